@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the console, its tools and its tests need.
+# Installs what is missing (apt-get update once, then install); a no-op when all are present.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build ccache pkg-config
+  # windows, printing, PDF
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # data access: unixODBC, FreeTDS for a real SQL Server, SQLite for the embedded server and its ODBC driver
+  unixodbc unixodbc-dev tdsodbc libsqlite3-dev sqlite3 libsqliteodbc
+  # barcodes, Excel export, compression, mail, password hashes
+  libzint-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libsodium-dev
+  # icons for the toolbars (a free icon theme)
+  adwaita-icon-theme
+  # tests: reading PDF text, a loopback SMTP server, fonts for offscreen rendering
+  poppler-utils python3 python3-aiosmtpd fonts-dejavu-core
+  # running the console without a display
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "A instalar: ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
