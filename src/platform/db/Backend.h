@@ -1,0 +1,91 @@
+#pragma once
+// The interface between the data layer's Connection/Recordset and the engines that serve them
+// (the unixODBC back end and the embedded server). Header only: the back-end libraries include it
+// without linking the data layer.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "platform/db/AdoTypes.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Error.h"
+
+namespace qx::db {
+
+// What a back end knows of one result column.
+struct ColumnInfo {
+  QString name;
+  int type = adVarWChar;        // DataTypeEnum
+  qint64 definedSize = 0;       // characters for text, bytes for binary, the type's size otherwise
+  int precision = 0;
+  int numericScale = 0;
+  long attributes = 0;          // FieldAttributeEnum bits the back end can tell
+  QString baseCatalog;          // database of the base table, when the engine tells it
+  QString baseTable;            // base table of the column, empty for an expression
+  QString baseColumn;           // column of the base table
+  bool autoIncrement = false;
+  bool nullable = true;
+};
+
+// The results of one executed statement, one after the other (a batch or a procedure may give
+// several: row results and counts). Values come as QVariant: null as an invalid QVariant, text as
+// QString, binary as QByteArray, dates as QDateTime (QDate for date-only columns), integers as
+// int/qlonglong, bit as bool, money/decimal/float as double.
+class StatementResult {
+public:
+  virtual ~StatementResult() = default;
+  // The current result returns rows (it may have none).
+  virtual bool isRowResult() const = 0;
+  virtual const QList<ColumnInfo>& columns() const = 0;
+  // Reads the next row of the current row result into `row` (one value per column); false at its end.
+  virtual bool fetch(QVariantList& row) = 0;
+  // Rows matched by the current result's statement, -1 when it is not a count.
+  virtual qint64 recordsAffected() const = 0;
+  // Moves to the next result; false when there is none (the statement is then finished).
+  virtual bool nextResult() = 0;
+  // Releases the engine's statement early; further fetches return false.
+  virtual void close() = 0;
+};
+
+class ConnectionBackend {
+public:
+  virtual ~ConnectionBackend() = default;
+
+  // Opens the connection; `user`/`password` given apart from the string (ADO's Open arguments)
+  // take precedence over UID/PWD when not empty. Throws Error.
+  virtual void open(const ConnectionString& cs, const QString& user, const QString& password,
+                    int connectionTimeoutSeconds) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+
+  // Runs a statement (or a batch); `params` bind to '?' markers in order. Throws Error.
+  virtual std::unique_ptr<StatementResult> execute(const QString& sql, const QVariantList& params,
+                                                   int commandTimeoutSeconds) = 0;
+
+  // Transactions by level: level 1 is the outermost; deeper levels are savepoints.
+  virtual void beginTrans(int level) = 0;
+  virtual void commitTrans(int level) = 0;
+  virtual void rollbackTrans(int level) = 0;
+
+  // The connection's current database (after USE).
+  virtual QString currentDatabase() = 0;
+
+  // Informational messages the server sent since the last call (PRINT output, RESTORE progress,
+  // "Changed database context ..."), oldest first.
+  virtual QList<Error> takeInfoMessages() = 0;
+
+  // The key columns of a base table (primary key, else a unique index), for writing edited rows.
+  virtual QStringList keyColumns(const QString& catalog, const QString& table) = 0;
+
+  // The identity value the last insert on this connection generated (invalid when none).
+  virtual QVariant lastIdentity() = 0;
+
+  // Whether another statement may run while a row result of this connection is still being read.
+  // When false, the data layer reads pending results to their end before it runs the next one.
+  virtual bool allowsConcurrentResults() const = 0;
+};
+
+} // namespace qx::db

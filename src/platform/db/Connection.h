@@ -1,0 +1,98 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "platform/db/AdoTypes.h"
+#include "platform/db/Backend.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Error.h"
+
+namespace qx::db {
+
+class Recordset;
+
+// A connection in ADO's terms. Which engine serves it follows from the connection string:
+// a string with DRIVER=, or a DSN= that unixODBC knows, goes to ODBC; any other DSN= is served by
+// the embedded server (a fresh machine then works with no SQL Server at all).
+// Every failing call throws Error and fills qx::vb::Err.
+class Connection {
+public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // ADO's Open: the string (or the ConnectionString property when empty) and optional user and
+  // password that take precedence over UID/PWD.
+  void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {});
+  void Close();
+  long State() const;  // adStateClosed or adStateOpen
+
+  QString ConnectionString() const { return m_connectionString; }
+  void setConnectionString(const QString& s) { m_connectionString = s; }
+
+  // Seconds; 0 waits for ever. Defaults as ADO's: 15 and 30.
+  int ConnectionTimeout() const { return m_connectionTimeout; }
+  void setConnectionTimeout(int seconds) { m_connectionTimeout = seconds; }
+  int CommandTimeout() const { return m_commandTimeout; }
+  void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+  // Kept for the callers that set it; every recordset reads its rows into the data layer's own
+  // buffer, as a client-side cursor does.
+  CursorLocationEnum CursorLocation() const { return m_cursorLocation; }
+  void setCursorLocation(CursorLocationEnum c) { m_cursorLocation = c; }
+
+  // Runs a statement or batch and returns the rows it matched (the sum over a batch; -1 when
+  // nothing in it counts rows). An UPDATE that changes nothing still counts the rows it matched.
+  long Execute(const QString& sql);
+  // The same with values bound to '?' markers, in order.
+  long Execute(const QString& sql, const QVariantList& params);
+  // Runs a statement and gives its first row result as a forward-only, read-only recordset.
+  std::unique_ptr<Recordset> ExecuteRecordset(const QString& sql, long* recordsAffected = nullptr);
+
+  // Transactions nest: a BeginTrans inside a transaction opens a savepoint; CommitTrans closes the
+  // innermost level, RollbackTrans undoes the innermost level only. BeginTrans returns the new level.
+  long BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  int TransactionLevel() const { return m_transactionLevel; }
+
+  // The current database; setting it runs USE.
+  QString DefaultDatabase();
+  void setDefaultDatabase(const QString& name);
+
+  // The informational messages and warnings the server sent with the last operation.
+  const QList<Error>& Errors() const { return m_errors; }
+
+  // Connection events, raised for every statement run or opened on the connection.
+  std::function<void(const QString& sql)> WillExecute;
+  std::function<void(const QString& sql, long recordsAffected, const Error* error)> ExecuteComplete;
+  std::function<void(const Error& message)> InfoMessage;
+
+  // For the recordsets of this connection.
+  ConnectionBackend& backend();
+  std::unique_ptr<StatementResult> run(const QString& sql, const QVariantList& params = {});
+  void registerPending(Recordset* rs);
+  void unregisterPending(Recordset* rs);
+
+private:
+  [[noreturn]] void fail(const Error& e);
+  void collectInfoMessages();
+  void drainPending(Recordset* except);
+
+  std::unique_ptr<ConnectionBackend> m_backend;
+  QString m_connectionString;
+  int m_connectionTimeout = 15;
+  int m_commandTimeout = 30;
+  CursorLocationEnum m_cursorLocation = adUseServer;
+  int m_transactionLevel = 0;
+  QList<Error> m_errors;
+  QList<Recordset*> m_pending;
+};
+
+// Raises a data-layer error: fills the program's current error and throws.
+[[noreturn]] void raise(const Error& e);
+
+} // namespace qx::db
