@@ -23,17 +23,23 @@ struct ColumnInfo {
   int precision = 0;
   int numericScale = 0;
   long attributes = 0;          // FieldAttributeEnum bits the back end can tell
-  QString baseCatalog;          // database of the base table, when the engine tells it
-  QString baseTable;            // base table of the column, empty for an expression
-  QString baseColumn;           // column of the base table
+  // Where the column's values come from, for writing edited rows back: the base table and its
+  // column as the table spells them (not the alias in the select list), empty for an expression.
+  // baseCatalog is the database of that table when it is not the connection's current database
+  // (empty otherwise). The data layer completes what an engine cannot tell for simple
+  // single-table statements (see Recordset).
+  QString baseCatalog;
+  QString baseTable;
+  QString baseColumn;
   bool autoIncrement = false;
   bool nullable = true;
 };
 
 // The results of one executed statement, one after the other (a batch or a procedure may give
 // several: row results and counts). Values come as QVariant: null as an invalid QVariant, text as
-// QString, binary as QByteArray, dates as QDateTime (QDate for date-only columns), integers as
-// int/qlonglong, bit as bool, money/decimal/float as double.
+// QString, binary as QByteArray, dates as QDateTime in local time (QDate for date-only columns,
+// QTime for time-only ones), integers as int/qlonglong, bit as bool, money/decimal/float as double.
+// Long text and binary values come whole.
 class StatementResult {
 public:
   virtual ~StatementResult() = default;
@@ -61,7 +67,11 @@ public:
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
 
-  // Runs a statement (or a batch); `params` bind to '?' markers in order. Throws Error.
+  // Runs a statement (or a batch); `params` bind to '?' markers in order. A null parameter that
+  // carries a type (QVariant(QMetaType::fromType<QByteArray>())) binds a NULL of that type, which
+  // a server needs for binary columns. The statements the data layer writes itself (edited rows
+  // of a recordset) are T-SQL: names in brackets, [db]..[table] for another database, '?' markers.
+  // Throws Error.
   virtual std::unique_ptr<StatementResult> execute(const QString& sql, const QVariantList& params,
                                                    int commandTimeoutSeconds) = 0;
 
@@ -77,10 +87,13 @@ public:
   // "Changed database context ..."), oldest first.
   virtual QList<Error> takeInfoMessages() = 0;
 
-  // The key columns of a base table (primary key, else a unique index), for writing edited rows.
+  // The key columns of a base table (primary key, else the columns of a unique index), in key
+  // order, for writing edited rows; empty when the table has neither (the data layer then finds a
+  // row by all its columns). Throws Error.
   virtual QStringList keyColumns(const QString& catalog, const QString& table) = 0;
 
-  // The identity value the last insert on this connection generated (invalid when none).
+  // The identity (auto-increment) value the last INSERT on this connection generated, read right
+  // after the data layer's own INSERT of a new recordset row (invalid when none).
   virtual QVariant lastIdentity() = 0;
 
   // Whether another statement may run while a row result of this connection is still being read.

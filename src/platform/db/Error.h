@@ -13,16 +13,19 @@ namespace qx::db {
 class Error : public std::exception {
 public:
   enum : long {
-    // The layer's own numbers, negative like ADO's HRESULT-based ones.
-    ConnectionFailed = -2147467259,   // generic provider failure (ADO's 0x80004005)
-    NotOpen = -2147217843,            // operation on a closed object
-    NoCurrentRecord = -2147217885,    // EOF or BOF is true, or the row was deleted
-    NotAllowed = -2147217887,         // operation not allowed in this context
-    NotFound = -2147217904,           // item not found in the collection
+    // The numbers ADO gives the same failures: its own run-time errors (3021, 3219 ...) and the
+    // provider's HRESULTs (negative).
+    ConnectionFailed = -2147467259,   // provider failure (E_FAIL): no connection, driver error
+    Provider = -2147467259,           // the same number, for other provider failures
+    NotOpen = 3704,                   // operation not allowed when the object is closed
+    NoCurrentRecord = 3021,           // EOF or BOF is true, or the current record was deleted
+    NotAllowed = 3219,                // operation not allowed in this context
+    NotFound = 3265,                  // item not found in the collection
+    NotSupported = 3251,              // the provider cannot do what was asked
+    TypeMismatch = -2147217887,       // a value that the field cannot take (multiple-step error)
     RowChanged = -2147217864,         // row changed or deleted meanwhile (optimistic lock)
     Timeout = -2147217871,            // time-out expired
     Syntax = -2147217900,             // statement could not be run
-    NotSupported = -2147217876,       // not supported by the server
   };
 
   Error() = default;
