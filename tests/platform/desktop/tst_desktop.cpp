@@ -1,0 +1,155 @@
+// The desktop stand-ins: process start with an argument list and a time limit, the help lookup,
+// the image lists and the free icon set, the button bar, the keyboard layout.
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+
+#include "QxTest.h"
+#include "platform/desktop/ButtonBar.h"
+#include "platform/desktop/Help.h"
+#include "platform/desktop/ImageList.h"
+#include "platform/desktop/KeyEvents.h"
+#include "platform/desktop/Process.h"
+
+using namespace qx::desktop;
+
+class TestDesktop : public QObject {
+  Q_OBJECT
+private slots:
+  void processArgumentsReachTheProgramUnchanged() {
+    // A quote or a blank inside an argument stays inside it: nothing goes through a shell.
+    const QStringList args = {"a b", "\"/TO:x@y\"", "$(echo no)", "/SUBJECT:it's"};
+    const ProcessResult r = RunAndWait("/usr/bin/printf", QStringList{"%s\\n"} + args, 10000);
+    QVERIFY(r.started);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.output), args.join('\n') + '\n');
+  }
+
+  void processExitStatusAndMissingProgram() {
+    const ProcessResult fail = RunAndWait("/bin/sh", {"-c", "echo falhou; exit 3"}, 10000);
+    QVERIFY(fail.finished);
+    QCOMPARE(fail.exitCode, 3);
+    QCOMPARE(QString::fromUtf8(fail.output).trimmed(), QString("falhou"));
+
+    const ProcessResult missing = RunAndWait(qxtest::scratchPath("nao-existe"), {}, 10000);
+    QVERIFY(!missing.started);
+    QVERIFY(!missing.finished);
+    QVERIFY(!missing.errorText.isEmpty());
+  }
+
+  void processHangingIsEndedAtTheLimit() {
+    QElapsedTimer t;
+    t.start();
+    const ProcessResult r = RunAndWait("/bin/sleep", {"30"}, 300);
+    QVERIFY(r.started);
+    QVERIFY(r.timedOut);
+    QVERIFY(!r.finished);
+    QVERIFY(t.elapsed() < 10000);
+  }
+
+  void helpLookup() {
+    const QString dir = qxtest::scratchPath("help");
+    QDir().mkpath(dir + "/QXHelpSQL");
+    const QString chm = dir + "/QXHelpSQL.chm";
+    // Nothing installed.
+    QVERIFY(ResolveHelp(chm, 10023).isEmpty());
+    QVERIFY(ResolveHelp("", 1).isEmpty());
+    // A folder of pages: the context's page, else the index.
+    QFile index(dir + "/QXHelpSQL/index.html");
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    QCOMPARE(ResolveHelp(chm, 10023).toLocalFile(), dir + "/QXHelpSQL/index.html");
+    QFile page(dir + "/QXHelpSQL/10023.html");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    QCOMPARE(ResolveHelp(chm, 10023).toLocalFile(), dir + "/QXHelpSQL/10023.html");
+    QCOMPARE(ResolveHelp(QString(chm).replace('/', '\\'), 10023).toLocalFile(), dir + "/QXHelpSQL/10023.html");
+    // The help file itself when there is no folder.
+    QFile other(dir + "/QXGeralHelp.chm");
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QCOMPARE(ResolveHelp(dir + "/QXGeralHelp.chm", 5).toLocalFile(), dir + "/QXGeralHelp.chm");
+  }
+
+  void imageListKeysIgnoreCase() {
+    ImageList list;
+    int changes = 0;
+    list.changed = [&] { ++changes; };
+    QVERIFY(list.Add("GRAVAR", StandardIcon("GRAVAR")));
+    QVERIFY(!list.Add("gravar", QIcon()));
+    QVERIFY(list.Exists("Gravar"));
+    QVERIFY(!list.Item("gravar").isNull());
+    QVERIFY(list.Item("NADA").isNull());
+    QVERIFY(list.Remove("GRAVAR"));
+    QVERIFY(!list.Remove("GRAVAR"));
+    QCOMPARE(changes, 2);
+  }
+
+  void everySystemKeyHasAPicture() {
+    // The keys of the program-wide image lists, the message box and the main toolbar.
+    const QStringList keys = {
+        "REABRIR", "MUDAGRELHA", "GOPEN", "GCLOSE", "GRUPOS", "LAYOUT", "PREVIEWGR", "COLUNAS", "REFRESCAR",
+        "PRINT", "PREVIEW", "IMPRIMIR", "PREVER", "PROCURAR", "PROPRIEDADES", "SAIR", "SELECCIONAR", "HELP",
+        "ORDENAR", "AGRUPAR", "LISTAR", "NOVO", "ANULAR", "ELIMINAR", "FICHA", "FILTRAR", "MOVETOP", "GRAVAR",
+        "MOVEBOTTOM", "MOVEPREV", "MOVENEXT", "ALTERAESTADO", "CARTAO", "OPGRELHA", "CLIENTE", "FORNECEDOR",
+        "PEDIDOS", "EXCEL", "EXECUTA", "DEVOLUCAO", "CLEARPROC", "SEGUINTE", "ANTERIOR", "MENOS", "MAIS",
+        "ATALHO", "ATAOK", "DOC", "DOC+", "ABOUT", "DATA", "SAFT", "LANCAR", "IMPWEB",
+        "FECHAR", "VERCFG", "LSTCFG", "ABRIR", "GERAL", "ANEXO", "GRUPO", "VERLST", "OUTROS", "NAODOC",
+        "SIMDOC", "VERGRAF", "VERCMD", "INFORMAR", "EXCLAMAR", "QUESTIONAR", "PARAR", "OK", "NO", "EXIT",
+        "SQL", "USER", "BD", "PROP", "CFG", "JOB", "NEW"};
+    for (const QString& key : keys) {
+      const QIcon icon = StandardIcon(key);
+      QVERIFY2(!icon.isNull() && !icon.pixmap(32, 32).isNull(), qPrintable(key));
+    }
+    QVERIFY(StandardIcon("SEM-IMAGEM").isNull());
+    QCOMPARE(StandardImageList({"GRAVAR", "SEM-IMAGEM", "SAIR"}).Keys(), QStringList({"GRAVAR", "SAIR"}));
+  }
+
+  void buttonBarGroupsItemsAndPictures() {
+    ButtonBar bar;
+    QSignalSpy items(&bar, &ButtonBar::ItemClick);
+    QSignalSpy groups(&bar, &ButtonBar::GroupClick);
+    bar.AddGroup("GRELHA", "Lista ");
+    bar.AddGroup("ACCOES", "Operações");
+    bar.AddItem("GRELHA", "DATA", "Período Consulta");
+    bar.AddItem("GRELHA", "GRUPO", "Criar Grupos");
+    bar.AddItem("ACCOES", "EMAIL", "New Button");
+    QCOMPARE(bar.CurrentGroup(), QString("GRELHA"));
+    QVERIFY(bar.ItemPicture("GRELHA", "DATA").isNull());
+    bar.LargeIcons().Add("DATA", StandardIcon("DATA"));
+    QVERIFY(!bar.ItemPicture("GRELHA", "DATA").isNull());
+    QVERIFY(bar.ItemPicture("GRELHA", "GRUPO").isNull());
+
+    bar.SetItemCaption("GRELHA", "DATA", "Período");
+    QCOMPARE(bar.ItemCaption("grelha", "data"), QString("Período"));
+    QVERIFY(bar.RemoveItem("GRELHA", "GRUPO"));
+    QCOMPARE(bar.ItemKeys("GRELHA"), QStringList{"DATA"});
+    bar.ClickGroup("ACCOES");
+    QCOMPARE(bar.CurrentGroup(), QString("ACCOES"));
+    bar.ClickItem("ACCOES", "EMAIL");
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).at(1).toString(), QString("EMAIL"));
+    QVERIFY(bar.RemoveGroup("ACCOES"));
+    QCOMPARE(bar.CurrentGroup(), QString("GRELHA"));
+  }
+
+  void keyboardLayout() {
+    struct Row { QChar ch; int code; };
+    const Row rows[] = {{'a', 'A'}, {'A', 0x100 | 'A'}, {'5', '5'}, {'%', 0x100 | '5'}, {' ', VK_SPACE},
+                        {'\t', VK_TAB}, {'\r', VK_RETURN}, {'\n', 0x100 | VK_RETURN}, {';', 186}, {':', 0x100 | 186},
+                        {QChar(0x00E7), 0}};
+    for (const Row& r : rows) QCOMPARE(VkKeyScan(r.ch), r.code);
+    QCOMPARE(MapVirtualKey(VK_TAB, 0), 0x0F);
+    QCOMPARE(MapVirtualKey(VK_TAB, 2), 9);
+    QCOMPARE(MapVirtualKey(VK_F1, 0), 0x3B);
+    QCOMPARE(MapVirtualKey(VK_F1, 2), 0);
+    QCOMPARE(MapVirtualKey(VK_DOWN, 2), 0);
+    QCOMPARE(MapVirtualKey('A', 2), int('A'));
+    QCOMPARE(MapVirtualKey(0x141, 2), 0);  // a key code with its shift state is no virtual key
+  }
+};
+
+QX_TEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
