@@ -1,0 +1,47 @@
+#include "common/QX2004DialogHost.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "common/frm2004Info.h"
+#include "common/frm2004Msg.h"
+#include "platform/desktop/Help.h"
+
+bool QX2004DialogHost::message(const qx::desktop::MessageRequest& r) {
+  frm2004Info w(r.owner);
+  w.setTempoSim(short(r.tempoSim));
+  w.setTempoNao(short(r.tempoNao));
+  w.EcraTipo = r.kind;
+  w.Mensagem = r.message;
+  w.sethelpID(r.helpContext);
+  w.setCaption(r.title);
+  w.exec();
+  return w.bContinua;
+}
+
+bool QX2004DialogHost::error(const qx::desktop::ErrorRequest& r) {
+  frm2004Msg w(r.owner);
+  w.lblMsg->setPlainText(r.message);
+  w.lblnerr->setText(QString::number(r.number));
+  w.lblSys->setPlainText(r.description);
+  w.BTExit->setVisible(r.offerTerminate);
+  w.exec();
+  return w.bSair;
+}
+
+qx::desktop::FileResult QX2004DialogHost::file(const qx::desktop::FileRequest& r) {
+  return qx::desktop::ShowFileDialog(r);
+}
+
+bool QX2004DialogHost::help(const qx::desktop::HelpRequest& r) {
+  return qx::desktop::OpenHelp(r.file, r.context, r.owner);
+}
+
+namespace QX2004RotinasBase {
+qx::desktop::DialogHost& Dialogos() {
+  static QX2004DialogHost real;
+  qx::desktop::DialogHost* installed = qx::desktop::installedDialogHost();
+  return installed ? *installed : real;
+}
+} // namespace QX2004RotinasBase
