@@ -6,9 +6,10 @@
 #include "common/MainWindowServices.h"
 #include "common/QX2004Contexto.h"
 #include "common/QX2004DialogHost.h"
-#include "platform/desktop/Clock.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
+#include "platform/vb/Ansi.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Err.h"
 
 namespace QX2004RotinasBase {
@@ -16,21 +17,6 @@ namespace QX2004RotinasBase {
 namespace {
 bool g_avisoLogDado = false;
 
-QByteArray toAnsi(const QString& s) {  // Windows-1252
-  static const ushort high[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                  0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
-  QByteArray out;
-  for (QChar c : s) {
-    const ushort u = c.unicode();
-    int code = -1;
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) code = u;
-    for (int i = 0; code < 0 && i < 32; ++i)
-      if (high[i] == u) code = 0x80 + i;
-    out.append(char(code < 0 ? '?' : code));
-  }
-  return out;
-}
 }
 
 bool MostrarMensagem(const QString& mensagem, const QString& titulo, long tipo, long contextoAjuda, QWidget* dono,
@@ -75,7 +61,7 @@ bool MostrarErro(const QString& mensagem, short modo) {
 QString FicheiroLogErros() { return qx::desktop::ProgramFolder() + "/LOG_ERROS_QX.txt"; }
 
 bool GravarLogErros(const QString& mensagem, long numero, const QString& descricao, QString* motivo) {
-  const QDateTime agora = qx::desktop::Now();
+  const QDateTime agora = qx::vb::Now();
   const QString crlf = "\r\n";
   QString registo;
   registo += QString(80, 'x') + crlf;
@@ -92,7 +78,7 @@ bool GravarLogErros(const QString& mensagem, long numero, const QString& descric
     if (motivo) *motivo = f.errorString();
     return false;
   }
-  const QByteArray bytes = toAnsi(registo);
+  const QByteArray bytes = qx::vb::ToAnsi(registo);
   if (f.write(bytes) != bytes.size() || !f.flush()) {
     if (motivo) *motivo = f.errorString();
     return false;

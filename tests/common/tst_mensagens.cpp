@@ -12,7 +12,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/frm2004Info.h"
 #include "common/frm2004Msg.h"
-#include "platform/desktop/Clock.h"
+#include "platform/vb/DateTime.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
@@ -67,7 +67,7 @@ private slots:
     qx::vb::Err().Clear();
     QFile::remove(FicheiroLogErros());
     ReporAvisoLogErros();
-    qx::desktop::setFixedNow({});
+    qx::vb::ClearNowForTests();
   }
 
   void kindsShowTheirButtons_data() {
@@ -277,7 +277,7 @@ private slots:
 
   void errorLogRecordByteForByte() {
     qx::desktop::ScriptedDialogHost host;
-    qx::desktop::setFixedNow(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)));
+    qx::vb::SetNowForTests(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)));
     MostrarErro("FALHA AO ABRIR\r\nSEGUNDA LINHA Ç€");
     qx::vb::Err().Set(-2147217865, "Tabela inexistente");
     MostrarErro("ERRO AO GRAVAR", 1);
