@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
-#include "common/Teclado.h"
+#include "common/Principal.h"
 #include "platform/desktop/KeyEvents.h"
 
 namespace {
@@ -29,9 +29,9 @@ protected:
       return true;
     }
     if (multiLinha(w)) {
-      Teclado().PressString("\n", true);
+      Principal::Teclado.PressString("\n", true);
     } else {
-      Teclado().PressKeyVK(qx::desktop::VK_TAB);
+      Principal::Teclado.PressKeyVK(qx::desktop::VK_TAB);
     }
     return true;
   }

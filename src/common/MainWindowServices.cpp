@@ -1,5 +1,7 @@
 #include "common/MainWindowServices.h"
 
+#include "common/Principal.h"
+
 namespace {
 MainWindowServices* g_mainWindow = nullptr;
 }
@@ -9,5 +11,6 @@ void RegisterMainWindow(MainWindowServices* services) { g_mainWindow = services;
 
 QWidget* OwnerOrMainWindow(QWidget* owner) {
   if (owner) return owner;
-  return g_mainWindow ? g_mainWindow->Window() : nullptr;
+  if (g_mainWindow && g_mainWindow->Window()) return g_mainWindow->Window();
+  return Principal::JanelaPrincipal;
 }

@@ -26,6 +26,8 @@ void Repor() {
   BarraProgresso = nullptr;
   SufixoOutlook.clear();
   ImpressoraFixa = false;
+  UtilizadorActual = cls2004UserGab();
+  AnoTrabalho = Cls2004Ano();
   QX2004RotinasBase::DataEmissao(-1, qx::vb::ZeroDate());
 }
 

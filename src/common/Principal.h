@@ -2,7 +2,10 @@
 // The program-wide values of module Principal: plain globals that any part of the program reads and
 // writes directly. Objects are created with the program and live until it ends; Repor() puts every
 // value back to its start value (tests call it between cases).
+#include "common/Cls2004Ano.h"
+#include "common/cls2004Keyboard.h"
 #include "common/cls2004ListaCfg.h"
+#include "common/cls2004UserGab.h"
 #include "common/clsAplicacao.h"
 #include "common/clsConfig.h"
 #include "platform/vb/DateTime.h"
@@ -49,6 +52,12 @@ inline qint32 TempoListagens = 120;
 inline QProgressBar* BarraProgresso = nullptr;
 inline QString SufixoOutlook;
 inline bool ImpressoraFixa = false;
+// The user logged in: login name, name, password (only for connection strings), margins, rights.
+inline cls2004UserGab UtilizadorActual;
+// The working year's settings (nothing in this system sets them).
+inline Cls2004Ano AnoTrabalho;
+// The keystroke simulator (the Enter-to-Tab convention of the data windows).
+inline cls2004Keyboard Teclado;
 
 // Every value above back to its start value (DataHoje today; the kept issue date of the listings
 // back to the zero date too).

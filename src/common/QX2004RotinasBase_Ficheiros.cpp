@@ -5,9 +5,10 @@
 #include <QFileInfo>
 
 #include "common/QX2004CommonDlg.h"
-#include "common/QX2004Contexto.h"
+#include "common/Principal.h"
 #include "common/QX2004DialogHost.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/desktop/Help.h"
@@ -32,14 +33,6 @@ QStringList matches(const QString& caminho) {
   return dir.entryList({name}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// A table or column name as it goes into a statement: a plain one-part name is bracketed (any "]"
-// doubled); a name already bracketed or qualified goes in as given.
-QString nomeSQL(const QString& nome) {
-  const QString t = nome.trimmed();
-  if (t.startsWith('[') && t.endsWith(']')) return nome;
-  if (t.contains('.')) return nome;
-  return "[" + QString(nome).replace("]", "]]") + "]";
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ QString NomeFicheiroExistente(const QString& caminho) {
 
 bool ApagarTabela(const QString& tabela, qx::db::Connection& ligacao) {
   try {
-    ligacao.Execute("DROP TABLE " + nomeSQL(tabela));
+    ligacao.Execute("DROP TABLE " + IdentificadorSQL(tabela));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -61,9 +54,9 @@ bool ApagarTabela(const QString& tabela, qx::db::Connection& ligacao) {
 
 bool ExisteCampo(const QString& campo, const QString& tabela, qx::db::Connection& ligacao) {
   try {
-    const QString t = nomeSQL(tabela);
+    const QString t = IdentificadorSQL(tabela);
     qx::db::Recordset rs;
-    rs.Open("SELECT TOP 1 " + t + "." + nomeSQL(campo) + " FROM " + t, ligacao, qx::db::adOpenKeyset,
+    rs.Open("SELECT TOP 1 " + t + "." + IdentificadorSQL(campo) + " FROM " + t, ligacao, qx::db::adOpenKeyset,
             qx::db::adLockOptimistic);
     return true;
   } catch (const std::exception&) {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/MainWindowServices.h"
-#include "common/QX2004Contexto.h"
+#include "common/Principal.h"
 #include "common/QX2004DialogHost.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
@@ -33,7 +33,7 @@ bool MostrarMensagem(const QString& mensagem, const QString& titulo, long tipo, 
 }
 
 bool MostrarErro(const QString& mensagem, short modo) {
-  qx::desktop::SetCurrentHelpFile(QX2004Contexto::FicheiroAjuda());
+  qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
   const long numero = qx::vb::Err().Number;
   const QString descricao = OcultarSenhas(qx::vb::Err().Description);
   const QString texto = OcultarSenhas(mensagem);
@@ -65,9 +65,9 @@ bool GravarLogErros(const QString& mensagem, long numero, const QString& descric
   const QString crlf = "\r\n";
   QString registo;
   registo += QString(80, 'x') + crlf;
-  registo += QX2004Contexto::AppTitulo() + crlf;
+  registo += Principal::Aplicacao.AppTitulo() + crlf;
   registo += agora.toString("MM-dd-yyyy") + agora.toString("HH:mm:ss") + crlf;
-  registo += "USER:" + QX2004Contexto::UtilizadorCodigo() + crlf;
+  registo += "USER:" + Principal::UtilizadorActual.CODIGO() + crlf;
   registo += mensagem + crlf;
   registo += "ERRO:" + QString::number(numero) + crlf;
   registo += descricao + crlf;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/QX2004Contexto.h"
+#include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "platform/desktop/ImageList.h"
 
@@ -122,7 +122,7 @@ void frm2004Info::construir() {
   TimerSim->setInterval(IntervaloContagem);
 
   // Colours: the teal of the design, or the system's button face.
-  const QColor back = QX2004Contexto::CoresEcra() ? teal() : palette().color(QPalette::Button);
+  const QColor back = Principal::CoresEcra ? teal() : palette().color(QPalette::Button);
   for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(frBt)}) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, back);
@@ -131,7 +131,7 @@ void frm2004Info::construir() {
   }
 
   int buttonHeight = kButtonHeight;
-  const long app = QX2004Contexto::AppIDInterna();
+  const long app = Principal::Aplicacao.AppIDInterna();
   if (app == 25 || app == 14) buttonHeight *= 2;
   frBt->resize(px(kButtonsWidth), px(buttonHeight));
   for (QPushButton* b : {BtHelp, btSim, BtNao}) b->resize(px(kButtonWidth), px(buttonHeight));

@@ -9,6 +9,7 @@
 
 #include "QxTest.h"
 #include "common/MainWindowStandIn.h"
+#include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/frm2004Info.h"
 #include "common/frm2004Msg.h"
@@ -68,6 +69,7 @@ private slots:
     QFile::remove(FicheiroLogErros());
     ReporAvisoLogErros();
     qx::vb::ClearNowForTests();
+    Principal::Repor();
   }
 
   void kindsShowTheirButtons_data() {
@@ -278,15 +280,19 @@ private slots:
   void errorLogRecordByteForByte() {
     qx::desktop::ScriptedDialogHost host;
     qx::vb::SetNowForTests(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)));
+    Principal::Aplicacao.setAppTitulo("Valdrakoni - Lumivaris v2019.1.01");
+    Principal::UtilizadorActual.setCODIGO("sa");
+    Principal::UtilizadorActual.setSenha("segredo");
     MostrarErro("FALHA AO ABRIR\r\nSEGUNDA LINHA Ç€");
     qx::vb::Err().Set(-2147217865, "Tabela inexistente");
     MostrarErro("ERRO AO GRAVAR", 1);
     const QByteArray x80(80, 'x');
-    QByteArray esperado = x80 + "\r\n" + "\r\n" + "03-07-202409:05:02\r\n" + "USER:\r\n" +
+    QByteArray esperado = x80 + "\r\n" + "Valdrakoni - Lumivaris v2019.1.01\r\n" + "03-07-202409:05:02\r\n" + "USER:sa\r\n" +
                           "FALHA AO ABRIR\r\nSEGUNDA LINHA \xC7\x80\r\n" + "ERRO:0\r\n" + "\r\n" + "\r\n";
-    esperado += x80 + "\r\n" + "\r\n" + "03-07-202409:05:02\r\n" + "USER:\r\n" + "ERRO AO GRAVAR\r\n" +
+    esperado += x80 + "\r\n" + "Valdrakoni - Lumivaris v2019.1.01\r\n" + "03-07-202409:05:02\r\n" + "USER:sa\r\n" + "ERRO AO GRAVAR\r\n" +
                 "ERRO:-2147217865\r\n" + "Tabela inexistente\r\n" + "\r\n";
     QCOMPARE(lerLog(), esperado);
+    QVERIFY(!lerLog().contains("segredo"));
   }
 
   void passwordsNeverShownNorLogged() {
