@@ -1,0 +1,1007 @@
+#include "platform/report/LayoutEngine.h"
+
+#include <QLocale>
+#include <QPartialOrdering>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/TextLayout.h"
+
+namespace qx::report {
+
+namespace {
+constexpr double kEps = 0.5;
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+  const bool an = !a.isValid() || a.isNull();
+  const bool bn = !b.isValid() || b.isNull();
+  if (an || bn) return an == bn;
+  const QPartialOrdering o = QVariant::compare(a, b);
+  if (o == QPartialOrdering::Equivalent) return true;
+  if (o == QPartialOrdering::Unordered) return a.toString() == b.toString();
+  return false;
+}
+
+bool isNumberLike(const QVariant& v, double& d) {
+  if (!v.isValid() || v.isNull()) return false;
+  switch (v.typeId()) {
+    case QMetaType::QString: {
+      bool ok = false;
+      d = QLocale().toDouble(v.toString().trimmed(), &ok);
+      if (!ok) d = v.toString().trimmed().toDouble(&ok);
+      return ok;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+    case QMetaType::QByteArray: return false;
+    case QMetaType::Bool: d = v.toBool() ? -1 : 0; return true;
+    default: {
+      bool ok = false;
+      d = v.toDouble(&ok);
+      return ok;
+    }
+  }
+}
+
+bool lessThan(const QVariant& a, const QVariant& b) {
+  double da = 0, db = 0;
+  if (isNumberLike(a, da) && isNumberLike(b, db)) return da < db;
+  const QPartialOrdering o = QVariant::compare(a, b);
+  if (o == QPartialOrdering::Less) return true;
+  if (o == QPartialOrdering::Unordered) return a.toString() < b.toString();
+  return false;
+}
+
+QVariant numberResult(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 9e15) return QVariant(qlonglong(d));
+  return QVariant(d);
+}
+} // namespace
+
+LayoutEngine::LayoutEngine(Report& report, int pass, int knownPageCount)
+    : r(report), m_pass(pass), m_knownPageCount(knownPageCount), dc(report.m_data) {}
+
+LayoutEngine::~LayoutEngine() = default;
+
+bool LayoutEngine::dependsOnPageCount() const { return m_usesPageCount || m_hasHandlers; }
+
+void LayoutEngine::invoke(const std::function<void()>& handler) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const ReportError& e) {
+    r.raiseError(e.Number, e.Description);
+  } catch (const qx::db::Error& e) {
+    r.raiseError(e.Number, e.Description);
+  } catch (const std::exception& e) {
+    r.raiseError(0, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+// ------------------------------------------------------------------------------------ data
+
+void LayoutEngine::openData() {
+  m_bound = dc.isBound();
+  dc.m_hasCurrent = false;
+  dc.m_current.clear();
+  m_columns.clear();
+  if (dc.m_hasRows) {
+    m_columns = dc.m_columns;
+  } else if (m_bound) {
+    try {
+      if (m_pass > 1 && dc.m_recordset && dc.m_recordset->State() == qx::db::adStateOpen) {
+        // the second pass reads the rows the first one opened
+      } else {
+        dc.m_recordset.reset();
+        qx::db::Connection* cn = dc.m_connection;
+        if (!cn) {
+          if (dc.m_connectionString.trimmed().isEmpty())
+            raise(ReportError::DataError, QStringLiteral("O relatório não tem ligação à base de dados."));
+          if (!dc.m_ownConnection || dc.m_ownConnection->State() != qx::db::adStateOpen) {
+            dc.m_ownConnection = std::make_unique<qx::db::Connection>();
+            dc.m_ownConnection->Open(dc.m_connectionString);
+          }
+          cn = dc.m_ownConnection.get();
+        }
+        auto rs = std::make_unique<qx::db::Recordset>();
+        rs->Open(dc.m_source, *cn, qx::db::adOpenStatic, qx::db::adLockReadOnly);
+        dc.m_recordset = std::move(rs);
+      }
+      for (const auto& c : dc.m_recordset->Columns()) m_columns << c.name;
+    } catch (const qx::db::Error& e) {
+      dc.m_recordset.reset();
+      r.raiseError(e.Number, e.Description);
+    } catch (const ReportError& e) {
+      dc.m_recordset.reset();
+      r.raiseError(e.Number, e.Description);
+    }
+  }
+  dc.m_columns = m_columns;
+  m_colIndex.clear();
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (!m_colIndex.contains(m_columns[i].toLower())) m_colIndex.insert(m_columns[i].toLower(), i);
+  dc.m_index = m_colIndex;
+}
+
+bool LayoutEngine::readRow(long index, Record& out) {
+  out = Record();
+  if (index < 0) return false;
+  if (dc.m_hasRows) {
+    if (index >= dc.m_rows.size()) return false;
+    out.values = dc.m_rows.at(index);
+    while (out.values.size() < m_columns.size()) out.values.append(QVariant());
+    out.valid = true;
+    return true;
+  }
+  qx::db::Recordset* rs = dc.m_recordset.get();
+  if (!rs) return false;
+  try {
+    while (index >= rs->FetchedCount() && !rs->AllFetched())
+      if (rs->FetchMore(256) == 0 && !rs->AllFetched()) break;
+    if (index >= rs->FetchedCount()) return false;
+    out.values.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) out.values.append(rs->ValueAt(index, c));
+  } catch (const qx::db::Error& e) {
+    r.raiseError(e.Number, e.Description);
+    return false;
+  }
+  out.valid = true;
+  return true;
+}
+
+void LayoutEngine::setDataCurrent(const Record& rec, long index) {
+  if (m_trial) return;
+  dc.m_current = rec.values;
+  dc.m_hasCurrent = true;
+  if (qx::db::Recordset* rs = dc.m_recordset.get()) {
+    try {
+      if (rs->AbsolutePosition() == index) rs->MoveNext();
+      else if (rs->AbsolutePosition() != index + 1) rs->setAbsolutePosition(index + 1);
+    } catch (const qx::db::Error&) {
+    }
+  }
+}
+
+bool LayoutEngine::fetchNext() {
+  const long nextIndex = m_index + 1;
+  Record rec;
+  bool eof = true;
+  if (m_bound) {
+    eof = !readRow(nextIndex, rec);
+    if (!eof) setDataCurrent(rec, nextIndex);
+  }
+  if (r.FetchData) {
+    try {
+      r.FetchData(eof);
+    } catch (const ReportError& e) {
+      r.raiseError(e.Number, e.Description);
+    } catch (const qx::db::Error& e) {
+      r.raiseError(e.Number, e.Description);
+    } catch (const std::exception& e) {
+      r.raiseError(0, QString::fromLocal8Bit(e.what()));
+    }
+  }
+  if (m_bound) {
+    if (eof || !rec.valid) return false;
+  } else {
+    if (eof) return false;
+    rec.fields = r.m_fields.m_values;
+    rec.valid = true;
+  }
+  m_next = rec;
+  m_index = nextIndex;
+  return true;
+}
+
+QVariant LayoutEngine::lookup(const Record& rec, const QString& field, bool* found) const {
+  const QString key = field.trimmed().toLower();
+  const auto it = m_colIndex.constFind(key);
+  if (it != m_colIndex.constEnd()) {
+    if (found) *found = true;
+    return it.value() < rec.values.size() ? rec.values.at(it.value()) : QVariant();
+  }
+  const auto f = rec.fields.constFind(key);
+  if (f != rec.fields.constEnd()) {
+    if (found) *found = true;
+    return f.value();
+  }
+  if (r.m_fields.m_values.contains(key)) {
+    if (found) *found = true;
+    return r.m_fields.m_values.value(key);
+  }
+  if (found) *found = false;
+  return {};
+}
+
+int LayoutEngine::breakLevel(const Record& prev, const Record& next) const {
+  for (int l = 0; l < m_groups.size(); ++l) {
+    const QString df = m_groups[l].header->DataField().trimmed();
+    if (df.isEmpty()) continue;
+    if (!sameValue(lookup(prev, df), lookup(next, df))) return l + 1;
+  }
+  return int(m_groups.size()) + 1;
+}
+
+// ------------------------------------------------------------------------------------ summaries
+
+void LayoutEngine::collectSummaries() {
+  int count = 0;
+  m_summaryControls.clear();
+  for (const auto& s : r.m_sections)
+    for (const auto& c : s->Controls()) {
+      ++count;
+      if (c->Kind() != ControlKind::Field) continue;
+      const int t = c->state().SummaryType;
+      if (t >= SummaryGrandTotal && t <= SummarySubTotal && !c->DataField().trimmed().isEmpty())
+        m_summaryControls << c.get();
+      if (t == SummaryPageCount && c->state().SummaryRunning == RunningNone) m_usesPageCount = true;
+    }
+  m_controlCount = count;
+}
+
+void LayoutEngine::accumulate(const Record& rec, bool pageTotals) {
+  if (m_trial) return;
+  int count = 0;
+  for (const auto& s : r.m_sections) count += s->Controls().Count();
+  if (count != m_controlCount) collectSummaries();
+  for (Control* c : m_summaryControls) {
+    if ((c->state().SummaryType == SummaryPageTotal) != pageTotals) continue;
+    const QVariant v = lookup(rec, c->DataField());
+    if (!v.isValid() || v.isNull()) continue;
+    Acc& a = m_acc[c];
+    ++a.count;
+    double d = 0;
+    const bool numeric = isNumberLike(v, d);
+    const QString key = numeric ? QString::number(d, 'g', 17) : v.toString();
+    if (numeric) {
+      a.sum += d;
+      ++a.numeric;
+    }
+    if (!a.distinct.contains(key)) {
+      a.distinct.insert(key);
+      if (numeric) a.dsum += d;
+    }
+    if (!a.min.isValid() || lessThan(v, a.min)) a.min = v;
+    if (!a.max.isValid() || lessThan(a.max, v)) a.max = v;
+  }
+}
+
+void LayoutEngine::resetAccumulators(Section* header) {
+  if (m_trial) return;
+  for (Control* c : m_summaryControls) {
+    const ControlState& st = c->state();
+    if (st.SummaryRunning == RunningAll) continue;
+    const bool subTotal = st.SummaryType == SummarySubTotal ||
+                          (st.SummaryType == SummaryGrandTotal && st.SummaryRunning == RunningGroup);
+    if (!subTotal) continue;
+    if (st.SummaryGroup.trimmed().compare(header->Name(), Qt::CaseInsensitive) == 0) m_acc.remove(c);
+  }
+}
+
+void LayoutEngine::resetPageAccumulators() {
+  if (m_trial) return;
+  for (Control* c : m_summaryControls)
+    if (c->state().SummaryType == SummaryPageTotal && c->state().SummaryRunning != RunningAll) m_acc.remove(c);
+}
+
+QVariant LayoutEngine::summaryValue(Control* c) {
+  const Acc a = m_acc.value(c);
+  switch (c->state().SummaryFunc) {
+    case FuncAvg: return a.numeric ? QVariant(a.sum / a.numeric) : QVariant();
+    case FuncCount: return QVariant(qlonglong(a.count));
+    case FuncMin: return a.min;
+    case FuncMax: return a.max;
+    case FuncDistinctSum: return numberResult(a.dsum);
+    case FuncDistinctAvg: return a.distinct.isEmpty() ? QVariant() : QVariant(a.dsum / a.distinct.size());
+    case FuncDistinctCount: return QVariant(qlonglong(a.distinct.size()));
+    case FuncSum:
+    default: return numberResult(a.sum);
+  }
+}
+
+QVariant LayoutEngine::pageCountValue(Control* c) const {
+  const ControlState& st = c->state();
+  if (st.SummaryRunning == RunningNone) return QVariant(qlonglong(r.m_pageCount));
+  if (st.SummaryRunning == RunningGroup) {
+    for (const Group& g : m_groups)
+      if (g.header->Name().compare(st.SummaryGroup.trimmed(), Qt::CaseInsensitive) == 0 && g.open)
+        return QVariant(qlonglong(r.m_pageNumber - g.startPage + 1));
+  }
+  return QVariant(qlonglong(r.m_pageNumber));
+}
+
+// ------------------------------------------------------------------------------------ sections
+
+void LayoutEngine::bind(Section* s, const Record& rec) {
+  for (const auto& cp : s->Controls()) {
+    Control* c = cp.get();
+    const ControlKind k = c->Kind();
+    if (k != ControlKind::Field && k != ControlKind::CheckBox) continue;
+    const ControlState& st = c->state();
+    if (k == ControlKind::Field && st.SummaryType >= SummaryGrandTotal && st.SummaryType <= SummarySubTotal &&
+        !st.DataField.trimmed().isEmpty()) {
+      c->setValue(summaryValue(c));
+      c->setText(formatValue(st.Value, st.OutputFormat));
+    } else if (k == ControlKind::Field && st.SummaryType == SummaryPageCount) {
+      c->setValue(pageCountValue(c));
+      c->setText(formatValue(st.Value, st.OutputFormat));
+    } else if (!st.DataField.isEmpty()) {
+      bool found = false;
+      const QVariant v = lookup(rec, st.DataField, &found);
+      if (!found && !m_trial && m_pass == 1 && st.Visible && !m_missingReported.contains(st.DataField.toLower())) {
+        m_missingReported.insert(st.DataField.toLower());
+        r.raiseError(ReportError::DataError,
+                     QStringLiteral("O campo \"%1\" não existe nos dados do relatório.").arg(st.DataField));
+      }
+      c->setValue(v);
+      if (k == ControlKind::Field) c->setText(formatValue(v, st.OutputFormat));
+    }
+  }
+}
+
+void LayoutEngine::refreshPageFields(Section* s) {
+  for (const auto& cp : s->Controls()) {
+    Control* c = cp.get();
+    if (c->Kind() != ControlKind::Field || c->state().SummaryType != SummaryPageCount) continue;
+    c->setValue(pageCountValue(c));
+    c->setText(formatValue(c->Value(), c->OutputFormat()));
+  }
+}
+
+LayoutEngine::Formatted LayoutEngine::format(Section* s, const Record& rec) {
+  Formatted f;
+  f.section = s;
+  bind(s, rec);
+  invoke(s->Format);
+  f.visible = s->Visible();
+  if (f.visible) measure(f);
+  return f;
+}
+
+void LayoutEngine::measure(Formatted& f) {
+  Section* s = f.section;
+  struct Growth {
+    double origBottom, delta, left, right;
+  };
+  QList<Growth> growths;
+  f.laid.clear();
+  f.breaks.clear();
+  for (const auto& cp : s->Controls()) {
+    Control* c = cp.get();
+    const ControlState& st = c->state();
+    if (!st.Visible) continue;
+    if (c->Kind() == ControlKind::PageBreak) {
+      if (st.Enabled) f.breaks << st.Top;
+      continue;
+    }
+    Laid l{c, QRectF(st.Left, st.Top, st.Width, st.Height), {}, {}};
+    if (c->Kind() == ControlKind::Line) {
+      l.rect = QRectF(QPointF(qMin(st.X1, st.X2), qMin(st.Y1, st.Y2)), QPointF(qMax(st.X1, st.X2), qMax(st.Y1, st.Y2)));
+    } else if (c->Kind() == ControlKind::Field || c->Kind() == ControlKind::Label) {
+      l.text = c->Kind() == ControlKind::Field ? st.Text : st.Caption;
+      if (c->Kind() == ControlKind::Label && st.AutoSize) {
+        const QStringList lines = wrapText(l.text, st.font, 0, false);
+        double w = 0;
+        for (const QString& line : lines) w = qMax(w, textWidth(line, st.font));
+        l.rect.setWidth(qMax(st.Width, w + 30));
+        l.rect.setHeight(qMax(st.Height, lines.size() * textLineHeight(st.font)));
+        l.lines = lines;
+      } else if (c->Kind() == ControlKind::Field && st.CanGrow && st.Angle == 0) {
+        l.lines = wrapText(l.text, st.font, st.Width, st.WordWrap);
+        const double need = l.lines.size() * textLineHeight(st.font);
+        if (need > st.Height + kEps && !l.text.isEmpty()) {
+          growths.append({st.Top + st.Height, need - st.Height, st.Left, st.Left + st.Width});
+          l.rect.setHeight(need);
+        }
+      }
+    }
+    f.laid.append(l);
+  }
+  // Controls under a grown control move down with it.
+  double bottom = 0;
+  if (!growths.isEmpty()) {
+    for (Laid& l : f.laid) {
+      double shift = 0;
+      for (const Growth& g : growths)
+        if (l.rect.top() >= g.origBottom - kEps) shift = qMax(shift, g.delta);
+      if (shift > 0) {
+        if (l.control->Kind() == ControlKind::Line) l.rect.translate(0, shift);
+        else l.rect.translate(0, shift);
+      }
+    }
+    for (double& b : f.breaks) {
+      double shift = 0;
+      for (const Growth& g : growths)
+        if (b >= g.origBottom - kEps) shift = qMax(shift, g.delta);
+      b += shift;
+    }
+  }
+  for (const Laid& l : f.laid) bottom = qMax(bottom, l.rect.bottom());
+  f.height = s->Height();
+  if (s->CanGrow() && bottom > f.height + kEps) {
+    f.height = bottom;
+    f.grown = true;
+  }
+  std::sort(f.breaks.begin(), f.breaks.end());
+}
+
+QList<PageItem> LayoutEngine::render(const Formatted& f) {
+  QList<PageItem> items;
+  Section* s = f.section;
+  if (s->state().BackStyle == 1) {
+    PageItem bg;
+    bg.kind = PageItem::Box;
+    bg.rect = QRectF(0, 0, (columnWidth() > 0 ? columnWidth() : r.PrintWidth()), f.height);
+    bg.filled = true;
+    bg.fill = s->BackColor();
+    items << bg;
+  }
+  QHash<Control*, const Laid*> laid;
+  for (const Laid& l : f.laid) laid.insert(l.control, &l);
+  for (const auto& cp : s->Controls()) {
+    Control* c = cp.get();
+    const ControlState& st = c->state();
+    if (!st.Visible || c->Kind() == ControlKind::PageBreak) continue;
+    const Laid* l = laid.value(c);
+    QRectF rect = l ? l->rect : QRectF(st.Left, st.Top, st.Width, st.Height);
+    const bool boxed = c->Kind() != ControlKind::Line;
+    if (boxed && (st.BackStyle == 1 || st.border.any()) && c->Kind() != ControlKind::Barcode) {
+      PageItem box;
+      box.kind = PageItem::Box;
+      box.rect = rect;
+      box.filled = st.BackStyle == 1;
+      box.fill = st.BackColor;
+      box.border = st.border;
+      box.source = st.Name;
+      items << box;
+    }
+    switch (c->Kind()) {
+      case ControlKind::Label:
+      case ControlKind::Field: {
+        const QString text = c->Kind() == ControlKind::Field ? st.Text : st.Caption;
+        PageItem t;
+        t.kind = PageItem::Text;
+        t.rect = rect;
+        t.font = st.font;
+        t.color = st.ForeColor;
+        t.align = st.Alignment;
+        t.valign = st.VerticalAlignment;
+        t.angle = c->Kind() == ControlKind::Label ? st.Angle : 0;
+        t.source = st.Name;
+        if (l && l->text == text && !l->lines.isEmpty()) t.lines = l->lines;
+        else if (t.angle != 0) t.lines = wrapText(text, st.font, 0, false);
+        else t.lines = wrapText(text, st.font, rect.width(), st.WordWrap);
+        if (text.isEmpty()) break;
+        items << t;
+        break;
+      }
+      case ControlKind::CheckBox: {
+        const double box = qMin(rect.height(), 195.0);
+        const double top = rect.top() + (rect.height() - box) / 2;
+        PageItem b;
+        b.kind = PageItem::Box;
+        b.rect = QRectF(rect.left() + 15, top, box, box);
+        b.filled = true;
+        b.fill = kWhite;
+        b.border.TopStyle = b.border.BottomStyle = b.border.LeftStyle = b.border.RightStyle = 1;
+        b.border.TopColor = b.border.BottomColor = b.border.LeftColor = b.border.RightColor = st.ForeColor;
+        b.source = st.Name;
+        items << b;
+        double dv = 0;
+        const bool checked = st.Value.typeId() == QMetaType::Bool ? st.Value.toBool()
+                                                                    : (isNumberLike(st.Value, dv) && dv != 0);
+        if (checked) {
+          PageItem a;
+          a.kind = PageItem::Line;
+          a.x1 = b.rect.left() + box * 0.2; a.y1 = top + box * 0.5;
+          a.x2 = b.rect.left() + box * 0.42; a.y2 = top + box * 0.78;
+          a.weight = 20;
+          a.color = st.ForeColor;
+          a.rect = QRectF(QPointF(a.x1, a.y1), QPointF(a.x2, a.y2));
+          a.source = st.Name;
+          PageItem z = a;
+          z.x1 = a.x2; z.y1 = a.y2; z.x2 = b.rect.left() + box * 0.82; z.y2 = top + box * 0.22;
+          z.rect = QRectF(QPointF(z.x1, z.y2), QPointF(z.x2, z.y1));
+          items << a << z;
+        }
+        if (!st.Caption.isEmpty()) {
+          PageItem t;
+          t.kind = PageItem::Text;
+          t.rect = QRectF(rect.left() + box + 75, rect.top(), qMax(0.0, rect.width() - box - 75), rect.height());
+          t.font = st.font;
+          t.color = st.ForeColor;
+          t.align = st.Alignment;
+          t.valign = 1;
+          t.lines = wrapText(st.Caption, st.font, t.rect.width(), st.WordWrap);
+          t.source = st.Name;
+          items << t;
+        }
+        break;
+      }
+      case ControlKind::Image: {
+        if (st.Picture.isNull()) break;
+        PageItem im;
+        im.kind = PageItem::Image;
+        im.rect = rect;
+        im.image = st.Picture;
+        im.sizeMode = st.SizeMode;
+        im.pictureAlignment = st.PictureAlignment;
+        im.source = st.Name;
+        items << im;
+        break;
+      }
+      case ControlKind::Line: {
+        if (st.LineStyle == 0) break;
+        PageItem ln;
+        ln.kind = PageItem::Line;
+        ln.x1 = st.X1; ln.y1 = st.Y1; ln.x2 = st.X2; ln.y2 = st.Y2;
+        ln.weight = qMax(1.0, st.LineWeight) * kTwipsPerScreenPixel;
+        ln.color = st.LineColor;
+        ln.lineStyle = st.LineStyle;
+        ln.rect = rect;
+        ln.source = st.Name;
+        items << ln;
+        break;
+      }
+      case ControlKind::Barcode: {
+        PageItem bc;
+        bc.kind = PageItem::Barcode;
+        bc.rect = rect;
+        bc.barcode = st.barcode;
+        bc.source = st.Name;
+        items << bc;
+        break;
+      }
+      case ControlKind::PageBreak: break;
+    }
+  }
+  return items;
+}
+
+// ------------------------------------------------------------------------------------ pages
+
+double LayoutEngine::columnWidth() const {
+  const double pw = r.PrintWidth();
+  if (m_ncol <= 1 || !m_detail) return pw;
+  const double sp = m_detail->ColumnSpacing();
+  return qMax(0.0, (pw - sp * (m_ncol - 1)) / m_ncol);
+}
+
+double LayoutEngine::columnLeft() const {
+  const double left = r.m_pageSettings.LeftMargin;
+  if (!m_inColumns) return left;
+  return left + m_col * (columnWidth() + (m_detail ? m_detail->ColumnSpacing() : 0));
+}
+
+bool LayoutEngine::atTop() const { return !m_placedOnPage; }
+
+void LayoutEngine::emitItems(const QList<PageItem>& items, double dx, double dy) {
+  for (PageItem it : items) {
+    it.rect.translate(dx, dy);
+    it.x1 += dx; it.x2 += dx; it.y1 += dy; it.y2 += dy;
+    m_page.add(it);
+  }
+}
+
+void LayoutEngine::beginPage() {
+  const ReportPrinter& pr = r.m_printer;
+  m_page = Page(pr.PaperWidth(), pr.PaperHeight());
+  m_pageOpen = true;
+  r.m_pageNumber = r.m_pages.Count() + 1;
+  r.m_toc.setCurrentPage(r.m_pages.Count());
+  r.m_pageCount = m_pass > 1 ? m_knownPageCount : r.m_pageNumber;
+  m_y = r.m_pageSettings.TopMargin;
+  m_bottom = pr.PaperHeight() - r.m_pageSettings.BottomMargin - ((m_pf && m_pf->Visible()) ? m_pf->Height() : 0);
+  m_placedOnPage = false;
+  m_inColumns = false;
+  m_col = 0;
+  resetPageAccumulators();
+  const bool first = r.m_pages.Count() == 0;
+  if (first && m_rh) {
+    Formatted f = format(m_rh, m_cur);
+    if (f.visible) place(f, Flow::Full);
+  }
+  if (m_ph) {
+    Formatted f = format(m_ph, m_cur);
+    if (f.visible) {
+      refreshPageFields(m_ph);
+      invoke(m_ph->BeforePrint);
+      emitItems(render(f), r.m_pageSettings.LeftMargin, m_y);
+      m_y += f.height;
+      invoke(m_ph->AfterPrint);
+    }
+  }
+  m_contentTop = m_y;
+  m_bandTop = m_rowTop = m_bandBottom = m_y;
+  for (Group& g : m_groups)
+    if (g.open) {
+      const int rep = g.header->Repeat();
+      if (rep == RepeatOnPage || rep == RepeatAll || rep == RepeatOnPageNoDetail) g.pendingPage = true;
+    }
+}
+
+void LayoutEngine::endPage() {
+  if (!m_pageOpen) return;
+  if (m_pf) {
+    Formatted f = format(m_pf, m_cur);
+    if (f.visible) {
+      const double top = r.m_printer.PaperHeight() - r.m_pageSettings.BottomMargin - f.height;
+      refreshPageFields(m_pf);
+      invoke(m_pf->BeforePrint);
+      emitItems(render(f), r.m_pageSettings.LeftMargin, top);
+      invoke(m_pf->AfterPrint);
+    }
+  }
+  r.m_pages.Add(m_page);
+  m_pageOpen = false;
+}
+
+void LayoutEngine::newPage() {
+  endPage();
+  beginPage();
+}
+
+void LayoutEngine::nextColumn() {
+  if (!m_inColumns || !m_detail) {
+    newPage();
+    return;
+  }
+  if (m_detail->ColumnDirection() == AcrossDown) {
+    ++m_col;
+    if (m_col >= m_ncol) {
+      m_col = 0;
+      m_rowTop = m_bandBottom;
+      m_y = m_rowTop;
+    }
+    return;
+  }
+  if (m_col < m_ncol - 1) {
+    ++m_col;
+    m_y = m_bandTop;
+    for (Group& g : m_groups)
+      if (g.open && g.header->ColumnLayout()) {
+        const int rep = g.header->Repeat();
+        if (rep == RepeatOnColumn || rep == RepeatAll) g.pendingColumn = true;
+      }
+  } else {
+    newPage();
+  }
+}
+
+void LayoutEngine::flushColumns() {
+  if (!m_inColumns) return;
+  double y = m_y;
+  if (m_detail && m_detail->ColumnDirection() == AcrossDown) y = (m_col == 0) ? m_rowTop : m_bandBottom;
+  else y = qMax(m_y, m_bandBottom);
+  m_y = y;
+  m_inColumns = false;
+  m_col = 0;
+  m_bandTop = m_rowTop = m_bandBottom = m_y;
+}
+
+void LayoutEngine::emitRepeats(Section* next) {
+  if (m_groups.isEmpty()) return;
+  const SectionType t = next->Type();
+  for (Group& g : m_groups) {
+    if (!g.open || !(g.pendingPage || g.pendingColumn)) continue;
+    bool print = false;
+    if (t == SectionType::Detail || t == SectionType::GroupHeader) print = true;
+    else if (t == SectionType::GroupFooter) print = g.header->Repeat() == RepeatOnPageNoDetail;
+    if (print) printRepeat(g);
+  }
+}
+
+void LayoutEngine::printRepeat(Group& g) {
+  g.pendingPage = g.pendingColumn = false;
+  g.header->m_repeating = true;
+  Formatted f = format(g.header, m_cur);
+  if (!f.visible) return;
+  const Flow flow = (m_ncol > 1 && g.header->ColumnLayout()) ? Flow::Column : Flow::Full;
+  const double x = (flow == Flow::Column && m_inColumns) ? columnLeft() : r.m_pageSettings.LeftMargin;
+  const bool across = flow == Flow::Column && m_inColumns && m_detail->ColumnDirection() == AcrossDown;
+  const double y = across ? m_rowTop : m_y;
+  refreshPageFields(g.header);
+  invoke(g.header->BeforePrint);
+  emitItems(render(f), x, y);
+  if (!g.header->UnderlayNext()) {
+    if (across) {
+      m_bandBottom = qMax(m_bandBottom, y + f.height);
+      ++m_col;
+      if (m_col >= m_ncol) { m_col = 0; m_rowTop = m_bandBottom; m_y = m_rowTop; }
+    } else {
+      m_y += f.height;
+      m_bandBottom = qMax(m_bandBottom, m_y);
+    }
+  }
+  invoke(g.header->AfterPrint);
+}
+
+void LayoutEngine::place(Formatted& f, Flow flow) {
+  Section* s = f.section;
+  if (flow == Flow::Column && m_ncol <= 1) flow = Flow::Full;
+  if (flow == Flow::Full) flushColumns();
+  else if (!m_inColumns) {
+    m_inColumns = true;
+    m_col = 0;
+    m_bandTop = m_rowTop = m_bandBottom = m_y;
+  }
+  if (m_breakPending) {
+    m_breakPending = false;
+    if (!atTop()) newPage();
+  }
+  if ((s->NewPage() & BreakBefore) && !atTop()) newPage();
+  if (flow == Flow::Column && (s->NewColumn() & BreakBefore) && m_placedOnPage) nextColumn();
+  emitRepeats(s);
+  if (flow == Flow::Column && m_inColumns == false) {  // a page began: columns start again
+    m_inColumns = true;
+    m_col = 0;
+    m_bandTop = m_rowTop = m_bandBottom = m_y;
+  }
+
+  const bool across = flow == Flow::Column && m_detail && m_detail->ColumnDirection() == AcrossDown;
+  auto top = [&] { return across ? m_rowTop : m_y; };
+  const double h = f.height;
+  if (top() + h > m_bottom + kEps) {
+    if (flow == Flow::Column) {
+      const bool columnTop = across ? false : (m_y <= m_bandTop + kEps);
+      if (!columnTop || m_placedOnPage) {
+        if (across) newPage();
+        else nextColumn();
+        if (!m_inColumns) {
+          m_inColumns = true;
+          m_col = 0;
+          m_bandTop = m_rowTop = m_bandBottom = m_y;
+        }
+        emitRepeats(s);
+      }
+    } else {
+      const bool split = f.grown && !s->KeepTogether();
+      if (!split && !atTop()) {
+        newPage();
+        emitRepeats(s);
+      }
+    }
+  }
+
+  refreshPageFields(s);
+  invoke(s->BeforePrint);
+  QList<PageItem> items = render(f);
+
+  if (flow == Flow::Column) {
+    const double x = columnLeft();
+    const double y = top();
+    emitItems(items, x, y);
+    if (!s->UnderlayNext()) {
+      if (across) {
+        m_bandBottom = qMax(m_bandBottom, y + h);
+        ++m_col;
+        if (m_col >= m_ncol) { m_col = 0; m_rowTop = m_bandBottom; m_y = m_rowTop; }
+      } else {
+        m_y += h;
+        m_bandBottom = qMax(m_bandBottom, m_y);
+      }
+    }
+  } else {
+    const double x = r.m_pageSettings.LeftMargin;
+    const double startY = m_y;
+    double offset = 0;
+    int parts = 0;
+    for (;;) {
+      double end = h;
+      bool forced = false;
+      for (double b : f.breaks)
+        if (b > offset + kEps && b < h - kEps) { end = b; forced = true; break; }
+      const double avail = m_bottom - m_y;
+      const bool fits = end - offset <= avail + kEps;
+      const bool splittable = f.grown && (!s->KeepTogether() || atTop());
+      double cut = end;
+      if (!fits && splittable && avail > kEps) cut = offset + avail;
+      else if (!fits && !atTop()) {
+        newPage();
+        continue;
+      }
+      // Items above the cut go on this page; a text that crosses it is split between its lines,
+      // anything else that crosses it moves to the next part.
+      QList<PageItem> part, later;
+      for (PageItem it : items) {
+        const double itTop = it.rect.top();
+        const double itBottom = it.rect.bottom();
+        if (cut >= end - kEps && itTop < end - kEps) {
+          part << it;
+        } else if (cut >= end - kEps && it.kind == PageItem::Line && itBottom - itTop < kEps && itTop <= end + kEps) {
+          part << it;
+        } else if (itBottom <= cut + kEps) {
+          part << it;
+        } else if (itTop >= cut - kEps) {
+          later << it;
+        } else if (it.kind == PageItem::Text && it.angle == 0 && it.lines.size() > 1) {
+          const double lh = textLineHeight(it.font);
+          const int n = qMax(0, int(std::floor((cut - itTop + kEps) / lh)));
+          if (n > 0) {
+            PageItem head = it;
+            head.lines = it.lines.mid(0, n);
+            head.rect.setHeight(n * lh);
+            part << head;
+          }
+          PageItem tail = it;
+          tail.lines = it.lines.mid(n);
+          tail.rect = QRectF(it.rect.left(), cut, it.rect.width(), qMax(lh, itBottom - itTop - n * lh));
+          if (!tail.lines.isEmpty()) later << tail;
+        } else {
+          const double d = cut - itTop;
+          it.rect.translate(0, d);
+          it.y1 += d;
+          it.y2 += d;
+          later << it;
+        }
+      }
+      emitItems(part, x, m_y - offset);
+      m_y += cut - offset;
+      m_placedOnPage = true;
+      items = later;
+      offset = cut;
+      if (offset >= h - kEps) break;
+      newPage();
+      ++parts;
+      (void)forced;
+    }
+    if (s->UnderlayNext() && parts == 0) m_y = startY;
+  }
+  m_placedOnPage = true;
+  if (s == m_detail) accumulate(m_cur, true);
+  invoke(s->AfterPrint);
+  if (s->NewPage() & BreakAfter) m_breakPending = true;
+  if (flow == Flow::Column && (s->NewColumn() & BreakAfter)) nextColumn();
+}
+
+// ------------------------------------------------------------------------------------ groups
+
+void LayoutEngine::startGroup(int level) {
+  Group& g = m_groups[level - 1];
+  g.open = true;
+  g.pendingPage = g.pendingColumn = false;
+  g.startPage = r.m_pageNumber;
+  resetAccumulators(g.header);
+  Section* h = g.header;
+  h->m_repeating = false;
+  if (!m_trial && h->GrpKeepTogether() > GroupKeepNone && m_bound && !atTop()) {
+    const double need = measureAhead(level, h->GrpKeepTogether() == GroupKeepFirstDetail);
+    const bool columnar = m_ncol > 1 && h->ColumnLayout() && m_inColumns;
+    const double topY = (columnar && m_detail->ColumnDirection() == AcrossDown) ? m_rowTop : m_y;
+    if (topY + need > m_bottom + kEps) {
+      if (columnar) nextColumn();
+      else newPage();
+    }
+  }
+  Formatted f = format(h, m_cur);
+  if (f.visible) place(f, (m_ncol > 1 && h->ColumnLayout()) ? Flow::Column : Flow::Full);
+}
+
+void LayoutEngine::endGroups(int fromLevel) {
+  for (int l = int(m_groups.size()); l >= fromLevel && l >= 1; --l) {
+    Group& g = m_groups[l - 1];
+    if (!g.open) continue;
+    Section* ft = g.footer;
+    if (ft) {
+      Formatted f = format(ft, m_cur);
+      if (f.visible) place(f, (m_ncol > 1 && ft->ColumnLayout()) ? Flow::Column : Flow::Full);
+    }
+    g.open = false;
+    g.pendingPage = g.pendingColumn = false;
+  }
+}
+
+double LayoutEngine::measureAhead(int level, bool firstDetailOnly) {
+  if (!m_bound || m_trial) return 0;
+  // Everything a Format handler may change is put back afterwards.
+  std::vector<std::pair<Section*, SectionState>> sections;
+  std::vector<std::pair<Control*, ControlState>> controls;
+  for (const auto& s : r.m_sections) {
+    sections.emplace_back(s.get(), s->state());
+    for (const auto& c : s->Controls()) controls.emplace_back(c.get(), c->state());
+  }
+  QList<bool> repeating;
+  for (const Group& g : m_groups) repeating << g.header->m_repeating;
+  const auto fieldsBefore = r.m_fields.m_values;
+
+  m_trial = true;
+  double total = 0;
+  auto add = [&](Section* s, const Record& rec) {
+    if (!s) return;
+    Formatted f = format(s, rec);
+    if (f.visible) total += f.height;
+  };
+  Record cur = m_cur;
+  long idx = m_index;
+  for (int l = level; l <= m_groups.size(); ++l) add(m_groups[l - 1].header, cur);
+  add(m_detail, cur);
+  if (!firstDetailOnly) {
+    for (;;) {
+      Record nxt;
+      const bool more = readRow(idx + 1, nxt);
+      const int b = more ? breakLevel(cur, nxt) : 1;
+      for (int l = int(m_groups.size()); l >= qMax(b, level); --l) add(m_groups[l - 1].footer, cur);
+      if (!more || b <= level) break;
+      cur = nxt;
+      ++idx;
+      for (int l = b; l <= m_groups.size(); ++l) add(m_groups[l - 1].header, cur);
+      add(m_detail, cur);
+    }
+  }
+  m_trial = false;
+
+  for (auto& [s, st] : sections) s->restoreState(st);
+  for (auto& [c, st] : controls) c->restoreState(st);
+  for (int i = 0; i < m_groups.size(); ++i) m_groups[i].header->m_repeating = repeating[i];
+  r.m_fields.m_values = fieldsBefore;
+  return total;
+}
+
+// ------------------------------------------------------------------------------------ run
+
+void LayoutEngine::run() {
+  m_rh = r.section(SectionType::ReportHeader);
+  m_ph = r.section(SectionType::PageHeader);
+  m_detail = r.section(SectionType::Detail);
+  m_pf = r.section(SectionType::PageFooter);
+  m_rf = r.section(SectionType::ReportFooter);
+  m_groups.clear();
+  for (Section* h : r.groupHeaders()) {
+    Group g;
+    g.header = h;
+    g.footer = h->GroupPartner();
+    h->m_repeating = false;
+    m_groups << g;
+  }
+  m_ncol = m_detail ? qMax(1, m_detail->ColumnCount()) : 1;
+  for (const auto& s : r.m_sections)
+    if (s->Format || s->BeforePrint || s->AfterPrint) m_hasHandlers = true;
+
+  r.m_pageNumber = 0;
+  r.m_pageCount = m_pass > 1 ? m_knownPageCount : 0;
+  invoke(r.ReportStart);
+  openData();
+  collectSummaries();
+
+  m_index = -1;
+  const bool any = fetchNext();
+  if (any) {
+    m_cur = m_next;
+  } else {
+    invoke(r.NoData);
+  }
+  beginPage();
+  if (any) {
+    for (int l = 1; l <= m_groups.size(); ++l) startGroup(l);
+    for (;;) {
+      accumulate(m_cur, false);
+      if (m_detail) {
+        Formatted f = format(m_detail, m_cur);
+        if (f.visible) place(f, Flow::Column);
+        else accumulate(m_cur, true);
+      }
+      const bool more = fetchNext();
+      const int b = more ? breakLevel(m_cur, m_next) : 1;
+      endGroups(b);
+      if (!more) break;
+      m_cur = m_next;
+      for (int l = b; l <= m_groups.size(); ++l) startGroup(l);
+    }
+  }
+  if (m_rf) {
+    Formatted f = format(m_rf, m_cur);
+    if (f.visible) place(f, Flow::Full);
+  }
+  if (m_breakPending && !atTop()) {
+    // a break after the last section starts no empty page
+    m_breakPending = false;
+  }
+  endPage();
+  r.m_pageCount = r.m_pages.Count();
+  invoke(r.ReportEnd);
+}
+
+} // namespace qx::report
