@@ -11,6 +11,10 @@ void raise(const Error& e) {
   throw e;
 }
 
+namespace {
+const QString closedText() { return QStringLiteral("A operação não é permitida com a ligação fechada."); }
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() {
@@ -24,7 +28,7 @@ void Connection::fail(const Error& e) { raise(e); }
 
 void Connection::Open(const QString& connectionString, const QString& user, const QString& password) {
   if (m_backend && m_backend->isOpen())
-    fail(Error(Error::NotAllowed, QStringLiteral("A ligação já está aberta.")));
+    fail(Error(Error::NotAllowed, QStringLiteral("A operação não é permitida com a ligação aberta.")));
   if (!connectionString.isEmpty()) m_connectionString = connectionString;
   m_errors.clear();
   try {
@@ -36,13 +40,14 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     collectInfoMessages();
   } catch (const Error& e) {
     m_backend.reset();
+    m_errors.append(e);
     fail(e);
   }
 }
 
 void Connection::Close() {
-  for (Recordset* rs : QList<Recordset*>(m_pending)) rs->Close();
-  m_pending.clear();
+  for (Recordset* rs : QList<Recordset*>(m_recordsets)) rs->detach();
+  m_recordsets.clear();
   if (!m_backend) return;
   auto backend = std::move(m_backend);
   m_transactionLevel = 0;
@@ -52,8 +57,7 @@ void Connection::Close() {
 long Connection::State() const { return m_backend && m_backend->isOpen() ? adStateOpen : adStateClosed; }
 
 ConnectionBackend& Connection::backend() {
-  if (!m_backend || !m_backend->isOpen())
-    fail(Error(Error::NotOpen, QStringLiteral("A operação não é permitida com a ligação fechada.")));
+  if (!m_backend || !m_backend->isOpen()) fail(Error(Error::NotOpen, closedText()));
   return *m_backend;
 }
 
@@ -66,23 +70,27 @@ void Connection::collectInfoMessages() {
   }
 }
 
-void Connection::registerPending(Recordset* rs) {
-  if (!m_pending.contains(rs)) m_pending.append(rs);
+void Connection::registerRecordset(Recordset* rs) {
+  if (!m_recordsets.contains(rs)) m_recordsets.append(rs);
 }
 
-void Connection::unregisterPending(Recordset* rs) { m_pending.removeAll(rs); }
+void Connection::unregisterRecordset(Recordset* rs) { m_recordsets.removeAll(rs); }
 
-void Connection::drainPending(Recordset* except) {
-  if (!m_backend || m_backend->allowsConcurrentResults()) return;
-  for (Recordset* rs : QList<Recordset*>(m_pending))
-    if (rs != except) rs->FetchAll();
+void Connection::drainPending(bool force) {
+  if (!m_backend || (!force && m_backend->allowsConcurrentResults())) return;
+  for (Recordset* rs : QList<Recordset*>(m_recordsets))
+    if (!rs->AllFetched()) rs->FetchAll();
 }
 
-std::unique_ptr<StatementResult> Connection::run(const QString& sql, const QVariantList& params) {
+void Connection::executeComplete(const QString& sql, long recordsAffected, const Error* error) {
+  if (ExecuteComplete) ExecuteComplete(sql, recordsAffected, error);
+}
+
+std::unique_ptr<StatementResult> Connection::run(const QString& sql, const QVariantList& params, bool events) {
   auto& be = backend();
-  drainPending(nullptr);
+  drainPending();
   m_errors.clear();
-  if (WillExecute) WillExecute(sql);
+  if (events && WillExecute) WillExecute(sql);
   try {
     auto result = be.execute(sql, params, m_commandTimeout);
     collectInfoMessages();
@@ -90,10 +98,27 @@ std::unique_ptr<StatementResult> Connection::run(const QString& sql, const QVari
   } catch (const Error& e) {
     collectInfoMessages();
     m_errors.append(e);
-    if (ExecuteComplete) ExecuteComplete(sql, -1, &e);
+    if (events) executeComplete(sql, -1, &e);
     fail(e);
   }
 }
+
+namespace {
+// Reads every result of a statement, rows dropped, and sums the rows the counts matched.
+long drainCounts(StatementResult& result) {
+  long total = -1;
+  do {
+    const qint64 n = result.recordsAffected();
+    if (n >= 0) total = (total < 0 ? 0 : total) + long(n);
+    if (result.isRowResult()) {
+      QVariantList row;
+      while (result.fetch(row)) {
+      }
+    }
+  } while (result.nextResult());
+  return total;
+}
+} // namespace
 
 long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 
@@ -101,24 +126,29 @@ long Connection::Execute(const QString& sql, const QVariantList& params) {
   auto result = run(sql, params);
   long total = -1;
   try {
-    do {
-      const qint64 n = result->recordsAffected();
-      if (n >= 0) total = (total < 0 ? 0 : total) + long(n);
-      if (result->isRowResult()) {
-        QVariantList row;
-        while (result->fetch(row)) {
-        }
-      }
-    } while (result->nextResult());
+    total = drainCounts(*result);
     collectInfoMessages();
   } catch (const Error& e) {
     collectInfoMessages();
     m_errors.append(e);
-    if (ExecuteComplete) ExecuteComplete(sql, total, &e);
+    executeComplete(sql, total, &e);
     fail(e);
   }
-  if (ExecuteComplete) ExecuteComplete(sql, total, nullptr);
+  executeComplete(sql, total, nullptr);
   return total;
+}
+
+long Connection::runCount(const QString& sql, const QVariantList& params) {
+  auto result = run(sql, params, false);
+  try {
+    const long total = drainCounts(*result);
+    collectInfoMessages();
+    return total;
+  } catch (const Error& e) {
+    collectInfoMessages();
+    m_errors.append(e);
+    fail(e);
+  }
 }
 
 std::unique_ptr<Recordset> Connection::ExecuteRecordset(const QString& sql, long* recordsAffected) {
@@ -128,9 +158,28 @@ std::unique_ptr<Recordset> Connection::ExecuteRecordset(const QString& sql, long
   return rs;
 }
 
+QStringList Connection::keyColumns(const QString& catalog, const QString& table) {
+  auto& be = backend();
+  drainPending();
+  try {
+    return be.keyColumns(catalog, table);
+  } catch (const Error& e) {
+    fail(e);
+  }
+}
+
+QVariant Connection::lastIdentity() {
+  auto& be = backend();
+  try {
+    return be.lastIdentity();
+  } catch (const Error& e) {
+    fail(e);
+  }
+}
+
 long Connection::BeginTrans() {
   auto& be = backend();
-  drainPending(nullptr);
+  drainPending();
   try {
     be.beginTrans(m_transactionLevel + 1);
   } catch (const Error& e) {
@@ -143,7 +192,7 @@ void Connection::CommitTrans() {
   auto& be = backend();
   if (m_transactionLevel == 0)
     fail(Error(Error::NotAllowed, QStringLiteral("Não existe nenhuma transacção activa.")));
-  drainPending(nullptr);
+  drainPending(true);
   try {
     be.commitTrans(m_transactionLevel);
   } catch (const Error& e) {
@@ -156,7 +205,7 @@ void Connection::RollbackTrans() {
   auto& be = backend();
   if (m_transactionLevel == 0)
     fail(Error(Error::NotAllowed, QStringLiteral("Não existe nenhuma transacção activa.")));
-  drainPending(nullptr);
+  drainPending(true);
   try {
     be.rollbackTrans(m_transactionLevel);
   } catch (const Error& e) {
@@ -166,15 +215,17 @@ void Connection::RollbackTrans() {
 }
 
 QString Connection::DefaultDatabase() {
+  auto& be = backend();
+  drainPending();
   try {
-    return backend().currentDatabase();
+    return be.currentDatabase();
   } catch (const Error& e) {
     fail(e);
   }
 }
 
 void Connection::setDefaultDatabase(const QString& name) {
-  QString id = name;
+  QString id = name.trimmed();
   id.replace(']', QStringLiteral("]]"));
   Execute(QStringLiteral("USE [") + id + ']');
 }

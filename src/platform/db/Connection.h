@@ -28,13 +28,15 @@ public:
   // ADO's Open: the string (or the ConnectionString property when empty) and optional user and
   // password that take precedence over UID/PWD.
   void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {});
+  // Closes the connection and every recordset still open on it; an open transaction is undone.
   void Close();
   long State() const;  // adStateClosed or adStateOpen
 
   QString ConnectionString() const { return m_connectionString; }
   void setConnectionString(const QString& s) { m_connectionString = s; }
 
-  // Seconds; 0 waits for ever. Defaults as ADO's: 15 and 30.
+  // Seconds; 0 waits for ever. Defaults as ADO's: 15 and 30. The connection time-out applies to
+  // the next Open, the command time-out to every statement run from then on.
   int ConnectionTimeout() const { return m_connectionTimeout; }
   void setConnectionTimeout(int seconds) { m_connectionTimeout = seconds; }
   int CommandTimeout() const { return m_commandTimeout; }
@@ -46,14 +48,17 @@ public:
 
   // Runs a statement or batch and returns the rows it matched (the sum over a batch; -1 when
   // nothing in it counts rows). An UPDATE that changes nothing still counts the rows it matched.
+  // Rows the statement returns are read and dropped.
   long Execute(const QString& sql);
   // The same with values bound to '?' markers, in order.
   long Execute(const QString& sql, const QVariantList& params);
-  // Runs a statement and gives its first row result as a forward-only, read-only recordset.
+  // Runs a statement and gives its first row result as a forward-only, read-only recordset
+  // (closed when the statement returns no rows).
   std::unique_ptr<Recordset> ExecuteRecordset(const QString& sql, long* recordsAffected = nullptr);
 
   // Transactions nest: a BeginTrans inside a transaction opens a savepoint; CommitTrans closes the
   // innermost level, RollbackTrans undoes the innermost level only. BeginTrans returns the new level.
+  // CommitTrans or RollbackTrans with no transaction open fails with Error::NotAllowed.
   long BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -63,24 +68,34 @@ public:
   QString DefaultDatabase();
   void setDefaultDatabase(const QString& name);
 
-  // The informational messages and warnings the server sent with the last operation.
+  // The informational messages and warnings the server sent with the last operation, and its
+  // error when it failed.
   const QList<Error>& Errors() const { return m_errors; }
 
-  // Connection events, raised for every statement run or opened on the connection.
+  // Connection events, raised for every statement run with Execute or opened as a recordset
+  // (not for the statements the data layer writes itself to save a recordset's rows).
   std::function<void(const QString& sql)> WillExecute;
   std::function<void(const QString& sql, long recordsAffected, const Error* error)> ExecuteComplete;
   std::function<void(const Error& message)> InfoMessage;
 
-  // For the recordsets of this connection.
+  // ---- for the recordsets of this connection ----
   ConnectionBackend& backend();
-  std::unique_ptr<StatementResult> run(const QString& sql, const QVariantList& params = {});
-  void registerPending(Recordset* rs);
-  void unregisterPending(Recordset* rs);
+  // Runs a statement; `events` raises WillExecute (and ExecuteComplete on failure).
+  std::unique_ptr<StatementResult> run(const QString& sql, const QVariantList& params = {}, bool events = true);
+  // Runs a statement the layer wrote and returns the rows it matched (no events).
+  long runCount(const QString& sql, const QVariantList& params);
+  void executeComplete(const QString& sql, long recordsAffected, const Error* error);
+  void collectInfoMessages();
+  QStringList keyColumns(const QString& catalog, const QString& table);
+  QVariant lastIdentity();
+  void registerRecordset(Recordset* rs);
+  void unregisterRecordset(Recordset* rs);
 
 private:
   [[noreturn]] void fail(const Error& e);
-  void collectInfoMessages();
-  void drainPending(Recordset* except);
+  // Reads to their end the recordsets whose rows the engine still holds, where the engine cannot
+  // run another statement beside them (always when `force`: before a transaction ends).
+  void drainPending(bool force = false);
 
   std::unique_ptr<ConnectionBackend> m_backend;
   QString m_connectionString;
@@ -89,7 +104,7 @@ private:
   CursorLocationEnum m_cursorLocation = adUseServer;
   int m_transactionLevel = 0;
   QList<Error> m_errors;
-  QList<Recordset*> m_pending;
+  QList<Recordset*> m_recordsets;
 };
 
 // Raises a data-layer error: fills the program's current error and throws.

@@ -26,6 +26,8 @@ public:
     RowChanged = -2147217864,         // row changed or deleted meanwhile (optimistic lock)
     Timeout = -2147217871,            // time-out expired
     Syntax = -2147217900,             // statement could not be run
+    Integrity = -2147217873,          // the statement broke a key or a constraint
+    LoginFailed = -2147217843,        // the server refused the login
   };
 
   Error() = default;

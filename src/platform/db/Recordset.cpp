@@ -1,18 +1,189 @@
 #include "platform/db/Recordset.h"
 
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
 #include "platform/db/Connection.h"
+#include "platform/db/SelectShape.h"
 
 namespace qx::db {
+
+namespace {
+
+const QString noCurrentText() {
+  return QStringLiteral("BOF ou EOF é verdadeiro, ou o registo actual foi eliminado. A operação pedida exige um registo actual.");
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isLongType(int t) { return t == adLongVarChar || t == adLongVarWChar || t == adLongVarBinary; }
+
+bool isFixedType(int t) {
+  return isNumericType(t) || isDateType(t) || t == adBoolean || t == adGUID || t == adChar || t == adWChar ||
+         t == adBinary;
+}
+
+bool isNumberVariant(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Values read twice through the same engine compare equal when the row did not change.
+bool sameValue(const QVariant& a, const QVariant& b) {
+  const bool na = isNull(a), nb = isNull(b);
+  if (na || nb) return na == nb;
+  if (isNumberVariant(a) && isNumberVariant(b)) {
+    if (a.metaType().id() == QMetaType::Double || b.metaType().id() == QMetaType::Double ||
+        a.metaType().id() == QMetaType::Float || b.metaType().id() == QMetaType::Float)
+      return a.toDouble() == b.toDouble();
+    return a.toLongLong() == b.toLongLong();
+  }
+  if (a.metaType() == b.metaType()) return a == b;
+  return a.toString() == b.toString();
+}
+
+// A text as a number, in the user's notation first (as the language runtime reads it), else in C's.
+bool textToDouble(const QString& s, double& out) {
+  bool ok = false;
+  out = QLocale().toDouble(s.trimmed(), &ok);
+  if (!ok) out = QLocale::c().toDouble(s.trimmed(), &ok);
+  return ok;
+}
+
+bool textToDateTime(const QString& s, QDateTime& out) {
+  const QString t = s.trimmed();
+  for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
+                        "yyyy-MM-dd"}) {
+    out = QDateTime::fromString(t, QLatin1String(f));
+    if (out.isValid()) return true;
+  }
+  const QLocale loc;
+  out = loc.toDateTime(t, QLocale::ShortFormat);
+  if (out.isValid()) return true;
+  const QDate d = loc.toDate(t, QLocale::ShortFormat);
+  if (d.isValid()) {
+    out = QDateTime(d, QTime(0, 0));
+    return true;
+  }
+  return false;
+}
+
+// The value converted to the type of the field, as ADO converts what a program assigns.
+bool convertForField(const QVariant& v, int type, QVariant& out) {
+  if (isNull(v)) {
+    out = QVariant();
+    return true;
+  }
+  const bool text = v.metaType().id() == QMetaType::QString;
+  switch (type) {
+    case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt: {
+      double d = 0;
+      if (v.metaType().id() == QMetaType::Bool) d = v.toBool() ? -1 : 0;  // the runtime's True is -1
+      else if (text) {
+        if (!textToDouble(v.toString(), d)) return false;
+      } else if (isNumberVariant(v)) d = v.toDouble();
+      else return false;
+      d = std::nearbyint(d);  // half to even, as the runtime rounds
+      const double lo = type == adSmallInt ? -32768.0 : type == adInteger ? -2147483648.0
+                        : type == adUnsignedTinyInt ? 0.0 : type == adTinyInt ? -128.0 : -9.2233720368547758e18;
+      const double hi = type == adSmallInt ? 32767.0 : type == adInteger ? 2147483647.0
+                        : type == adUnsignedTinyInt ? 255.0 : type == adTinyInt ? 127.0 : 9.2233720368547758e18;
+      if (d < lo || d > hi) return false;
+      out = type == adBigInt ? QVariant(qlonglong(d)) : QVariant(int(d));
+      return true;
+    }
+    case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric: {
+      double d = 0;
+      if (v.metaType().id() == QMetaType::Bool) d = v.toBool() ? -1 : 0;
+      else if (text) {
+        if (!textToDouble(v.toString(), d)) return false;
+      } else if (isNumberVariant(v)) d = v.toDouble();
+      else return false;
+      out = d;
+      return true;
+    }
+    case adBoolean: {
+      if (text) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("verdadeiro"), Qt::CaseInsensitive) == 0) { out = true; return true; }
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("falso"), Qt::CaseInsensitive) == 0) { out = false; return true; }
+        double d = 0;
+        if (!textToDouble(s, d)) return false;
+        out = d != 0;
+        return true;
+      }
+      if (!isNumberVariant(v)) return false;
+      out = v.toDouble() != 0;
+      return true;
+    }
+    case adDate: case adDBTimeStamp: case adDBDate: case adDBTime: {
+      QDateTime dt;
+      switch (v.metaType().id()) {
+        case QMetaType::QDateTime: dt = v.toDateTime(); break;
+        case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0)); break;
+        case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), v.toTime()); break;
+        case QMetaType::QString:
+          if (!textToDateTime(v.toString(), dt)) return false;
+          break;
+        default: return false;
+      }
+      if (!dt.isValid()) return false;
+      out = type == adDBDate ? QVariant(dt.date()) : type == adDBTime ? QVariant(dt.time()) : QVariant(dt);
+      return true;
+    }
+    case adBinary: case adVarBinary: case adLongVarBinary: {
+      if (v.metaType().id() == QMetaType::QByteArray) { out = v; return true; }
+      if (text) {
+        // A text stored in a binary column keeps its UTF-16LE bytes, as the runtime stores strings.
+        const QString s = v.toString();
+        QByteArray bytes(s.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i) {
+          bytes[2 * i] = char(s[i].unicode() & 0xff);
+          bytes[2 * i + 1] = char(s[i].unicode() >> 8);
+        }
+        out = bytes;
+        return true;
+      }
+      return false;
+    }
+    default:
+      if (v.metaType().id() == QMetaType::Bool) {
+        out = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return true;
+      }
+      if (!v.canConvert<QString>()) return false;
+      out = v.toString();
+      return true;
+  }
+}
+
+QString bracket(const QString& name) {
+  QString n = name;
+  n.replace(']', QStringLiteral("]]"));
+  return '[' + n + ']';
+}
+
+} // namespace
 
 // ---- Field ---------------------------------------------------------------------------------
 
 QVariant Field::Value() const { return m_rs->currentValue(m_index); }
 QVariant Field::OriginalValue() const { return m_rs->currentOriginal(m_index); }
 void Field::setValue(const QVariant& v) { m_rs->setCurrentValue(m_index, v); }
+bool Field::IsNull() const { return isNull(Value()); }
 
 qint64 Field::ActualSize() const {
   const QVariant v = Value();
-  if (!v.isValid() || v.isNull()) return 0;
+  if (isNull(v)) return 0;
   if (v.typeId() == QMetaType::QString) return v.toString().size();
   if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().size();
   return m_info->definedSize;
@@ -20,20 +191,22 @@ qint64 Field::ActualSize() const {
 
 long Field::Attributes() const {
   long a = m_info->attributes;
-  if (m_info->nullable) a |= adFldIsNullable | adFldMayBeNull;
+  if (isFixedType(m_info->type)) a |= adFldFixed;
+  if (isLongType(m_info->type)) a |= adFldLong;
+  if (!m_info->autoIncrement && !m_info->baseTable.isEmpty() && !m_info->baseColumn.isEmpty()) a |= adFldUpdatable;
+  if (m_info->nullable && !m_info->autoIncrement) a |= adFldIsNullable | adFldMayBeNull;
   return a;
 }
 
 // ---- Recordset -----------------------------------------------------------------------------
 
+bool Recordset::TableRef::operator==(const TableRef& o) const {
+  return catalog.compare(o.catalog, Qt::CaseInsensitive) == 0 && table.compare(o.table, Qt::CaseInsensitive) == 0;
+}
+
 Recordset::Recordset() = default;
 
-Recordset::~Recordset() {
-  try {
-    Close();
-  } catch (...) {
-  }
-}
+Recordset::~Recordset() { closeQuietly(); }
 
 void Recordset::fail(const Error& e) const { raise(e); }
 
@@ -43,41 +216,90 @@ void Recordset::requireOpen() const {
 
 void Recordset::Open(const QString& sql, Connection& cn, CursorTypeEnum cursor, LockTypeEnum lock) {
   if (m_open) fail(Error(Error::NotAllowed, QStringLiteral("A operação não é permitida com o objecto aberto.")));
+  closeQuietly();
   m_cn = &cn;
   m_source = sql;
-  m_cursor = cursor == adOpenUnspecified ? adOpenForwardOnly : cursor;
+  // A dynamic cursor is served as a keyset one: rows added by others show at the next opening.
+  m_cursor = cursor == adOpenUnspecified ? adOpenForwardOnly : cursor == adOpenDynamic ? adOpenKeyset : cursor;
   m_lock = lock == adLockUnspecified ? adLockReadOnly : lock;
+  m_keys.clear();
+  m_currentDatabaseKnown = false;
   m_result = cn.run(sql);
   // Counts in front of the first row result (an INSERT before a SELECT in one batch) are passed by.
   try {
     while (!m_result->isRowResult()) {
       if (!m_result->nextResult()) {
         m_result.reset();
+        cn.collectInfoMessages();
+        cn.executeComplete(sql, -1, nullptr);
         return;  // no rows: the recordset stays closed, as ADO leaves it
       }
     }
+    startResult();
   } catch (const Error& e) {
-    m_result.reset();
+    closeQuietly();
+    cn.executeComplete(sql, -1, &e);
     fail(e);
   }
-  startResult();
+  cn.executeComplete(sql, -1, nullptr);
 }
 
 void Recordset::startResult() {
   m_columns = m_result->columns();
+  if (updatable()) completeBaseColumns();
   m_rows.clear();
   m_base = 0;
   m_pos = 0;
   m_pending = true;
   m_open = true;
   m_editMode = adEditNone;
-  m_cn->registerPending(this);
+  m_changed.assign(size_t(m_columns.size()), false);
+  m_cn->registerRecordset(this);
   ensureRow(0);
-  skipDeleted(1);
 }
 
-void Recordset::Close() {
-  if (m_cn) m_cn->unregisterPending(this);
+// Engines that cannot tell where a column comes from (or that give the alias as the column's
+// name) are completed from the statement: an aliased plain column reference names its column, and
+// every plain column or star of a single-table statement belongs to that table.
+void Recordset::completeBaseColumns() {
+  const SelectShape shape = SelectShape::parse(m_source);
+  if (!shape.valid) return;
+  bool hasStar = false;
+  for (const auto& item : shape.items) hasStar = hasStar || item.star;
+  if (!hasStar && shape.items.size() == m_columns.size()) {
+    for (int i = 0; i < m_columns.size(); ++i) {
+      ColumnInfo& ci = m_columns[i];
+      const auto& item = shape.items[i];
+      if (!item.alias.isEmpty() && !ci.baseTable.isEmpty() &&
+          ci.baseColumn.compare(item.alias, Qt::CaseInsensitive) == 0) {
+        if (item.column.isEmpty()) {
+          ci.baseTable.clear();  // an expression: not the column of that name
+          ci.baseColumn.clear();
+          ci.baseCatalog.clear();
+        } else {
+          ci.baseColumn = item.column;
+        }
+      }
+      if (ci.baseTable.isEmpty() && !item.column.isEmpty()) {
+        if (const auto* t = shape.tableFor(item.qualifier)) {
+          ci.baseTable = t->table;
+          ci.baseCatalog = t->catalog;
+          ci.baseColumn = item.column;
+        }
+      }
+    }
+  } else if (const auto* t = shape.singleTable(); t && shape.items.size() == 1 && hasStar) {
+    for (ColumnInfo& ci : m_columns) {
+      if (!ci.baseTable.isEmpty()) continue;
+      ci.baseTable = t->table;
+      ci.baseCatalog = t->catalog;
+      ci.baseColumn = ci.name;
+    }
+  }
+}
+
+void Recordset::closeQuietly() {
+  if (m_cn) m_cn->unregisterRecordset(this);
   if (m_result) m_result->close();
   m_result.reset();
   m_pending = false;
@@ -87,56 +309,88 @@ void Recordset::Close() {
   m_base = 0;
   m_pos = -1;
   m_editMode = adEditNone;
+  m_newRow = Row();
+  m_changed.clear();
+}
+
+void Recordset::detach() {
+  closeQuietly();
+  m_cn = nullptr;
+}
+
+void Recordset::Close() {
+  if (m_open && m_editMode != adEditNone)
+    fail(Error(Error::NotAllowed, QStringLiteral("Existe uma alteração por gravar: grave-a ou anule-a antes de fechar.")));
+  closeQuietly();
+}
+
+bool Recordset::fetchOne() {
+  if (!m_pending) return false;
+  Row row;
+  bool got = false;
+  try {
+    got = m_result->fetch(row.values);
+  } catch (const Error& e) {
+    m_pending = false;
+    fail(e);
+  }
+  if (!got) {
+    m_pending = false;
+    if (m_cn) m_cn->collectInfoMessages();
+    return false;
+  }
+  row.original = row.values;
+  m_rows.push_back(std::move(row));
+  return true;
 }
 
 bool Recordset::ensureRow(long index) {
+  if (index < m_base) return false;
   while (index - m_base >= long(m_rows.size()) && m_pending) {
-    Row row;
-    bool got = false;
-    try {
-      got = m_result->fetch(row.values);
-    } catch (const Error& e) {
-      m_pending = false;
-      if (m_cn) m_cn->unregisterPending(this);
-      fail(e);
-    }
-    if (!got) {
-      m_pending = false;
-      if (m_cn) m_cn->unregisterPending(this);
-      break;
-    }
-    row.original = row.values;
-    if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
+    if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone && !m_rows.empty()) {
       // Forward-only keeps only the row it stands on.
-      const long drop = long(m_rows.size());
-      if (index - m_base >= drop) {
-        m_rows.clear();
-        m_base += drop;
-      }
+      m_base += long(m_rows.size());
+      m_rows.clear();
     }
-    m_rows.push_back(std::move(row));
+    if (!fetchOne()) break;
   }
-  return index >= m_base && index - m_base < long(m_rows.size());
+  return index - m_base < long(m_rows.size());
 }
 
 void Recordset::skipDeleted(int direction) {
-  while (m_pos >= m_base && ensureRow(m_pos) && m_rows[m_pos - m_base].deleted) m_pos += direction;
+  while (m_pos >= m_base && ensureRow(m_pos) && m_rows[size_t(m_pos - m_base)].deleted) m_pos += direction;
+  if (m_pos < 0) m_pos = -1;
+}
+
+bool Recordset::hasLiveRow() {
+  if (m_base > 0) return true;
+  for (long i = 0; ensureRow(i); ++i)
+    if (!m_rows[size_t(i)].deleted) return true;
+  return false;
 }
 
 bool Recordset::Eof() {
   requireOpen();
-  return !ensureRow(m_pos < 0 ? 0 : m_pos) || m_pos >= m_base + long(m_rows.size());
+  if (m_editMode == adEditAdd) return false;
+  if (m_pos < 0) return !hasLiveRow();
+  return !ensureRow(m_pos);
 }
 
 bool Recordset::Bof() {
   requireOpen();
+  if (m_editMode == adEditAdd) return false;
   if (m_pos < 0) return true;
-  // An empty recordset is at BOF and EOF at once.
-  return FetchedCount() == 0 && !ensureRow(0);
+  // An empty recordset (or one whose rows were all deleted) is at BOF and EOF at once.
+  return !ensureRow(m_pos) && !hasLiveRow();
+}
+
+void Recordset::savePending() {
+  if (m_editMode != adEditNone) Update();
 }
 
 void Recordset::MoveFirst() {
   requireOpen();
+  savePending();
   if (m_cursor == adOpenForwardOnly && m_base > 0)
     fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos só avança: não pode voltar ao primeiro registo.")));
   m_pos = 0;
@@ -145,7 +399,8 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveNext() {
   requireOpen();
-  if (Eof()) fail(Error(Error::NoCurrentRecord, QStringLiteral("BOF ou EOF é verdadeiro, ou o registo actual foi eliminado.")));
+  savePending();
+  if (Eof()) fail(Error(Error::NoCurrentRecord, noCurrentText()));
   ++m_pos;
   skipDeleted(1);
 }
@@ -154,13 +409,16 @@ void Recordset::MovePrevious() {
   requireOpen();
   if (m_cursor == adOpenForwardOnly)
     fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos só avança: não pode recuar.")));
-  if (m_pos < 0) fail(Error(Error::NoCurrentRecord, QStringLiteral("BOF ou EOF é verdadeiro, ou o registo actual foi eliminado.")));
+  savePending();
+  if (m_pos < 0) fail(Error(Error::NoCurrentRecord, noCurrentText()));
+  if (!ensureRow(m_pos)) m_pos = FetchedCount();  // from EOF to the last row
   --m_pos;
-  while (m_pos >= 0 && m_rows[m_pos].deleted) --m_pos;
+  skipDeleted(-1);
 }
 
 void Recordset::MoveLast() {
   requireOpen();
+  savePending();
   FetchAll();
   if (m_cursor == adOpenForwardOnly && m_rows.size() > 1) {
     // keep the last row only
@@ -168,7 +426,7 @@ void Recordset::MoveLast() {
     m_rows.erase(m_rows.begin(), m_rows.end() - 1);
   }
   m_pos = m_base + long(m_rows.size()) - 1;
-  while (m_pos >= m_base && m_rows[m_pos - m_base].deleted) --m_pos;
+  skipDeleted(-1);
 }
 
 void Recordset::Move(long n) {
@@ -191,10 +449,10 @@ long Recordset::RecordCount() {
 
 long Recordset::AbsolutePosition() {
   requireOpen();
-  if (m_pos < 0 || Eof()) return -1;
+  if (m_editMode == adEditAdd || m_pos < 0 || Eof()) return -1;
   long n = 0;
   for (long i = 0; i <= m_pos - m_base; ++i)
-    if (!m_rows[i].deleted) ++n;
+    if (!m_rows[size_t(i)].deleted) ++n;
   return m_base + n;
 }
 
@@ -228,10 +486,10 @@ Field Recordset::Fields(const QString& name) {
 }
 
 Recordset::Row& Recordset::currentRow() {
-  if (m_editMode == adEditAdd) return m_editBuffer;
-  if (m_pos < 0 || !ensureRow(m_pos) || m_rows[m_pos - m_base].deleted)
-    fail(Error(Error::NoCurrentRecord, QStringLiteral("BOF ou EOF é verdadeiro, ou o registo actual foi eliminado.")));
-  return m_rows[m_pos - m_base];
+  if (m_editMode == adEditAdd) return m_newRow;
+  if (m_pos < 0 || !ensureRow(m_pos) || m_rows[size_t(m_pos - m_base)].deleted)
+    fail(Error(Error::NoCurrentRecord, noCurrentText()));
+  return m_rows[size_t(m_pos - m_base)];
 }
 
 const Recordset::Row& Recordset::currentRow() const { return const_cast<Recordset*>(this)->currentRow(); }
@@ -248,52 +506,371 @@ QVariant Recordset::currentOriginal(int column) const {
 
 void Recordset::setCurrentValue(int column, const QVariant& v) {
   requireOpen();
-  if (!updatable())
-    fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
+  if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
+  const ColumnInfo& ci = m_columns[column];
+  if (ci.baseTable.isEmpty() || ci.baseColumn.isEmpty())
+    fail(Error(Error::NotAllowed,
+               QStringLiteral("O campo \"%1\" não pode ser alterado: não é uma coluna de uma tabela.").arg(ci.name)));
+  QVariant converted;
+  if (!convertForField(v, ci.type, converted))
+    fail(Error(Error::TypeMismatch,
+               QStringLiteral("O valor \"%1\" não pode ser gravado no campo \"%2\".").arg(v.toString(), ci.name)));
   Row& row = currentRow();
-  row.values[column] = v;
-  row.changed = true;
+  row.values[column] = converted;
+  m_changed[size_t(column)] = true;
   if (m_editMode == adEditNone) m_editMode = adEditInProgress;
 }
 
-EditModeEnum Recordset::EditMode() const { return m_editMode; }
+// ---- writing rows ---------------------------------------------------------------------------
+
+Recordset::TableRef Recordset::tableOf(int column) const {
+  return {m_columns[column].baseCatalog, m_columns[column].baseTable};
+}
+
+QList<int> Recordset::columnsOf(const TableRef& t) const {
+  QList<int> out;
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (!m_columns[i].baseTable.isEmpty() && !m_columns[i].baseColumn.isEmpty() && tableOf(i) == t) out << i;
+  return out;
+}
+
+QString Recordset::tableSql(const TableRef& t) {
+  if (!t.catalog.isEmpty()) {
+    if (!m_currentDatabaseKnown) {
+      m_currentDatabase = m_cn->DefaultDatabase();
+      m_currentDatabaseKnown = true;
+    }
+    if (t.catalog.compare(m_currentDatabase.trimmed(), Qt::CaseInsensitive) != 0)
+      return bracket(t.catalog) + QStringLiteral("..") + bracket(t.table);
+  }
+  return bracket(t.table);
+}
+
+QStringList Recordset::keysOf(const TableRef& t) {
+  const QString id = t.catalog.toLower() + '|' + t.table.toLower();
+  auto it = m_keys.constFind(id);
+  if (it != m_keys.constEnd()) return *it;
+  const QStringList keys = m_cn->keyColumns(t.catalog, t.table);
+  m_keys.insert(id, keys);
+  return keys;
+}
+
+// The columns that find a row of `t`: its key, else its columns that compare reliably.
+QList<int> Recordset::locatorOf(const TableRef& t, const QList<int>& tableColumns) {
+  const QStringList keys = keysOf(t);
+  QList<int> locator;
+  if (!keys.isEmpty()) {
+    for (const QString& k : keys) {
+      int found = -1;
+      for (int i : tableColumns)
+        if (m_columns[i].baseColumn.compare(k, Qt::CaseInsensitive) == 0) { found = i; break; }
+      if (found < 0)
+        fail(Error(Error::Provider,
+                   QStringLiteral("Informação de chave insuficiente para actualizar a tabela %1: a coluna %2 da chave não "
+                                  "está entre as colunas lidas.").arg(t.table, k)));
+      locator << found;
+    }
+    return locator;
+  }
+  for (int i : tableColumns) {
+    const int type = m_columns[i].type;
+    if (isLongType(type) || isDateType(type) || type == adSingle || type == adDouble) continue;
+    locator << i;
+  }
+  if (locator.isEmpty())
+    fail(Error(Error::Provider,
+               QStringLiteral("Informação de chave insuficiente para actualizar a tabela %1: não tem chave e as colunas "
+                              "lidas não identificam o registo.").arg(t.table)));
+  return locator;
+}
+
+QVariant Recordset::bindable(int column, const QVariant& v) const {
+  if (!isNull(v)) return v;
+  // A NULL typed as its column, which servers need for binary columns.
+  const int t = m_columns[column].type;
+  if (isBinaryType(t)) return QVariant(QMetaType::fromType<QByteArray>());
+  if (isDateType(t)) return QVariant(QMetaType::fromType<QDateTime>());
+  if (t == adBigInt) return QVariant(QMetaType::fromType<qlonglong>());
+  if (t == adBoolean) return QVariant(QMetaType::fromType<bool>());
+  if (isNumericType(t)) return t == adSmallInt || t == adInteger || t == adTinyInt || t == adUnsignedTinyInt
+                                   ? QVariant(QMetaType::fromType<int>())
+                                   : QVariant(QMetaType::fromType<double>());
+  return QVariant(QMetaType::fromType<QString>());
+}
+
+QString Recordset::whereSql(const QList<int>& locator, const QVariantList& values, QVariantList& params) const {
+  QStringList parts;
+  for (int i : locator) {
+    const QVariant& v = values[i];
+    if (isNull(v)) {
+      parts << bracket(m_columns[i].baseColumn) + QStringLiteral(" IS NULL");
+    } else {
+      parts << bracket(m_columns[i].baseColumn) + QStringLiteral(" = ?");
+      params << v;
+    }
+  }
+  return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+// Reads the row again by its locator and fails when it vanished or differs from what was read.
+void Recordset::checkUnchanged(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator,
+                               const Row& row) {
+  QStringList names;
+  for (int i : tableColumns) names << bracket(m_columns[i].baseColumn);
+  QVariantList params;
+  const QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                      tableSql(t) + whereSql(locator, row.original, params);
+  auto result = m_cn->run(sql, params, false);
+  QVariantList found, extra;
+  bool got = false, more = false;
+  try {
+    got = result->isRowResult() && result->fetch(found);
+    more = got && result->fetch(extra);
+    result->close();
+  } catch (const Error& e) {
+    fail(e);
+  }
+  if (!got)
+    fail(Error(Error::RowChanged,
+               QStringLiteral("Não foi possível localizar o registo para o actualizar: foi eliminado por outro utilizador "
+                              "depois de lido (tabela %1).").arg(t.table)));
+  if (more)
+    fail(Error(Error::Provider,
+               QStringLiteral("Informação de chave insuficiente para actualizar a tabela %1: as colunas lidas identificam "
+                              "mais do que um registo.").arg(t.table)));
+  for (int k = 0; k < tableColumns.size(); ++k) {
+    const int i = tableColumns[k];
+    if (!sameValue(found.value(k), row.original[i]))
+      fail(Error(Error::RowChanged,
+                 QStringLiteral("Não foi possível actualizar o registo: foi alterado por outro utilizador depois de lido "
+                                "(tabela %1, coluna %2).").arg(t.table, m_columns[i].baseColumn)));
+  }
+}
+
+void Recordset::writeChanges(long index) {
+  FetchAll();  // the statement ends before the rows it read are written
+  // The tables whose columns changed, in column order.
+  QList<TableRef> tables;
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (m_changed[size_t(i)] && !tables.contains(tableOf(i))) tables << tableOf(i);
+  if (tables.isEmpty()) return;
+  m_cn->BeginTrans();
+  try {
+    const Row& row = m_rows[size_t(index - m_base)];
+    for (const TableRef& t : tables) {
+      const QList<int> tableColumns = columnsOf(t);
+      const QList<int> locator = locatorOf(t, tableColumns);
+      checkUnchanged(t, tableColumns, locator, row);
+      QStringList sets;
+      QVariantList params;
+      for (int i : tableColumns) {
+        if (!m_changed[size_t(i)]) continue;
+        sets << bracket(m_columns[i].baseColumn) + QStringLiteral(" = ?");
+        params << bindable(i, row.values[i]);
+      }
+      const QString sql = QStringLiteral("UPDATE ") + tableSql(t) + QStringLiteral(" SET ") +
+                          sets.join(QStringLiteral(", ")) + whereSql(locator, row.original, params);
+      if (m_cn->runCount(sql, params) != 1)
+        fail(Error(Error::RowChanged,
+                   QStringLiteral("Não foi possível localizar o registo para o actualizar (tabela %1).").arg(t.table)));
+    }
+    m_cn->CommitTrans();
+  } catch (const Error& e) {
+    const Error failure = e;
+    try {
+      m_cn->RollbackTrans();
+    } catch (const Error&) {
+    }
+    fail(failure);
+  }
+  Row& row = m_rows[size_t(index - m_base)];
+  row.original = row.values;
+}
+
+void Recordset::insertNew() {
+  FetchAll();
+  QList<TableRef> tables;
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (m_changed[size_t(i)] && !tables.contains(tableOf(i))) tables << tableOf(i);
+  if (tables.isEmpty()) {
+    // Nothing set: a row of defaults in the recordset's one base table.
+    for (int i = 0; i < m_columns.size(); ++i)
+      if (!m_columns[i].baseTable.isEmpty() && !tables.contains(tableOf(i))) tables << tableOf(i);
+  }
+  if (tables.size() != 1)
+    fail(Error(Error::NotSupported,
+               QStringLiteral("Um registo novo só pode ser gravado numa única tabela; os campos preenchidos pertencem a "
+                              "%1 tabelas.").arg(tables.size())));
+  const TableRef t = tables.first();
+  const QList<int> tableColumns = columnsOf(t);
+  const QStringList keys = keysOf(t);
+  QStringList names, marks;
+  QVariantList params;
+  for (int i : tableColumns) {
+    if (!m_changed[size_t(i)]) continue;
+    names << bracket(m_columns[i].baseColumn);
+    marks << QStringLiteral("?");
+    params << bindable(i, m_newRow.values[i]);
+  }
+  const QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO ") + tableSql(t) + QStringLiteral(" DEFAULT VALUES")
+                          : QStringLiteral("INSERT INTO ") + tableSql(t) + QStringLiteral(" (") +
+                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                marks.join(QStringLiteral(", ")) + ')';
+  m_cn->runCount(sql, params);
+
+  // The row is written: what follows only completes what the recordset shows of it, and a failure
+  // there must not leave the row pending (a second Update would insert it again).
+  Row row = m_newRow;
+  try {
+    // The identity the engine generated: of the identity column, or of a lone integer key left
+    // empty (an engine whose row number stands for such a key).
+    int identity = -1;
+    for (int i : tableColumns)
+      if (m_columns[i].autoIncrement && !m_changed[size_t(i)]) identity = i;
+    if (identity < 0 && keys.size() == 1) {
+      for (int i : tableColumns)
+        if (m_columns[i].baseColumn.compare(keys.first(), Qt::CaseInsensitive) == 0 && isNull(row.values[i]) &&
+            (m_columns[i].type == adInteger || m_columns[i].type == adBigInt || m_columns[i].type == adSmallInt))
+          identity = i;
+    }
+    if (identity >= 0) {
+      const QVariant id = m_cn->lastIdentity();
+      QVariant converted;
+      if (!isNull(id) && convertForField(id, m_columns[identity].type, converted)) row.values[identity] = converted;
+    }
+    // Read the new row again by its key, so that defaults and computed values show.
+    QList<int> locator;
+    for (const QString& k : keys)
+      for (int i : tableColumns)
+        if (m_columns[i].baseColumn.compare(k, Qt::CaseInsensitive) == 0 && !isNull(row.values[i])) { locator << i; break; }
+    if (!keys.isEmpty() && locator.size() == keys.size()) {
+      QStringList cols;
+      for (int i : tableColumns) cols << bracket(m_columns[i].baseColumn);
+      QVariantList where;
+      const QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                             tableSql(t) + whereSql(locator, row.values, where);
+      auto result = m_cn->run(select, where, false);
+      QVariantList found;
+      if (result->isRowResult() && result->fetch(found))
+        for (int k = 0; k < tableColumns.size(); ++k) row.values[tableColumns[k]] = found.value(k);
+      result->close();
+    }
+  } catch (const Error&) {
+    // the values as set stay
+  }
+  row.original = row.values;
+  row.deleted = false;
+  m_rows.push_back(std::move(row));
+  m_pos = m_base + long(m_rows.size()) - 1;
+}
+
+void Recordset::deleteCurrent() {
+  FetchAll();
+  QList<TableRef> tables;
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (!m_columns[i].baseTable.isEmpty() && !m_columns[i].baseColumn.isEmpty() && !tables.contains(tableOf(i)))
+      tables << tableOf(i);
+  if (tables.size() != 1)
+    fail(Error(Error::NotSupported,
+               tables.isEmpty()
+                   ? QStringLiteral("Não é possível eliminar o registo: as colunas lidas não pertencem a nenhuma tabela.")
+                   : QStringLiteral("Não é possível eliminar o registo: as colunas lidas pertencem a várias tabelas.")));
+  const TableRef t = tables.first();
+  const long index = m_pos;
+  m_cn->BeginTrans();
+  try {
+    const Row& row = m_rows[size_t(index - m_base)];
+    const QList<int> tableColumns = columnsOf(t);
+    const QList<int> locator = locatorOf(t, tableColumns);
+    checkUnchanged(t, tableColumns, locator, row);
+    QVariantList params;
+    const QString sql = QStringLiteral("DELETE FROM ") + tableSql(t) + whereSql(locator, row.original, params);
+    if (m_cn->runCount(sql, params) != 1)
+      fail(Error(Error::RowChanged,
+                 QStringLiteral("Não foi possível localizar o registo para o eliminar (tabela %1).").arg(t.table)));
+    m_cn->CommitTrans();
+  } catch (const Error& e) {
+    const Error failure = e;
+    try {
+      m_cn->RollbackTrans();
+    } catch (const Error&) {
+    }
+    fail(failure);
+  }
+  m_rows[size_t(index - m_base)].deleted = true;
+}
 
 void Recordset::AddNew() {
-  fail(Error(Error::NotSupported, QStringLiteral("AddNew ainda não é suportado pela camada de dados.")));
+  requireOpen();
+  if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
+  savePending();
+  m_posBeforeAdd = m_pos;
+  m_newRow = Row();
+  for (int i = 0; i < m_columns.size(); ++i) m_newRow.values << QVariant();
+  m_newRow.original = m_newRow.values;
+  m_changed.assign(size_t(m_columns.size()), false);
+  m_editMode = adEditAdd;
 }
+
 void Recordset::Update() {
-  fail(Error(Error::NotSupported, QStringLiteral("Update ainda não é suportado pela camada de dados.")));
+  requireOpen();
+  if (m_editMode == adEditNone) return;
+  if (!m_cn) fail(Error(Error::NotOpen, QStringLiteral("A operação não é permitida com a ligação fechada.")));
+  if (m_editMode == adEditAdd) insertNew();
+  else writeChanges(m_pos);
+  m_editMode = adEditNone;
+  m_newRow = Row();
+  m_changed.assign(size_t(m_columns.size()), false);
 }
+
 void Recordset::CancelUpdate() {
+  requireOpen();
   if (m_editMode == adEditInProgress) {
     Row& row = currentRow();
     row.values = row.original;
-    row.changed = false;
+  } else if (m_editMode == adEditAdd) {
+    m_newRow = Row();
+    m_pos = m_posBeforeAdd;
   }
   m_editMode = adEditNone;
+  m_changed.assign(size_t(m_columns.size()), false);
 }
-void Recordset::Delete(AffectEnum) {
-  fail(Error(Error::NotSupported, QStringLiteral("Delete ainda não é suportado pela camada de dados.")));
+
+void Recordset::Delete(AffectEnum affect) {
+  requireOpen();
+  if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
+  if (affect != adAffectCurrent)
+    fail(Error(Error::NotSupported, QStringLiteral("Só é possível eliminar o registo actual.")));
+  if (m_editMode == adEditAdd) {
+    CancelUpdate();  // the new row was never written
+    return;
+  }
+  if (m_editMode == adEditInProgress) CancelUpdate();
+  currentRow();  // fails at EOF, BOF or on a deleted row
+  if (!m_cn) fail(Error(Error::NotOpen, QStringLiteral("A operação não é permitida com a ligação fechada.")));
+  deleteCurrent();
 }
-void Recordset::UpdateBatch(AffectEnum) {
-  fail(Error(Error::NotSupported, QStringLiteral("UpdateBatch ainda não é suportado pela camada de dados.")));
-}
+
+void Recordset::UpdateBatch(AffectEnum) { Update(); }
 
 bool Recordset::NextRecordset() {
   requireOpen();
+  savePending();
   if (!m_result) return false;
   try {
     while (m_result->nextResult()) {
       if (m_result->isRowResult()) {
+        m_keys.clear();
         startResult();
         return true;
       }
     }
   } catch (const Error& e) {
-    Close();
+    closeQuietly();
     fail(e);
   }
-  Close();
+  closeQuietly();
   return false;
 }
 
@@ -302,32 +879,14 @@ long Recordset::FetchedCount() const { return m_base + long(m_rows.size()); }
 long Recordset::FetchMore(long count) {
   requireOpen();
   const long before = FetchedCount();
-  ensureRow(before + count - 1);
+  for (long i = 0; i < count && fetchOne(); ++i) {
+  }
   return FetchedCount() - before;
 }
 
 void Recordset::FetchAll() {
   if (!m_open) return;
-  while (m_pending) {
-    const long before = FetchedCount();
-    // read in blocks without dropping rows (ensureRow drops behind for forward-only only when moving)
-    Row row;
-    bool got = false;
-    try {
-      got = m_result->fetch(row.values);
-    } catch (const Error& e) {
-      m_pending = false;
-      if (m_cn) m_cn->unregisterPending(this);
-      fail(e);
-    }
-    if (!got) {
-      m_pending = false;
-      if (m_cn) m_cn->unregisterPending(this);
-      break;
-    }
-    row.original = row.values;
-    m_rows.push_back(std::move(row));
-    Q_UNUSED(before);
+  while (fetchOne()) {
   }
 }
 
@@ -335,7 +894,11 @@ QVariant Recordset::ValueAt(long row, int column) {
   requireOpen();
   if (!ensureRow(row))
     fail(Error(Error::NoCurrentRecord, QStringLiteral("Registo %1 inexistente.").arg(row + 1)));
-  return m_rows[row - m_base].values.value(column);
+  return m_rows[size_t(row - m_base)].values.value(column);
+}
+
+bool Recordset::IsDeletedAt(long row) const {
+  return row >= m_base && row - m_base < long(m_rows.size()) && m_rows[size_t(row - m_base)].deleted;
 }
 
 } // namespace qx::db

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -23,13 +24,17 @@ public:
   qint64 ActualSize() const;
   int Precision() const { return m_info->precision; }
   int NumericScale() const { return m_info->numericScale; }
+  // ADO's FieldAttributeEnum bits: fixed length, long, nullable, updatable (a column of a base
+  // table that is no identity). An identity column of a base table gives adFldFixed alone.
   long Attributes() const;
   const ColumnInfo& Info() const { return *m_info; }
 
   // The value at the current row (an invalid QVariant for NULL). Throws when there is no current row.
   QVariant Value() const;
-  bool IsNull() const { return !Value().isValid() || Value().isNull(); }
-  // Changes the value at the current row of an updatable recordset (written by Update).
+  bool IsNull() const;
+  // Changes the value at the current row of an updatable recordset (written by Update). The value
+  // is converted to the field's type as ADO converts it; one it cannot take fails with
+  // Error::TypeMismatch, a field that is no column of a base table with Error::NotAllowed.
   void setValue(const QVariant& v);
   // The value as read from the server, before any change.
   QVariant OriginalValue() const;
@@ -46,6 +51,20 @@ private:
 // client-side cursor): rows are fetched as navigation needs them, so a million-row result shows its
 // first rows at once; RecordCount and MoveLast read to the end. A forward-only recordset keeps only
 // its current row and cannot move back.
+//
+// A recordset opened with a lock other than adLockReadOnly can be changed, in ADO's immediate mode:
+// field values are set on the current row and written by Update (or by moving to another row, by
+// AddNew and by UpdateBatch); AddNew starts a new row, written by Update as an INSERT into the base
+// table of its fields; Delete deletes the current row, which stays current (its fields cannot be
+// read) until the recordset moves, and navigation passes deleted rows by.
+// Each change is written to the base table of its columns (from the engine's column metadata,
+// completed from the statement itself for single-table statements); the row is found by the
+// table's key (primary key, else a unique index, else all its comparable columns), which must be
+// among the recordset's columns. Optimistic check: the row is read again first, and when it was
+// deleted or any of its columns differs from the values read, the change fails with
+// Error::RowChanged and nothing is written. A pessimistic lock is served as optimistic: rows are not
+// locked while they are shown. After an INSERT the identity the engine generated is read back, and
+// the new row is read again by its key, so defaults show.
 class Recordset {
 public:
   Recordset();
@@ -53,8 +72,10 @@ public:
   Recordset(const Recordset&) = delete;
   Recordset& operator=(const Recordset&) = delete;
 
+  // A statement that returns no rows leaves the recordset closed, as ADO does.
   void Open(const QString& sql, Connection& cn, CursorTypeEnum cursor = adOpenForwardOnly,
             LockTypeEnum lock = adLockReadOnly);
+  // Fails with Error::NotAllowed while a change is pending (call Update or CancelUpdate first).
   void Close();
   long State() const { return m_open ? adStateOpen : adStateClosed; }
   QString Source() const { return m_source; }
@@ -69,13 +90,13 @@ public:
   void MovePrevious();
   void MoveLast();
   void Move(long n);
-  // -1 for a forward-only recordset, as ADO gives it; otherwise every row (reads to the end).
+  // -1 for a forward-only recordset, as ADO gives it; otherwise every row not deleted (reads to the end).
   long RecordCount();
   // 1-based position of the current row; -1 (unknown) at EOF or BOF. Setting it moves there.
   long AbsolutePosition();
   void setAbsolutePosition(long position);
 
-  int FieldCount() const { return m_columns.size(); }
+  int FieldCount() const { return int(m_columns.size()); }
   Field Fields(int index);
   Field Fields(const QString& name);  // case-insensitive; throws NotFound
   int FieldIndex(const QString& name) const;  // -1 when absent
@@ -83,48 +104,71 @@ public:
   QVariant Value(int index) { return Fields(index).Value(); }
   const QList<ColumnInfo>& Columns() const { return m_columns; }
 
-  // Changes written to the base table of each column, the row found by its key and checked
-  // against the values read (optimistic locking): a row changed or deleted meanwhile fails with
-  // Error::RowChanged and nothing is written.
   void AddNew();
   void Update();
   void CancelUpdate();
+  // Only the current row (adAffectCurrent) can be deleted.
   void Delete(AffectEnum affect = adAffectCurrent);
+  // Writes the pending change, as Update does (rows are written as they change).
   void UpdateBatch(AffectEnum affect = adAffectAll);
-  EditModeEnum EditMode() const;
+  EditModeEnum EditMode() const { return m_editMode; }
 
   // Moves to the statement's next row result; false (and closed) when there is none.
   bool NextRecordset();
 
-  // For the grid: rows read so far, reading more without moving, values by 0-based row.
+  // For the grid: rows read so far (deleted ones included), reading more without moving, values
+  // by 0-based row of that buffer.
   long FetchedCount() const;
   bool AllFetched() const { return !m_pending; }
   long FetchMore(long count);  // returns how many rows were read
   void FetchAll();
   QVariant ValueAt(long row, int column);
+  bool IsDeletedAt(long row) const;
 
   // Internal, for Field and Connection.
   QVariant currentValue(int column) const;
   QVariant currentOriginal(int column) const;
   void setCurrentValue(int column, const QVariant& v);
+  void detach();  // the connection closes: close without writing anything
 
 private:
   struct Row {
     QVariantList values;
     QVariantList original;
     bool deleted = false;
-    bool added = false;
-    bool changed = false;
+  };
+  struct TableRef {
+    QString catalog;
+    QString table;
+    bool operator==(const TableRef& o) const;
   };
 
   [[noreturn]] void fail(const Error& e) const;
   void requireOpen() const;
   bool ensureRow(long index);   // true when row `index` exists in the buffer (fetching as needed)
+  bool fetchOne();              // appends the next row of the result; false at its end
   void startResult();
+  void closeQuietly();
   void skipDeleted(int direction);
+  bool hasLiveRow();
+  void savePending();           // writes a pending change before the recordset moves
   Row& currentRow();
   const Row& currentRow() const;
   bool updatable() const { return m_lock != adLockReadOnly; }
+  void completeBaseColumns();
+
+  // Writing rows.
+  TableRef tableOf(int column) const;
+  QList<int> columnsOf(const TableRef& t) const;
+  QString tableSql(const TableRef& t);
+  QStringList keysOf(const TableRef& t);
+  QList<int> locatorOf(const TableRef& t, const QList<int>& tableColumns);
+  QString whereSql(const QList<int>& locator, const QVariantList& values, QVariantList& params) const;
+  void checkUnchanged(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator, const Row& row);
+  void writeChanges(long index);
+  void insertNew();
+  void deleteCurrent();
+  QVariant bindable(int column, const QVariant& v) const;
 
   Connection* m_cn = nullptr;
   std::unique_ptr<StatementResult> m_result;
@@ -136,10 +180,14 @@ private:
   QList<ColumnInfo> m_columns;
   std::vector<Row> m_rows;
   long m_base = 0;            // number of rows dropped in front (forward-only)
-  long m_pos = -1;            // 0-based index into m_rows (+m_base); -1 = BOF
+  long m_pos = -1;            // 0-based index of the current row (m_base + index into m_rows); -1 = BOF
   EditModeEnum m_editMode = adEditNone;
-  Row m_editBuffer;
-  long m_editRow = -1;
+  Row m_newRow;               // the row AddNew started
+  long m_posBeforeAdd = -1;
+  std::vector<bool> m_changed;  // columns set in the pending change
+  QString m_currentDatabase;
+  bool m_currentDatabaseKnown = false;
+  QHash<QString, QStringList> m_keys;
 
   friend class Connection;
   friend class Field;
