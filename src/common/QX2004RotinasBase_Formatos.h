@@ -29,7 +29,7 @@ QString EspacarData(const QString& sData, const QString& sFormato, int nEspaco);
 // larger than the frame less 60 twips, centred 30 twips in, then stretched to that size.
 void AjustarImagem(QWidget* lblFrame, QLabel* imgImagem);
 
-// An amount in Portuguese words. The specification is "unit word[;hundredths word[;border[;suppressed
+// An amount in Portuguese words. The words argument is "unit word[;hundredths word[;border[;suppressed
 // value]]]"; "EUROS" alone switches the hundredths word to "cêntimos". Examples: 1 "um EURO ",
 // 2.50 "dois EUROS e cinquenta cêntimos", 1234567.89 "um milhão e duzentos e trinta e quatro mil e
 // quinhentos e sessenta e sete EUROS e oitenta e nove cêntimos". A negative amount reads "menos " and

@@ -83,7 +83,7 @@ private slots:
 
   void amountsInWords_data() {
     QTest::addColumn<qint64>("raw");  // ten-thousandths
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("pieces");
     QTest::addColumn<QString>("words");
     QTest::newRow("1") << qint64(10000) << "EUROS" << "um EURO ";
     QTest::newRow("2.50") << qint64(25000) << "EUROS" << "dois EUROS e cinquenta cêntimos";
@@ -113,9 +113,9 @@ private slots:
   }
   void amountsInWords() {
     QFETCH(qint64, raw);
-    QFETCH(QString, spec);
+    QFETCH(QString, pieces);
     QFETCH(QString, words);
-    QCOMPARE(ValorPorExtenso(Currency::FromRaw(raw), spec, "cents"), words);
+    QCOMPARE(ValorPorExtenso(Currency::FromRaw(raw), pieces, "cents"), words);
   }
 
   void companyPlaceholders() {
