@@ -1,5 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QString>
+
+#include "platform/vb/DateTime.h"
 
 namespace qx::db { class Connection; }
 
@@ -24,6 +27,12 @@ public:
   // The folder in which the report builders look for pictures: the program folder.
   QString DirImagens() const;
   QString ParametroBig(int /*index*/) const { return {}; }
+  // The run sequence counter of the listing engine: every read adds 1 and gives the new value (1, 2,
+  // 3 ...). After 32767 a read raises Overflow (6) and the counter stays.
+  short NumSeqMapa();
+  // A date kept for the listing code ("PMC" date defaults): the day the object was made.
+  QDate PmcData() const { return m_pmcData; }
+  void setPmcData(const QDate& v) { m_pmcData = v; }
   // The accounting database of the "[[CTB]]" placeholder: none.
   QString LigacaoCTB() const { return {}; }
   short Entradas() const { return 0; }
@@ -47,4 +56,8 @@ public:
   QString QuantidadeFormato() const { return QStringLiteral("#,##0.000"); }
   QString PesoFormato() const { return QStringLiteral("#,##0.000"); }
   QString PercentagemFormato() const { return QStringLiteral("###.00"); }
+
+private:
+  short m_numSeqMapa = 0;
+  QDate m_pmcData = qx::vb::Today();
 };
