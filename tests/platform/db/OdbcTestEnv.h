@@ -13,8 +13,8 @@
 
 namespace qxtest::odbc {
 
-// Call before the first ODBC call of the process.
-inline void install(const QList<QPair<QString, QString>>& sqliteSources = {}) {
+// Call before the first ODBC call of the process. `extraSources` is odbc.ini text added as it stands.
+inline void install(const QList<QPair<QString, QString>>& sqliteSources = {}, const QString& extraSources = {}) {
   const QString dir = scratchPath(QStringLiteral("odbc"));
   QDir().mkpath(dir);
   QFile inst(dir + QStringLiteral("/odbcinst.ini"));
@@ -28,6 +28,8 @@ inline void install(const QList<QPair<QString, QString>>& sqliteSources = {}) {
       ini.write(QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=2000\nJournalMode=WAL\n\n")
                     .arg(name, file)
                     .toUtf8());
+  ini.write(extraSources.toUtf8());
+  ini.close();
   qputenv("ODBCSYSINI", dir.toUtf8());
   qputenv("ODBCINI", (dir + QStringLiteral("/odbc.ini")).toUtf8());
 }
