@@ -64,14 +64,20 @@ bool textToDateTime(const QString& s, QDateTime& out) {
   for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
                         "yyyy-MM-dd"}) {
     out = QDateTime::fromString(t, QLatin1String(f));
-    if (out.isValid()) return true;
+    if (out.isValid()) {
+      out = QDateTime(out.date(), out.time(), Qt::UTC);
+      return true;
+    }
   }
   const QLocale loc;
   out = loc.toDateTime(t, QLocale::ShortFormat);
-  if (out.isValid()) return true;
+  if (out.isValid()) {
+    out = QDateTime(out.date(), out.time(), Qt::UTC);
+    return true;
+  }
   const QDate d = loc.toDate(t, QLocale::ShortFormat);
   if (d.isValid()) {
-    out = QDateTime(d, QTime(0, 0));
+    out = QDateTime(d, QTime(0, 0), Qt::UTC);
     return true;
   }
   return false;
@@ -128,9 +134,9 @@ bool convertForField(const QVariant& v, int type, QVariant& out) {
     case adDate: case adDBTimeStamp: case adDBDate: case adDBTime: {
       QDateTime dt;
       switch (v.metaType().id()) {
-        case QMetaType::QDateTime: dt = v.toDateTime(); break;
-        case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0)); break;
-        case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), v.toTime()); break;
+        case QMetaType::QDateTime: dt = QDateTime(v.toDateTime().date(), v.toDateTime().time(), Qt::UTC); break;
+        case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC); break;
+        case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC); break;
         case QMetaType::QString:
           if (!textToDateTime(v.toString(), dt)) return false;
           break;

@@ -162,7 +162,7 @@ private slots:
     rs.Update();
     QCOMPARE(rs.Fields(QStringLiteral("Id")).Value().toInt(), 4);
     QCOMPARE(rs.Fields(QStringLiteral("Estado")).Value().toInt(), 7);
-    QCOMPARE(rs.Fields(QStringLiteral("Alterado")).Value().toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    QCOMPARE(rs.Fields(QStringLiteral("Alterado")).Value().toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(0, 0), Qt::UTC));
     QCOMPARE(rs.RecordCount(), 1L);
 
     // A second AddNew writes the pending new row first; UpdateBatch writes the last one.
@@ -288,7 +288,7 @@ private slots:
     QTest::newRow("decimal comma") << "Preco" << QVariant(QStringLiteral("1234,5")) << QVariant(1234.5);
     QTest::newRow("number to text") << "Nome" << QVariant(12) << QVariant(QStringLiteral("12"));
     QTest::newRow("iso text to date") << "Alterado" << QVariant(QStringLiteral("2024-02-29 08:30:00"))
-                                      << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30)));
+                                      << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30), Qt::UTC));
     QTest::newRow("bad date") << "Alterado" << QVariant(QStringLiteral("31-31-2024")) << QVariant();
   }
   void valuesConvertToTheFieldType() {

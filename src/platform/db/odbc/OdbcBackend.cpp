@@ -218,7 +218,7 @@ QVariant parseDateText(const QString& s, Kind kind) {
     tm = parseTime(rest);
     if (!tm.isValid()) return s;
   }
-  return QDateTime(d, tm);
+  return QDateTime(d, tm, Qt::UTC);
 }
 
 class OdbcConnection;
@@ -601,7 +601,7 @@ bool OdbcStatement::fetch(QVariantList& row) {
         if (ind == SQL_NULL_DATA) row.append(QVariant());
         else
           row.append(QDateTime(QDate(ts.year, ts.month, ts.day),
-                               QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u))));
+                               QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u)), Qt::UTC));
         break;
       }
       case Kind::Date: {

@@ -90,10 +90,10 @@ private slots:
     QTest::newRow("money") << "money" << "12.3456" << int(adCurrency) << qint64(8) << QVariant(12.3456);
     QTest::newRow("decimal") << "decimal(10,2)" << "3.14" << int(adNumeric) << qint64(19) << QVariant(3.14);
     QTest::newRow("datetime") << "datetime" << "'2024-02-29 23:59:58'" << int(adDBTimeStamp) << qint64(16)
-                              << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+                              << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
     QTest::newRow("date") << "date" << "'2024-03-01'" << int(adDBDate) << qint64(6) << QVariant(QDate(2024, 3, 1));
     QTest::newRow("datetime2 reported as text") << "datetime2" << "'2024-03-01 10:20:30.1234567'" << int(adDBTimeStamp)
-                                                << qint64(16) << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 123)));
+                                                << qint64(16) << QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 123), Qt::UTC));
     QTest::newRow("nvarchar") << "nvarchar(40)" << "'Conceição'" << int(adVarWChar) << qint64(40) << QVariant(QStringLiteral("Conceição"));
     QTest::newRow("varchar") << "varchar(30)" << "'abc'" << int(adVarChar) << qint64(30) << QVariant(QStringLiteral("abc"));
     QTest::newRow("char") << "char(10)" << "'x'" << int(adChar) << qint64(10) << QVariant(QStringLiteral("x"));

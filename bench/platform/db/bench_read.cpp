@@ -1,0 +1,119 @@
+// Reads a million rows of five columns through a forward-only Recordset and, in the same run,
+// through the ODBC driver directly (SQLFetch and SQLGetData into C values), and prints how much
+// time the data layer adds. Target: less than 30 %.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+constexpr int kRows = 1000000;
+const char* kQuery = "SELECT Id, Nome, Preco, Quantidade, Data FROM Artigos";
+
+// The driver read directly: what a program on the bare ODBC API does with each row.
+double readDirect(const QString& cs, double& checksum) {
+  SQLHENV env;
+  SQLHDBC dbc;
+  SQLHSTMT st;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(cs.utf16())), SQL_NTS, nullptr, 0,
+                    nullptr, SQL_DRIVER_NOPROMPT);
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+  QElapsedTimer t;
+  t.start();
+  const QString q = QString::fromLatin1(kQuery);
+  SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(q.utf16())), SQL_NTS);
+  long rows = 0;
+  while (SQLFetch(st) == SQL_SUCCESS) {
+    SQLINTEGER id = 0, qty = 0;
+    double price = 0;
+    SQLWCHAR name[256];
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQLLEN ind;
+    SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind);
+    SQLGetData(st, 2, SQL_C_WCHAR, name, sizeof name, &ind);
+    SQLGetData(st, 3, SQL_C_DOUBLE, &price, 0, &ind);
+    SQLGetData(st, 4, SQL_C_SLONG, &qty, 0, &ind);
+    SQLGetData(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind);
+    checksum += id + price + qty + ts.day + double(ind > 0 ? name[0] : 0);
+    ++rows;
+  }
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  SQLDisconnect(dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  if (rows != kRows) std::fprintf(stderr, "direct read gave %ld rows\n", rows);
+  return ms;
+}
+
+double readLayer(const QString& cs, double& checksum) {
+  qx::db::Connection cn;
+  cn.Open(cs);
+  QElapsedTimer t;
+  t.start();
+  qx::db::Recordset rs;
+  rs.Open(QString::fromLatin1(kQuery), cn, qx::db::adOpenForwardOnly, qx::db::adLockReadOnly);
+  long rows = 0;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString name = rs.Fields(1).Value().toString();
+    checksum += rs.Fields(0).Value().toInt() + rs.Fields(2).Value().toDouble() + rs.Fields(3).Value().toInt() +
+                rs.Fields(4).Value().toDateTime().date().day() + double(name.isEmpty() ? 0 : name[0].unicode());
+    ++rows;
+  }
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  if (rows != kRows) std::fprintf(stderr, "recordset read gave %ld rows\n", rows);
+  return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  QFile inst(dir.filePath(QStringLiteral("odbcinst.ini")));
+  inst.open(QIODevice::WriteOnly);
+  inst.write(QByteArray("[SQLite3]\nDriver=") + QX_SQLITE3_ODBC_DRIVER + "\n");
+  inst.close();
+  QFile(dir.filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
+  qputenv("ODBCSYSINI", dir.path().toUtf8());
+  qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
+  const QString cs = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath(QStringLiteral("bench.db")));
+
+  {
+    qx::db::Connection cn;
+    cn.Open(cs);
+    cn.Execute(QStringLiteral(
+        "CREATE TABLE Artigos (Id int, Nome nvarchar(40), Preco float, Quantidade int, Data datetime)"));
+    cn.Execute(QStringLiteral(
+        "INSERT INTO Artigos WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+        "SELECT x, 'Artigo n.º ' || x, x * 0.25, x % 100, '2024-01-02 10:11:12' FROM c").arg(kRows));
+  }
+
+  // Alternate the two readers and keep the best time of each.
+  double direct = 1e300, layer = 1e300, c1 = 0, c2 = 0;
+  for (int round = 0; round < 3; ++round) {
+    direct = std::min(direct, readDirect(cs, c1));
+    layer = std::min(layer, readLayer(cs, c2));
+  }
+  if (c1 != c2) std::fprintf(stderr, "checksums differ: %f %f\n", c1, c2);
+  std::printf("db_read: %d rows x 5 columns, forward-only\n", kRows);
+  std::printf("  ODBC driver read directly: %8.1f ms\n", direct);
+  std::printf("  through Recordset:         %8.1f ms\n", layer);
+  std::printf("  ratio %.2f (the layer adds %.0f %%; target below 30 %%)\n", layer / direct, (layer / direct - 1) * 100);
+  return 0;
+}
