@@ -744,6 +744,7 @@ void GridLayout::setRowHeaders(bool v) { QXG_GSET(rowHeaders, v, ChangeGrid); }
 void GridLayout::setMultiSelect(bool v) { QXG_GSET(multiSelect, v, ChangeGrid); }
 void GridLayout::setCalendarTodayText(const QString& v) { QXG_GSET(calendarTodayText, v, ChangeGrid); }
 void GridLayout::setFreeText(const QString& v) { QXG_GSET(freeText, v, 0); }
+void GridLayout::setTag(const QString& v) { QXG_GSET(tag, v, 0); }
 
 #undef QXG_GSET
 

@@ -514,6 +514,10 @@ public:
   // A free text kept with the layout (a listing design keeps its alert SQL there).
   QString FreeText() const { return g.freeText; }
   void setFreeText(const QString& v);
+  // A second free text kept with the layout, of no meaning to the grid (a listing design keeps its
+  // integrity code there).
+  QString Tag() const { return g.tag; }
+  void setTag(const QString& v);
 
   struct Settings {
     bool columnHeaders = true;
@@ -533,6 +537,7 @@ public:
     bool rowHeaders = false, multiSelect = false;
     QString calendarTodayText = QStringLiteral("Hoje");
     QString freeText;
+    QString tag;
     bool operator==(const Settings&) const = default;
   };
   const Settings& settings() const { return g; }

@@ -306,6 +306,7 @@ void readLayout(const QJsonObject& root, GridLayout& out) {
     out.setMultiSelect(r.boolean("multiSelect", def.multiSelect));
     out.setCalendarTodayText(r.text("calendarTodayText", def.calendarTodayText));
     out.setFreeText(r.text("freeText", def.freeText));
+    out.setTag(r.text("tag", def.tag));
   }
 
   // Printer properties.
@@ -468,6 +469,8 @@ QString GridLayout::LayoutString() const {
   grid["multiSelect"] = g.multiSelect;
   grid["calendarTodayText"] = g.calendarTodayText;
   grid["freeText"] = g.freeText;
+  // Written only when set, so that layouts stored before it existed are written back unchanged.
+  if (!g.tag.isEmpty()) grid["tag"] = g.tag;
   root["grid"] = grid;
 
   const GridPrinterProperties::Data& pd = m_printer.data();
