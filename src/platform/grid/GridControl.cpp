@@ -517,6 +517,7 @@ public:
       viewport()->update();
       return;
     }
+    if (!m_g->m_allowColumnDrag) return;
     m_reordering = true;
     m_dropMarker = dropMarkerX(pos.x());
     viewport()->update();

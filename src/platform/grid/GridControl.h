@@ -110,6 +110,10 @@ public:
   void UserAddGroup(int columnIndex);
   void UserRemoveGroup(int position);
 
+  // Whether the user may move columns by dragging their titles (on by default).
+  bool AllowColumnDrag() const { return m_allowColumnDrag; }
+  void setAllowColumnDrag(bool on) { m_allowColumnDrag = on; }
+
   // The text the program keeps on the control (not part of the layout).
   QString Tag() const { return m_tag; }
   void setTag(const QString& tag) { m_tag = tag; }
@@ -142,7 +146,8 @@ signals:
   // Before a group is added (action 0) or removed (action 1) through the group-by box.
   void groupChanging(int columnIndex, int action);
   void cellEditEnded(int columnIndex);
-  // A key going down in the grid; a handler that sets keyCode to 0 keeps the grid from acting on it.
+  // A key going down in the grid (a Qt::Key code); a handler that sets keyCode to 0 keeps the grid
+  // from acting on it.
   void keyDown(int& keyCode, Qt::KeyboardModifiers modifiers);
   void doubleClicked();
   // While printing: page `page` of `pageCount` is about to be drawn (texts changed in the printer
@@ -182,6 +187,7 @@ private:
   UnboundRows m_unbound;
   long m_unboundCount = 0;
   bool m_isUnbound = false;
+  bool m_allowColumnDrag = true;
 
   GroupByBox* m_groupBox = nullptr;
   GridCanvas* m_canvas = nullptr;

@@ -106,11 +106,10 @@ public:
     guarded([&] {
       position(row);
       m_rs->Delete();
-      m_removed.insert(std::upper_bound(m_removed.begin(), m_removed.end(), row), row);
       return 0;
     });
   }
-  bool isDeleted(long row) const override { return std::binary_search(m_removed.begin(), m_removed.end(), row); }
+  bool isDeleted(long row) const override { return m_rs->IsDeletedAt(row); }
   QString sourceText() const override { return m_rs->Source(); }
 
 private:
@@ -131,11 +130,12 @@ private:
   // Makes `row` (a buffer row) the record set's current row: its position counts the rows before
   // it that are still there.
   void position(long row) {
-    const long removedBefore = long(std::lower_bound(m_removed.begin(), m_removed.end(), row) - m_removed.begin());
-    m_rs->setAbsolutePosition(row + 1 - removedBefore);
+    long deletedBefore = 0;
+    for (long r = 0; r < row; ++r)
+      if (m_rs->IsDeletedAt(r)) ++deletedBefore;
+    m_rs->setAbsolutePosition(row + 1 - deletedBefore);
   }
   db::Recordset* m_rs;
-  std::vector<long> m_removed;
 };
 
 class UnboundSource final : public GridSource {
