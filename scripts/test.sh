@@ -17,7 +17,7 @@ export QT_QPA_PLATFORM=offscreen
 if [ "${QX_NO_BENCH:-0}" != "1" ]; then
   shopt -s nullglob
   for b in "$build"/bench/*/bench_* "$build"/bench/*/*/bench_* "$build"/bench/*/*/*/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     "$b"
   done
