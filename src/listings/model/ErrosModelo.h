@@ -3,6 +3,7 @@
 // (qx::vb::Err) and throws qx::vb::RuntimeError, as the runtime does.
 
 #include <QString>
+#include <exception>
 
 namespace ErrosModelo {
 
@@ -12,5 +13,9 @@ namespace ErrosModelo {
 // A value that does not fit the field that stores it (error 380, "Invalid property value"),
 // naming the property, the value and what the field takes.
 [[noreturn]] void ValorInvalido(const QString& propriedade, const QString& valor, const QString& limites);
+
+// The description of a caught error, whichever layer raised it (the runtime, the data layer, the
+// grid), as the error window shows it.
+QString Descricao(const std::exception& e);
 
 } // namespace ErrosModelo

@@ -16,10 +16,7 @@ const QString TituloPrograma = QStringLiteral("Valdrakoni-Lumivaris");
 
 // The barcode control's reason for refusing a value, shown with a single OK button.
 void mostrarRecusa(const std::exception& e) {
-  QString motivo;
-  if (const auto* r = dynamic_cast<const qx::vb::RuntimeError*>(&e)) motivo = r->Description;
-  else motivo = QString::fromUtf8(e.what());
-  QX2004RotinasBase::MostrarMensagem(motivo, TituloPrograma, 1);
+  QX2004RotinasBase::MostrarMensagem(ErrosModelo::Descricao(e), TituloPrograma, 1);
 }
 
 } // namespace
