@@ -166,10 +166,8 @@ private:
   std::vector<std::unique_ptr<Section>> m_items;
 };
 
-// How values become text: a value and a format mask ("#,##0.00", "dd-MM-yyyy" ...). The engine has
-// one of its own; the program may set the runtime's formatter in its place.
-using ValueFormatter = std::function<QString(const QVariant& value, const QString& format)>;
-void setValueFormatter(ValueFormatter f);
+// How a value becomes the text of a data field: the runtime's Format with the field's OutputFormat
+// ("#,##0.00", "dd-MM-yyyy" ...); an empty format gives the text CStr gives; null gives "".
 QString formatValue(const QVariant& value, const QString& format);
 
 class Report {

@@ -1,0 +1,147 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+
+#include "platform/report/Export.h"
+#include "platform/report/ExportCommon.h"
+#include "platform/report/TextLayout.h"
+
+namespace qx::report {
+
+namespace {
+
+// Twips to CSS pixels (15 twips to the pixel).
+QString px(double twips) { return QString::number(twips / kTwipsPerScreenPixel, 'f', 1) + QStringLiteral("px"); }
+
+QString css(OleColor c) { return toQColor(c).name(); }
+
+QString borderCss(const char* side, int style, OleColor color) {
+  if (style <= 0) return {};
+  QString kind = QStringLiteral("solid");
+  if (style == 2 || style == 4 || style == 5) kind = QStringLiteral("dashed");
+  else if (style == 3) kind = QStringLiteral("dotted");
+  else if (style == 6) kind = QStringLiteral("double");
+  return QStringLiteral("border-%1:%2 %3 %4;").arg(QLatin1String(side), style == 7 ? QStringLiteral("3px") : QStringLiteral("1px"), kind, css(color));
+}
+
+QString place(const QRectF& r) {
+  return QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+}
+
+} // namespace
+
+QString HtmlExport::htmlFilePath() const {
+  QString folder = m_folder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
+  return folder + m_prefix + QStringLiteral(".htm");
+}
+
+void HtmlExport::Export(const PageCollection& pages) {
+  const QString path = htmlFilePath();
+  const QString prefix = m_prefix.trimmed();
+  if (prefix.isEmpty()) writeFailed(path, QStringLiteral("falta o nome do ficheiro"));
+  if (prefix.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || prefix.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+    writeFailed(path, QStringLiteral("o nome do ficheiro HTML não pode terminar em .htm ou .html"));
+  if (prefix.contains(QLatin1Char('/')) || prefix.contains(QLatin1Char('\\')))
+    writeFailed(path, QStringLiteral("o nome do ficheiro HTML não pode ter pastas"));
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QFileInfo(folder).isDir()) writeFailed(path, QStringLiteral("a pasta não existe"));
+
+  QStringList html;
+  html << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html><head><meta charset=\"utf-8\">")
+       << QStringLiteral("<title>%1</title>").arg(prefix.toHtmlEscaped())
+       << QStringLiteral("<style>body{background:#808080;margin:0}.page{position:relative;background:#fff;margin:10px auto;"
+                         "overflow:hidden;page-break-after:always}.page div,.page img,.page svg{position:absolute}"
+                         ".t{white-space:pre;overflow:hidden}</style></head><body>");
+  int pictures = 0;
+  QStringList written;
+  for (int p = 0; p < pages.Count(); ++p) {
+    const Page& page = pages.Item(p);
+    html << QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">").arg(px(page.Width()), px(page.Height()));
+    for (const PageItem& it : page.items()) {
+      switch (it.kind) {
+        case PageItem::Text: {
+          if (it.text().isEmpty()) break;
+          QString style = place(it.rect);
+          style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;line-height:%4;")
+                       .arg(it.font.Name.trimmed(), QString::number(it.font.Size), css(it.color), px(textLineHeight(it.font)));
+          if (it.font.Bold) style += QStringLiteral("font-weight:bold;");
+          if (it.font.Italic) style += QStringLiteral("font-style:italic;");
+          if (it.font.Underline || it.font.Strikethrough)
+            style += QStringLiteral("text-decoration:%1;").arg(it.font.Underline ? "underline" : "line-through");
+          style += QStringLiteral("text-align:%1;").arg(it.align == 1 ? "right" : it.align == 2 ? "center" : "left");
+          if (it.angle != 0) style += QStringLiteral("transform:rotate(%1deg);").arg(-it.angle / 10.0);
+          QStringList lines;
+          for (const QString& l : it.lines) lines << l.toHtmlEscaped();
+          html << QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>").arg(style, lines.join(QStringLiteral("<br>")));
+          break;
+        }
+        case PageItem::Box: {
+          QString style = place(it.rect);
+          if (it.filled) style += QStringLiteral("background:%1;").arg(css(it.fill));
+          const Border& b = it.border;
+          style += borderCss("top", b.TopStyle, b.TopColor) + borderCss("bottom", b.BottomStyle, b.BottomColor) +
+                   borderCss("left", b.LeftStyle, b.LeftColor) + borderCss("right", b.RightStyle, b.RightColor);
+          style += QStringLiteral("box-sizing:border-box;");
+          html << QStringLiteral("<div style=\"%1\"></div>").arg(style);
+          break;
+        }
+        case PageItem::Line: {
+          const QRectF r = QRectF(QPointF(qMin(it.x1, it.x2), qMin(it.y1, it.y2)), QPointF(qMax(it.x1, it.x2), qMax(it.y1, it.y2)))
+                               .adjusted(-it.weight, -it.weight, it.weight, it.weight);
+          html << QStringLiteral("<svg style=\"%1\" viewBox=\"%2 %3 %4 %5\"><line x1=\"%6\" y1=\"%7\" x2=\"%8\" y2=\"%9\" "
+                                 "stroke=\"%10\" stroke-width=\"%11\"/></svg>")
+                      .arg(place(r))
+                      .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())
+                      .arg(it.x1).arg(it.y1).arg(it.x2).arg(it.y2)
+                      .arg(css(it.color))
+                      .arg(it.weight);
+          break;
+        }
+        case PageItem::Image: {
+          if (it.image.isNull()) break;
+          const QString name = QStringLiteral("%1_%2.png").arg(prefix).arg(++pictures);
+          if (!it.image.save(folder + QLatin1Char('/') + name, "PNG")) {
+            for (const QString& w : written) QFile::remove(w);
+            writeFailed(folder + QLatin1Char('/') + name);
+          }
+          written << folder + QLatin1Char('/') + name;
+          QString fit = it.sizeMode == 1 ? QStringLiteral("fill") : it.sizeMode == 2 ? QStringLiteral("contain") : QStringLiteral("none");
+          html << QStringLiteral("<img src=\"%1\" style=\"%2object-fit:%3;object-position:left top\">")
+                      .arg(name.toHtmlEscaped(), place(it.rect), fit);
+          break;
+        }
+        case PageItem::Barcode: {
+          const BarcodeSymbol sym = encodeBarcode(it.barcode);
+          QString svg = QStringLiteral("<svg style=\"%1\" viewBox=\"0 0 %2 1\" preserveAspectRatio=\"none\">")
+                            .arg(place(it.rect))
+                            .arg(qMax(1.0, sym.width));
+          svg += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"%1\"/>").arg(css(it.barcode.BackColor));
+          for (const QRectF& b : sym.bars)
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
+                       .arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height()).arg(css(it.barcode.ForeColor));
+          svg += QStringLiteral("</svg>");
+          html << svg;
+          break;
+        }
+      }
+    }
+    html << QStringLiteral("</div>");
+  }
+  html << QStringLiteral("</body></html>");
+  const QByteArray bytes = html.join(QLatin1Char('\n')).toUtf8();
+  const QString tmp = temporaryPathFor(path);
+  QFile f(tmp);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+    f.close();
+    QFile::remove(tmp);
+    for (const QString& w : written) QFile::remove(w);
+    writeFailed(path, f.errorString());
+  }
+  f.close();
+  commitFile(tmp, path);
+}
+
+} // namespace qx::report
