@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <zint.h>
 
+#include "platform/report/Code128.h"
 #include "platform/report/TextLayout.h"
 
 namespace qx::report {
@@ -139,29 +140,6 @@ const char* const kCode128[] = {
 
 constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106, kFnc1 = 102;
 
-// Symbol character values (start, data, check, stop) to bars in module units.
-BarcodeSymbol code128Bars(const QList<int>& values, const QString& text) {
-  QList<int> codes = values;
-  long sum = codes.first();
-  for (int i = 1; i < codes.size(); ++i) sum += long(codes[i]) * i;
-  codes << int(sum % 103) << kStop;
-  BarcodeSymbol sym;
-  double x = 0;
-  for (int v : codes) {
-    const char* w = kCode128[v];
-    bool bar = true;
-    for (const char* p = w; *p; ++p) {
-      const int width = *p - '0';
-      if (bar) sym.bars << QRectF(x, 0, width, 1);
-      x += width;
-      bar = !bar;
-    }
-  }
-  sym.width = x;
-  sym.text = text;
-  return sym;
-}
-
 // Code 128 restricted to set A: ASCII 0 to 95 (upper case, digits, punctuation, control characters).
 BarcodeSymbol encodeCode128A(const QString& data) {
   QList<int> values{kStartA};
@@ -180,7 +158,7 @@ BarcodeSymbol encodeCode128A(const QString& data) {
     bad.error = QStringLiteral("Code 128 A: sem dados.");
     return bad;
   }
-  return code128Bars(values, data);
+  return code128FromValues(values, data);
 }
 
 // GS1-128 without AI brackets: FNC1 after the start, then the data (digit pairs in set C where
@@ -206,7 +184,7 @@ BarcodeSymbol encodeGs1Plain(const QString& data) {
   if (digitRun(0) == data.size() && data.size() % 2 == 0) {
     values << kStartC << kFnc1;
     for (int i = 0; i < data.size(); i += 2) values << data.mid(i, 2).toInt();
-    return code128Bars(values, data);
+    return code128FromValues(values, data);
   }
   values << kStartB << kFnc1;
   int i = 0;
@@ -227,8 +205,46 @@ BarcodeSymbol encodeGs1Plain(const QString& data) {
     values << int(data[i].unicode() - 32);
     ++i;
   }
-  return code128Bars(values, data);
+  return code128FromValues(values, data);
 }
+
+} // namespace
+
+QString code128Pattern(int value) {
+  QString out;
+  bool bar = true;
+  for (const char* p = kCode128[value]; *p; ++p) {
+    out += QString(*p - '0', bar ? QLatin1Char('1') : QLatin1Char('0'));
+    bar = !bar;
+  }
+  return out;
+}
+
+// Start and data characters to bars in module units, with the check character and the stop.
+BarcodeSymbol code128FromValues(const QList<int>& values, const QString& text) {
+  QList<int> codes = values;
+  long sum = codes.first();
+  for (int i = 1; i < codes.size(); ++i) sum += long(codes[i]) * i;
+  codes << int(sum % 103) << kStop;
+  BarcodeSymbol sym;
+  double x = 0;
+  for (int v : codes) {
+    const char* w = kCode128[v];
+    bool bar = true;
+    for (const char* p = w; *p; ++p) {
+      const int width = *p - '0';
+      if (bar) sym.bars << QRectF(x, 0, width, 1);
+      x += width;
+      bar = !bar;
+    }
+  }
+  sym.width = x;
+  sym.text = text;
+  return sym;
+}
+
+
+namespace {
 
 // ------------------------------------------------------------------------------------ zint
 
