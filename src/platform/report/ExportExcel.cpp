@@ -6,6 +6,7 @@
 
 #include "platform/report/Export.h"
 #include "platform/report/ExportCommon.h"
+#include "platform/vb/Conversions.h"
 
 namespace qx::report {
 
@@ -31,14 +32,11 @@ int clusterOf(const QList<double>& starts, double v) {
 // A text that reads whole as a number in the user's settings, and the decimals it shows.
 bool readNumber(const QString& text, double& value, int& decimals, bool& grouped) {
   const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
-  const QLocale loc;
-  bool ok = false;
-  value = loc.toDouble(t, &ok);
-  if (!ok) return false;
-  const int point = int(t.lastIndexOf(loc.decimalPoint()));
+  if (t.isEmpty() || t.startsWith(QLatin1Char('&')) || !qx::vb::IsNumeric(t)) return false;
+  value = qx::vb::CDbl(t);
+  const int point = int(t.lastIndexOf(qx::vb::DecimalSeparator()));
   decimals = point < 0 ? 0 : int(t.size()) - point - 1;
-  grouped = t.contains(loc.groupSeparator());
+  grouped = t.contains(qx::vb::GroupSeparator());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/TextLayout.h"
+#include "platform/vb/Conversions.h"
 
 namespace qx::report {
 
@@ -28,10 +29,10 @@ bool isNumberLike(const QVariant& v, double& d) {
   if (!v.isValid() || v.isNull()) return false;
   switch (v.typeId()) {
     case QMetaType::QString: {
-      bool ok = false;
-      d = QLocale().toDouble(v.toString().trimmed(), &ok);
-      if (!ok) d = v.toString().trimmed().toDouble(&ok);
-      return ok;
+      const QString t = v.toString().trimmed();
+      if (t.isEmpty() || t.startsWith(QLatin1Char('&')) || !qx::vb::IsNumeric(t)) return false;
+      d = qx::vb::CDbl(t);
+      return true;
     }
     case QMetaType::QDate:
     case QMetaType::QDateTime:
