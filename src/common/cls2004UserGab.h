@@ -56,6 +56,12 @@ public:
   // Whether property right iProp (from 1) is granted; below 1 raises Invalid procedure call (5).
   bool StatusProp(long iProp) const;
 
+  // The key texts that check a UsersEmp record of a user and a company: the check text ValidaUsr is
+  // the rights text's CodigoSeguranca scrambled under ChaveValidacao; the rights PermiUsr are
+  // scrambled under ChavePermissoes to give that code.
+  static QString ChaveValidacao(long idUser, long idEmp);
+  static QString ChavePermissoes(long idUser, long idEmp);
+
   // The action rights text (500 characters of "0" and "1").
   QString Accoes() const { return m_v.accoes; }
 
