@@ -81,6 +81,8 @@ private slots:
   }
 
   void loadRights() {
+    QCOMPARE(cls2004UserGab::ChaveValidacao(7, 3), QString("73QX"));
+    QCOMPARE(cls2004UserGab::ChavePermissoes(7, 3), QString("7USR3"));
     qx::desktop::ScriptedDialogHost host;
     cls2004UserGab u;
     u.setUserID(7);
