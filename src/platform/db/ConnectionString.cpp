@@ -4,6 +4,19 @@
 
 namespace qx::db {
 
+namespace {
+// What may be shown of text that is no well-formed connection string: everything from a password
+// key on is hidden. (Without parsing: a malformed string is what led here.)
+QString hideSecrets(const QString& text) {
+  int p = -1;
+  for (const char* key : {"PWD", "PASSWORD"}) {
+    const int at = text.indexOf(QLatin1String(key), 0, Qt::CaseInsensitive);
+    if (at >= 0 && (p < 0 || at < p)) p = at;
+  }
+  return p < 0 ? text : text.left(p) + QStringLiteral("PWD=*****");
+}
+} // namespace
+
 ConnectionString ConnectionString::parse(const QString& text) {
   ConnectionString cs;
   const int n = text.size();
@@ -17,7 +30,7 @@ ConnectionString ConnectionString::parse(const QString& text) {
     if (eq < 0 || (semi >= 0 && semi < eq))
       throw Error(Error::ConnectionFailed,
                   QStringLiteral("Cadeia de ligação inválida: falta '=' em \"%1\"")
-                      .arg(mask(text.mid(i, semi < 0 ? -1 : semi - i))));
+                      .arg(hideSecrets(text.mid(i, semi < 0 ? -1 : semi - i))));
     const QString key = text.mid(i, eq - i).trimmed();
     if (key.isEmpty())
       throw Error(Error::ConnectionFailed, QStringLiteral("Cadeia de ligação inválida: nome vazio"));
@@ -108,8 +121,7 @@ QString ConnectionString::mask(const QString& text) {
     return parse(text).masked();
   } catch (const Error&) {
     // Malformed: hide everything after a password key rather than risk showing it.
-    const int p = text.indexOf(QStringLiteral("PWD="), 0, Qt::CaseInsensitive);
-    return p < 0 ? text : text.left(p) + QStringLiteral("PWD=*****");
+    return hideSecrets(text);
   }
 }
 
