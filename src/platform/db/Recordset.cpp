@@ -1,12 +1,13 @@
 #include "platform/db/Recordset.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SelectShape.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/DateTime.h"
 
 namespace qx::db {
 
@@ -51,34 +52,26 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   return a.toString() == b.toString();
 }
 
-// A text as a number, in the user's notation first (as the language runtime reads it), else in C's.
+// A text as a number, as the language runtime reads it (the user's separators).
 bool textToDouble(const QString& s, double& out) {
-  bool ok = false;
-  out = QLocale().toDouble(s.trimmed(), &ok);
-  if (!ok) out = QLocale::c().toDouble(s.trimmed(), &ok);
-  return ok;
+  if (!vb::IsNumeric(s)) return false;
+  out = vb::CDbl(s);
+  return true;
 }
 
+// A text as a date: as the runtime's CDate reads it, or an ISO date and time with milliseconds.
 bool textToDateTime(const QString& s, QDateTime& out) {
-  const QString t = s.trimmed();
-  for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
-                        "yyyy-MM-dd"}) {
-    out = QDateTime::fromString(t, QLatin1String(f));
-    if (out.isValid()) {
-      out = QDateTime(out.date(), out.time(), Qt::UTC);
+  if (vb::IsDate(s)) {
+    const QDateTime d = vb::CDate(s);
+    out = QDateTime(d.date(), d.time(), Qt::UTC);
+    return true;
+  }
+  for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"}) {
+    const QDateTime d = QDateTime::fromString(s.trimmed(), QLatin1String(f));
+    if (d.isValid()) {
+      out = QDateTime(d.date(), d.time(), Qt::UTC);
       return true;
     }
-  }
-  const QLocale loc;
-  out = loc.toDateTime(t, QLocale::ShortFormat);
-  if (out.isValid()) {
-    out = QDateTime(out.date(), out.time(), Qt::UTC);
-    return true;
-  }
-  const QDate d = loc.toDate(t, QLocale::ShortFormat);
-  if (d.isValid()) {
-    out = QDateTime(d, QTime(0, 0), Qt::UTC);
-    return true;
   }
   return false;
 }
@@ -162,8 +155,9 @@ bool convertForField(const QVariant& v, int type, QVariant& out) {
       return false;
     }
     default:
-      if (v.metaType().id() == QMetaType::Bool) {
-        out = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+      // Numbers, dates and truth values become text as the runtime writes them (CStr).
+      if (isNumberVariant(v) || v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) {
+        out = vb::ToText(v);
         return true;
       }
       if (!v.canConvert<QString>()) return false;

@@ -285,8 +285,11 @@ private slots:
     QTest::newRow("half to even") << "Estado" << QVariant(2.5) << QVariant(2);
     QTest::newRow("letters to int") << "Estado" << QVariant(QStringLiteral("abc")) << QVariant();
     QTest::newRow("int overflow") << "Estado" << QVariant(3e9) << QVariant();
-    QTest::newRow("decimal comma") << "Preco" << QVariant(QStringLiteral("1234,5")) << QVariant(1234.5);
-    QTest::newRow("number to text") << "Nome" << QVariant(12) << QVariant(QStringLiteral("12"));
+    QTest::newRow("user's notation") << "Preco" << QVariant(QStringLiteral("1.234,5")) << QVariant(1234.5);
+    QTest::newRow("number to text") << "Nome" << QVariant(2.5) << QVariant(QStringLiteral("2,5"));
+    QTest::newRow("date to text") << "Nome" << QVariant(QDate(2024, 2, 9)) << QVariant(QStringLiteral("09/02/2024"));
+    QTest::newRow("day first") << "Alterado" << QVariant(QStringLiteral("09-02-2024"))
+                               << QVariant(QDateTime(QDate(2024, 2, 9), QTime(0, 0), Qt::UTC));
     QTest::newRow("iso text to date") << "Alterado" << QVariant(QStringLiteral("2024-02-29 08:30:00"))
                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30), Qt::UTC));
     QTest::newRow("bad date") << "Alterado" << QVariant(QStringLiteral("31-31-2024")) << QVariant();
