@@ -48,9 +48,13 @@ private slots:
     m_log = qxtest::scratchPath(QStringLiteral("batches.log"));
     m_server.start(QStringLiteral("python3"), {qxtest::sourcePath(QStringLiteral("fake_sqlserver.py")), m_log});
     QVERIFY(m_server.waitForStarted());
-    QVERIFY(m_server.waitForReadyRead(10000));
+    // The server prints its port once it listens (slowly on a busy machine).
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_server.canReadLine() && m_server.state() == QProcess::Running && clock.elapsed() < 60000)
+      m_server.waitForReadyRead(1000);
     const int port = m_server.readLine().trimmed().toInt();
-    QVERIFY(port > 0);
+    QVERIFY2(port > 0, m_server.readAllStandardError().constData());
     m_cs = QStringLiteral("DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=%1;DATABASE=MASTER ;UID=sa;PWD=segredo;TDS_Version=7.4").arg(port);
   }
 
