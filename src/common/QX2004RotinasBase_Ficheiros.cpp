@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/Principal.h"
 #include "common/QX2004CommonDlg.h"
 #include "common/Principal.h"
 #include "common/QX2004DialogHost.h"
@@ -116,7 +117,8 @@ bool AbrirFicheiroZNV(QString& caminho, QWidget* dono) {
   if (caminho.trimmed().isEmpty()) {
     // The business application 2 keeps its files in the configured files folder; every other
     // application starts in the program folder.
-    caminho = qx::desktop::ProgramFolder();
+    caminho = Principal::Aplicacao.AppIDInterna() == 2 ? Principal::Configuracao.DirFiles() + "/*.ZNV"
+                                                        : qx::desktop::ProgramFolder();
   }
   QString titulo;
   bool soLeitura = false;
