@@ -27,7 +27,10 @@ frm2004Msg::frm2004Msg(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(px(7125), px(4290));
-  paint(this, QColor(0, 192, 192));
+  QPalette teal = palette();
+  teal.setColor(QPalette::Window, QColor(0, 192, 192));
+  setPalette(teal);
+  setAutoFillBackground(true);
 
   tabs = new QTabWidget(this);
   tabs->setGeometry(rectTw(210, 150, 6735, 3525));
