@@ -1,9 +1,1128 @@
 #include "platform/db/embedded/EmbeddedBackend.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <climits>
+#include <sqlite3.h>
+
+#include "platform/db/embedded/Catalog.h"
+#include "platform/db/embedded/ServerError.h"
+#include "platform/db/embedded/Session.h"
+#include "platform/db/embedded/SqliteUtil.h"
+#include "platform/db/embedded/Values.h"
+
 namespace qx::db::embedded {
 
-std::unique_ptr<ConnectionBackend> createBackend() {
-  throw Error(Error::ConnectionFailed, QStringLiteral("O servidor integrado ainda não está disponível."));
+std::unique_ptr<ConnectionBackend> createBackend() { return std::make_unique<Session>(); }
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_timed_mutex>;
+
+QString text16(const void* p) { return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QString(); }
+
+const QSet<QString>& internalTables() {
+  static const QSet<QString> s = {"qx_databases", "qx_files", "qx_dboptions", "qx_logins", "qx_config"};
+  return s;
+}
+
+} // namespace
+
+// ---- session: opening and closing ------------------------------------------------------------------
+
+Session::Session() = default;
+
+Session::~Session() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+void Session::requireOpen() const {
+  if (!m_db) throw Error(Error::NotOpen, QStringLiteral("A ligação ao servidor integrado está fechada."), {}, kSource);
+}
+
+void Session::open(const ConnectionString& cs, const QString& user, const QString& password, int timeout) {
+  Lock lock(m_mutex);
+  if (m_db) throw Error(Error::NotAllowed, QStringLiteral("A ligação já está aberta."), {}, kSource);
+  m_busyMs = timeout > 0 ? timeout * 1000 : INT_MAX;
+  if (cs.contains(QStringLiteral("DBQ"))) openDesktop(cs, timeout);
+  else openServer(cs, user, password, timeout);
+}
+
+void Session::setupHandle() {
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(m_db, m_busyMs);
+  sqlite3_extended_result_codes(m_db, 1);
+  trusted(QStringLiteral("PRAGMA foreign_keys=ON"));
+  registerFunctions(m_db, this);
+  registerCatalog(m_db, this);
+  sqlite3_set_authorizer(m_db, &Session::authorizer, this);
+  sqlite3_progress_handler(m_db, 2000, &Session::progress, this);
+}
+
+void Session::openServer(const ConnectionString& cs, const QString& user, const QString& password, int) {
+  const QString serverName = cs.trimmed(QStringLiteral("SERVER"));
+  if (serverName.isEmpty())
+    throw connectError(17, QStringLiteral("A cadeia de ligação não indica o servidor (SERVER=)."));
+  const QString trustedConn = cs.trimmed(QStringLiteral("Trusted_Connection")).toLower();
+  if (trustedConn == QLatin1String("yes") || trustedConn == QLatin1String("true"))
+    throw unsupported(QStringLiteral("A autenticação integrada (Trusted_Connection)"));
+  auto server = Server::open(serverName);
+  const QString login = (!user.isEmpty() ? user : cs.value(QStringLiteral("UID"))).trimmed();
+  const QString pwd = !password.isEmpty() ? password : cs.value(QStringLiteral("PWD"));
+  QString defaultDb;
+  if (login.isEmpty() || !server->verifyLogin(login, pwd, &defaultDb))
+    throw connectError(18456, QStringLiteral("Login failed for user '%1'.").arg(login));
+  m_server = server;
+  m_login = login;
+  m_db = openFile(m_server->masterPath(), false, m_busyMs);
+  setupHandle();
+  m_spid = m_server->nextSpid();
+  m_server->addSession(this);
+  m_current = QStringLiteral("master");
+  QString database = cs.trimmed(QStringLiteral("DATABASE"));
+  if (database.isEmpty()) database = defaultDb.isEmpty() ? QStringLiteral("master") : defaultDb;
+  try {
+    const QString schema = schemaOf(database);
+    setCurrent(databaseOfSchema(schema), false);
+  } catch (const Error& e) {
+    close();
+    throw connectError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
+                                 .arg(database, e.Description));
+  }
+}
+
+void Session::openDesktop(const ConnectionString& cs, int) {
+  const QString path = cs.trimmed(QStringLiteral("DBQ"));
+  const QFileInfo fi(path);
+  if (path.isEmpty() || !fi.isFile())
+    throw connectError(0, QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+  if (fi.size() > 0 && !isSqliteFile(path))
+    throw connectError(0, QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
+  m_db = openFile(fi.absoluteFilePath(), false, m_busyMs);
+  m_desktop = true;
+  m_desktopPath = fi.absoluteFilePath();
+  m_current = fi.completeBaseName();
+  m_login = QStringLiteral("Admin");
+  setupHandle();
+}
+
+void Session::close() {
+  Lock lock(m_mutex);
+  for (BatchResult* r : std::vector<BatchResult*>(m_results)) r->detachSession();
+  m_results.clear();
+  if (m_db) {
+    {
+      TrustedScope t(m_trusted);
+      if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      for (const Attachment& a : m_attached)
+        sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(a.schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+  m_attached.clear();
+  if (m_server) {
+    m_server->removeSession(this);
+    m_server.reset();
+  }
+  m_apiLevel = 0;
+  m_sqlTranCount = 0;
+}
+
+void Session::trusted(const QString& sql) {
+  TrustedScope t(m_trusted);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throw sqliteError(rc);
+}
+
+// ---- databases of the session ------------------------------------------------------------------------
+
+Session::Attachment* Session::attachment(const QString& database) {
+  for (Attachment& a : m_attached)
+    if (a.name.compare(database, Qt::CaseInsensitive) == 0) return &a;
+  return nullptr;
+}
+
+QString Session::schemaNameFor(const QString& database) {
+  if (database.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0 && !m_desktop) return QStringLiteral("main");
+  if (database.compare(QLatin1String("tempdb"), Qt::CaseInsensitive) == 0) return QStringLiteral("temp");
+  if (m_desktop) return database.compare(m_current, Qt::CaseInsensitive) == 0 ? QStringLiteral("main") : QString();
+  const Attachment* a = attachment(database);
+  return a ? a->schema : QString();
+}
+
+QString Session::databaseOfSchema(const QString& schema) const {
+  if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) return m_desktop ? m_current : QStringLiteral("master");
+  if (schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) return QStringLiteral("tempdb");
+  for (const Attachment& a : m_attached)
+    if (a.schema.compare(schema, Qt::CaseInsensitive) == 0) return a.name;
+  return schema;
+}
+
+bool Session::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Session::detach(Attachment& a) {
+  trusted(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(a.schema)));
+  const QString name = a.name;
+  m_attached.erase(std::remove_if(m_attached.begin(), m_attached.end(),
+                                  [&](const Attachment& x) { return x.name.compare(name, Qt::CaseInsensitive) == 0; }),
+                   m_attached.end());
+}
+
+QString Session::schemaOf(const QString& databaseIn) {
+  const QString database = databaseIn.trimmed();
+  if (database.isEmpty()) throw serverError(102, QStringLiteral("Incorrect syntax near ''."));
+  if (m_desktop) {
+    if (database.compare(m_current, Qt::CaseInsensitive) == 0) return QStringLiteral("main");
+    throw unsupported(QStringLiteral("Outra base de dados ('%1') num ficheiro de dados").arg(database));
+  }
+  if (database.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) return QStringLiteral("main");
+  if (database.compare(QLatin1String("tempdb"), Qt::CaseInsensitive) == 0) return QStringLiteral("temp");
+  if (Attachment* a = attachment(database)) {
+    a->lastUse = ++m_useCounter;
+    m_pinned.insert(a->schema.toLower());
+    return a->schema;
+  }
+  const std::optional<DbInfo> info = m_server->database(database);
+  if (!info)
+    throw serverError(911, QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with that name. Make sure that the name is entered correctly.")
+                               .arg(database));
+  if (m_server->isExclusive(info->name))
+    throw serverError(927, QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore or a detach.").arg(info->name));
+  if (info->option(QStringLiteral("offline")))
+    throw serverError(942, QStringLiteral("Database '%1' cannot be opened because it is offline.").arg(info->name));
+  if (inTransaction())
+    throw unsupported(QStringLiteral("Abrir a base de dados '%1' dentro de uma transacção (abra-a antes de BEGIN TRANSACTION)").arg(info->name));
+  const QString path = info->dataPath();
+  if (path.isEmpty() || !QFileInfo(path).isFile())
+    throw serverError(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 2: o ficheiro não existe.")
+                                .arg(QDir::toNativeSeparators(path)));
+  if (!isSqliteFile(path))
+    throw serverError(5172, QStringLiteral("The header for file '%1' is not a valid database file header.").arg(QDir::toNativeSeparators(path)));
+  // the library opens at most 10 databases beside master: the one used least recently gives way
+  while (m_attached.size() >= 9) {
+    Attachment* victim = nullptr;
+    for (Attachment& a : m_attached) {
+      if (a.name.compare(m_current, Qt::CaseInsensitive) == 0 || m_pinned.contains(a.schema.toLower())) continue;
+      if (!victim || a.lastUse < victim->lastUse) victim = &a;
+    }
+    if (!victim) throw unsupported(QStringLiteral("Usar mais de 10 bases de dados na mesma instrução"));
+    try {
+      detach(*victim);
+    } catch (const Error&) {
+      victim->lastUse = ++m_useCounter;  // in use by a pending result: try the next one
+      m_pinned.insert(victim->schema.toLower());
+    }
+  }
+  QString schema = info->name;
+  if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 || schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ||
+      schema.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+    schema = QStringLiteral("qx$") + schema;
+  {
+    TrustedScope t(m_trusted);
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(schema));
+    sqlite3_prepare16_v2(m_db, sql.utf16(), -1, &st, nullptr);
+    const QString nativePath = QFileInfo(path).absoluteFilePath();
+    sqlite3_bind_text16(st, 1, nativePath.utf16(), int(nativePath.size() * 2), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw serverError(5120, QStringLiteral("Unable to open the physical file \"%1\": %2.")
+                                                       .arg(QDir::toNativeSeparators(path), lastMessage(m_db)));
+    char* err = nullptr;
+    const QString check = QStringLiteral("SELECT count(*) FROM %1.sqlite_master; PRAGMA %1.journal_mode=WAL;").arg(quoteIdent(schema));
+    if (sqlite3_exec(m_db, check.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+      const QString msg = err ? QString::fromUtf8(err) : lastMessage(m_db);
+      sqlite3_free(err);
+      sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+      throw serverError(5172, QStringLiteral("The header for file '%1' is not a valid database file header (%2).")
+                                  .arg(QDir::toNativeSeparators(path), msg));
+    }
+  }
+  Attachment a;
+  a.name = info->name;
+  a.schema = schema;
+  a.path = path;
+  a.dbid = info->dbid;
+  a.lastUse = ++m_useCounter;
+  a.readOnly = info->option(QStringLiteral("read only"));
+  m_attached.push_back(a);
+  m_pinned.insert(schema.toLower());
+  return schema;
+}
+
+void Session::setCurrent(const QString& database, bool message) {
+  m_current = database;
+  if (message)
+    m_info << serverError(5701, QStringLiteral("Changed database context to '%1'.").arg(database), 0);
+}
+
+bool Session::release(const QString& database) {
+  std::unique_lock<std::recursive_timed_mutex> lock(m_mutex, std::defer_lock);
+  if (!lock.try_lock_for(std::chrono::milliseconds(2000))) return false;
+  if (!m_db) return true;
+  if (m_current.compare(database, Qt::CaseInsensitive) == 0) return false;
+  Attachment* a = attachment(database);
+  if (!a) return true;
+  if (inTransaction()) return false;
+  try {
+    detach(*a);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
+bool Session::uses(const QString& database) {
+  std::unique_lock<std::recursive_timed_mutex> lock(m_mutex, std::defer_lock);
+  if (!lock.try_lock_for(std::chrono::milliseconds(2000))) return true;
+  return m_db && (m_current.compare(database, Qt::CaseInsensitive) == 0 || attachment(database));
+}
+
+QString Session::currentDatabase() {
+  Lock lock(m_mutex);
+  return m_current;
+}
+
+QList<Error> Session::takeInfoMessages() {
+  Lock lock(m_mutex);
+  QList<Error> out;
+  out.swap(m_info);
+  return out;
+}
+
+QVariant Session::lastIdentity() {
+  Lock lock(m_mutex);
+  return m_identity;
+}
+
+QStringList Session::keyColumns(const QString& catalog, const QString& table) {
+  Lock lock(m_mutex);
+  requireOpen();
+  QString schema;
+  if (table.startsWith('#')) schema = QStringLiteral("temp");
+  else schema = schemaOf(catalog.trimmed().isEmpty() ? m_current : catalog);
+  QStringList keys;
+  TrustedScope t(m_trusted);
+  {
+    Stmt st(m_db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?, ?) WHERE pk > 0 ORDER BY pk"));
+    st.bind(1, table).bind(2, schema);
+    while (st.step()) keys << st.text(0);
+  }
+  if (!keys.isEmpty()) return keys;
+  Stmt idx(m_db, QStringLiteral("SELECT name FROM pragma_index_list(?, ?) WHERE \"unique\" = 1 AND partial = 0 ORDER BY seq DESC"));
+  idx.bind(1, table).bind(2, schema);
+  QString unique;
+  while (idx.step()) unique = idx.text(0);
+  if (unique.isEmpty()) return keys;
+  Stmt cols(m_db, QStringLiteral("SELECT name FROM pragma_index_info(?, ?) ORDER BY seqno"));
+  cols.bind(1, unique).bind(2, schema);
+  while (cols.step()) keys << cols.text(0);
+  return keys;
+}
+
+QString Session::identityColumn(const QString& schema, const QString& table, QStringList* others) {
+  TrustedScope t(m_trusted);
+  QString identity;
+  QStringList cols;
+  const QByteArray s = schema.toUtf8(), tb = table.toUtf8();
+  Stmt st(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"));
+  st.bind(1, table).bind(2, schema);
+  while (st.step()) {
+    const QString name = st.text(0);
+    int autoinc = 0;
+    sqlite3_table_column_metadata(m_db, s.constData(), tb.constData(), name.toUtf8().constData(), nullptr, nullptr,
+                                  nullptr, nullptr, &autoinc);
+    if (autoinc) identity = name;
+    else cols << name;
+  }
+  if (others) *others = cols;
+  return identity;
+}
+
+bool Session::identityInsert(const QString& schema, const QString& table) {
+  return m_identityInsert.compare(schema + '.' + table, Qt::CaseInsensitive) == 0;
+}
+
+// ---- statements ---------------------------------------------------------------------------------------
+
+void Session::startClock(int seconds) {
+  m_clock = seconds > 0;
+  if (m_clock) m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+void Session::stopClock() { m_clock = false; }
+
+bool Session::timedOut() const { return m_clock && std::chrono::steady_clock::now() > m_deadline; }
+
+int Session::progress(void* self) { return static_cast<Session*>(self)->timedOut() ? 1 : 0; }
+
+int Session::authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char*) {
+  auto* s = static_cast<Session*>(self);
+  if (s->m_trusted) return SQLITE_OK;
+  switch (action) {
+  case SQLITE_ATTACH:
+  case SQLITE_DETACH:
+  case SQLITE_PRAGMA:
+    s->m_denied = QStringLiteral("Esta instrução não é permitida no servidor integrado.");
+    return SQLITE_DENY;
+  default:
+    break;
+  }
+  QString schema = db ? QString::fromUtf8(db) : QString();
+  QString table;
+  bool write = false;
+  switch (action) {
+  case SQLITE_READ:
+    table = QString::fromUtf8(a1);
+    break;
+  case SQLITE_INSERT:
+  case SQLITE_UPDATE:
+  case SQLITE_DELETE:
+  case SQLITE_CREATE_TABLE:
+  case SQLITE_CREATE_VIEW:
+  case SQLITE_DROP_TABLE:
+  case SQLITE_DROP_VIEW:
+  case SQLITE_CREATE_TRIGGER:
+  case SQLITE_DROP_TRIGGER:
+    table = QString::fromUtf8(a1);
+    write = true;
+    break;
+  case SQLITE_CREATE_INDEX:
+  case SQLITE_DROP_INDEX:
+    table = QString::fromUtf8(a2);
+    write = true;
+    break;
+  case SQLITE_ALTER_TABLE:
+    schema = QString::fromUtf8(a1);
+    table = QString::fromUtf8(a2);
+    write = true;
+    break;
+  case SQLITE_REINDEX:
+  case SQLITE_ANALYZE:
+    write = true;
+    break;
+  default:
+    return SQLITE_OK;
+  }
+  if (schema.isEmpty()) return SQLITE_OK;
+  const QString lower = schema.toLower();
+  if (lower == QLatin1String("main") && !s->m_desktop && internalTables().contains(table.toLower())) {
+    s->m_denied = QStringLiteral("Invalid object name '%1'.").arg(table);
+    return SQLITE_DENY;
+  }
+  if (lower == QLatin1String("temp")) return SQLITE_OK;
+  if (!s->m_allowed.contains(lower) && !(lower == QLatin1String("main") && table.startsWith(QLatin1String("qx_")))) {
+    s->m_denied = QStringLiteral("Invalid object name '%1'.").arg(table);
+    return SQLITE_DENY;
+  }
+  if (write && table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) != 0) {
+    for (const Attachment& a : s->m_attached) {
+      if (a.readOnly && a.schema.compare(schema, Qt::CaseInsensitive) == 0) {
+        s->m_denied = QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(a.name);
+        return SQLITE_DENY;
+      }
+    }
+  }
+  return SQLITE_OK;
+}
+
+Error Session::sqliteError(int rc, const QString& context) {
+  const QString msg = m_db ? text16(sqlite3_errmsg16(m_db)) : QStringLiteral("sem ligação");
+  const int code = rc & 0xff;
+  auto schemaName = [&](const QString& s) { return databaseOfSchema(s); };
+  if (code == SQLITE_AUTH)
+    return serverError(msg.contains(QLatin1String("Invalid object")) || m_denied.startsWith(QLatin1String("Invalid object")) ? 208 : 229,
+                       m_denied.isEmpty() ? QStringLiteral("Acesso negado pelo servidor integrado.") : m_denied);
+  if (code == SQLITE_INTERRUPT) {
+    Error e(Error::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"), kSource);
+    return e;
+  }
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    Error e(Error::Timeout, QStringLiteral("Lock request time out period exceeded: a base de dados está bloqueada por outra ligação (%1).").arg(msg),
+            QStringLiteral("HYT00"), kSource);
+    e.NativeError = 1222;
+    return e;
+  }
+  long native = 0;
+  const QString stripped = splitFunctionError(msg, &native);
+  if (native) return serverError(native, stripped);
+  struct Rule {
+    const char* pattern;
+    long native;
+    std::function<QString(const QRegularExpressionMatch&)> text;
+  };
+  static const QString noTable = QStringLiteral("Invalid object name '%1'.");
+  const std::vector<Rule> rules = {
+      {"^no such table: (?:([^.]+)\\.)?(.+)$", 208,
+       [&](const QRegularExpressionMatch& m) {
+         const QString schema = m.captured(1);
+         const QString db = schema.isEmpty() ? QString() : schemaName(schema);
+         if (db.isEmpty() || db.compare(m_current, Qt::CaseInsensitive) == 0 || db == QLatin1String("tempdb"))
+           return noTable.arg(m.captured(2));
+         return noTable.arg(db + QStringLiteral("..") + m.captured(2));
+       }},
+      {"^no such column: (.+)$", 207, [](const QRegularExpressionMatch& m) { return QStringLiteral("Invalid column name '%1'.").arg(m.captured(1)); }},
+      {"^(?:table|view) \"?([^\"]+?)\"? already exists$", 2714,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("There is already an object named '%1' in the database.").arg(m.captured(1)); }},
+      {"^index (\\S+) already exists$", 1913,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("There is already an index named '%1'.").arg(m.captured(1)); }},
+      {"^UNIQUE constraint failed: (\\S+?)\\.(.+)$", 2627,
+       [](const QRegularExpressionMatch& m) {
+         return QStringLiteral("Violation of PRIMARY KEY or UNIQUE constraint. Cannot insert duplicate key in object '%1' (%2).")
+             .arg(m.captured(1), m.captured(2));
+       }},
+      {"^NOT NULL constraint failed: (\\S+?)\\.(.+)$", 515,
+       [](const QRegularExpressionMatch& m) {
+         return QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls.")
+             .arg(m.captured(2), m.captured(1));
+       }},
+      {"^CHECK constraint failed: (.+)$", 547,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("The statement conflicted with the CHECK constraint \"%1\".").arg(m.captured(1)); }},
+      {"^FOREIGN KEY constraint failed$", 547,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("The statement conflicted with a FOREIGN KEY constraint."); }},
+      {"^near \"(.+)\": syntax error$", 102,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)); }},
+      {"^incomplete input$", 102, [](const QRegularExpressionMatch&) { return QStringLiteral("Incorrect syntax near the end of the statement."); }},
+      {"(?:values were supplied|values for \\d+ columns)", 213,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("Insert Error: Column name or number of supplied values does not match table definition."); }},
+      {"^ambiguous column name: (.+)$", 209,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)); }},
+      {"^misuse of aggregate", 147,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a HAVING clause or a select list."); }},
+      {"^cannot commit - no transaction is active$", 3902,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."); }},
+      {"^cannot rollback - no transaction is active$", 3903,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."); }},
+      {"cannot reference objects in database", 4512,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("Uma vista que lê outra base de dados não é suportada pelo servidor integrado."); }},
+      {"^(?:file is not a database|database disk image is malformed)", 5172,
+       [&](const QRegularExpressionMatch&) { return QStringLiteral("A base de dados não é válida ou está danificada: %1.").arg(msg); }},
+      {"^no such index: (.+)$", 3701,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Cannot drop the index '%1', because it does not exist or you do not have permission.").arg(m.captured(1)); }},
+      {"^no such (?:view|trigger): (.+)$", 3701,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Cannot drop the object '%1', because it does not exist or you do not have permission.").arg(m.captured(1)); }},
+      {"^duplicate column name: (.+)$", 2705,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Column names in each table must be unique. Column name '%1' is specified more than once.").arg(m.captured(1)); }},
+      {"^object name reserved for internal use: (.+)$", 2714,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("O nome '%1' está reservado pelo servidor integrado.").arg(m.captured(1)); }},
+  };
+  for (const Rule& r : rules) {
+    const QRegularExpression re(QString::fromLatin1(r.pattern));
+    const auto m = re.match(msg);
+    if (m.hasMatch()) return serverError(r.native, r.text(m));
+  }
+  Q_UNUSED(context);
+  return serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(msg));
+}
+
+sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas) {
+  m_allowed.clear();
+  for (const QString& s : schemas) m_allowed.insert(s.toLower());
+  const QString cur = schemaNameFor(m_current);
+  if (!cur.isEmpty()) m_allowed.insert(cur.toLower());
+  m_allowed.insert(QStringLiteral("temp"));
+  m_denied.clear();
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    const Error e = sqliteError(rc);
+    sqlite3_finalize(st);
+    throw e;
+  }
+  const int n = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= n; ++i) {
+    const char* name = sqlite3_bind_parameter_name(st, i);
+    const int index = name ? QByteArray(name + 1).toInt() : i;
+    if (index >= 1 && index <= params.size()) bindVariant(st, i, params[index - 1]);
+  }
+  return st;
+}
+
+namespace {
+
+// Steps a statement's first time; a statement run on its own waits for another connection's write
+// lock, as SQL Server waits for a lock, until the time-out.
+int firstStep(Session* s, sqlite3_stmt* st, int busyMs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const int rc = sqlite3_step(st);
+    if ((rc & 0xff) != SQLITE_BUSY) return rc;
+    if (!sqlite3_get_autocommit(s->handle())) return rc;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (waited > busyMs || s->timedOut()) return rc;
+    sqlite3_reset(st);
+    QThread::msleep(5);
+  }
+}
+
+} // namespace
+
+bool Session::runStatement(const Statement& st, const QVariantList& params, BatchResult& out) {
+  m_pinned.clear();
+  {
+    const QString cur = schemaNameFor(m_current);
+    if (!cur.isEmpty()) m_pinned.insert(cur.toLower());
+  }
+  try {
+    bool produced = false;
+    if (isNativeStatement(st)) {
+      produced = runNative(st, params, out);
+    } else {
+      Translation tr = translate(st, *this);
+      if (tr.sql.isEmpty()) return false;
+      if (tr.schemaChange) drainResults(&out);
+      if (!tr.intoTable.isEmpty()) {
+        produced = selectInto(tr, params, out);
+      } else {
+        const bool several = tr.sql.size() > 1;
+        if (several) trusted(QStringLiteral("SAVEPOINT qx_statement"));
+        try {
+          for (int k = 0; k < tr.sql.size(); ++k) {
+            sqlite3_stmt* s = prepare(tr.sql[k], params, tr.schemas);
+            const int rc = firstStep(this, s, m_busyMs);
+            const bool last = k == tr.sql.size() - 1;
+            if (last && sqlite3_column_count(s) > 0) {
+              if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const Error e = sqliteError(rc);
+                sqlite3_finalize(s);
+                throw e;
+              }
+              out.setStatement(s, tr, rc == SQLITE_DONE);
+              produced = true;
+              break;
+            }
+            int r = rc;
+            while (r == SQLITE_ROW) r = sqlite3_step(s);
+            if (r != SQLITE_DONE) {
+              const Error e = sqliteError(r);
+              sqlite3_finalize(s);
+              throw e;
+            }
+            const qint64 changes = sqlite3_changes64(m_db);
+            sqlite3_finalize(s);
+            if (last) {
+              m_rowcount = tr.countsRows ? changes : 0;
+              if (!tr.insertTable.isEmpty()) trackIdentity(tr, changes);
+              if (tr.countsRows && !m_nocount) {
+                out.setCount(changes);
+                produced = true;
+              }
+            }
+          }
+          if (several) trusted(QStringLiteral("RELEASE qx_statement"));
+        } catch (...) {
+          if (several) {
+            try {
+              trusted(QStringLiteral("ROLLBACK TO qx_statement"));
+              trusted(QStringLiteral("RELEASE qx_statement"));
+            } catch (...) {
+            }
+          }
+          throw;
+        }
+      }
+    }
+    m_lastError = 0;
+    return produced;
+  } catch (const Error& e) {
+    m_lastError = e.NativeError ? e.NativeError : 50000;
+    throw;
+  }
+}
+
+void Session::trackIdentity(const Translation& tr, qint64 changes) {
+  QStringList others;
+  const QString id = identityColumn(tr.insertSchema, tr.insertTable, &others);
+  if (id.isEmpty() || changes <= 0) {
+    m_identity = QVariant();
+    return;
+  }
+  m_identity = QVariant(qlonglong(sqlite3_last_insert_rowid(m_db)));
+}
+
+bool Session::selectInto(const Translation& tr, const QVariantList& params, BatchResult& out) {
+  const QString target = (tr.intoTemp ? QStringLiteral("temp") : quoteIdent(tr.intoSchema)) + '.' + quoteIdent(tr.intoTable);
+  {
+    TrustedScope t(m_trusted);
+    Stmt exists(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE")
+                          .arg(tr.intoTemp ? QStringLiteral("temp") : quoteIdent(tr.intoSchema)));
+    exists.bind(1, tr.intoTable);
+    if (exists.step())
+      throw serverError(2714, QStringLiteral("There is already an object named '%1' in the database.").arg(tr.intoTable));
+  }
+  // the new table's columns take the types of the query's columns
+  sqlite3_stmt* s = prepare(tr.sql[0], params, tr.schemas);
+  const int rc = firstStep(this, s, m_busyMs);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const Error e = sqliteError(rc);
+    sqlite3_finalize(s);
+    throw e;
+  }
+  QStringList defs;
+  QSet<QString> seen;
+  const int n = sqlite3_column_count(s);
+  for (int i = 0; i < n; ++i) {
+    const QString name = text16(sqlite3_column_name16(s, i));
+    const bool unnamed = i < tr.hints.size() && tr.hints[i].unnamed;
+    if (name.isEmpty() || unnamed) {
+      sqlite3_finalize(s);
+      throw serverError(1038, QStringLiteral("An object or column name is missing or empty. For SELECT INTO statements, verify each column has a name."));
+    }
+    if (seen.contains(name.toLower())) {
+      sqlite3_finalize(s);
+      throw serverError(2705, QStringLiteral("Column names in each table must be unique. Column name '%1' is specified more than once.").arg(name));
+    }
+    seen.insert(name.toLower());
+    QString decl = QString::fromUtf8(sqlite3_column_decltype(s, i));
+    if (decl.isEmpty() && i < tr.hints.size() && !tr.hints[i].typeName.isEmpty()) decl = declaredType(tr.hints[i].typeName, dialect());
+    if (decl.isEmpty() && rc == SQLITE_ROW) {
+      switch (sqlite3_column_type(s, i)) {
+      case SQLITE_INTEGER: decl = QStringLiteral("int"); break;
+      case SQLITE_FLOAT: decl = QStringLiteral("float"); break;
+      case SQLITE_BLOB: decl = QStringLiteral("image"); break;
+      default: decl = QStringLiteral("nvarchar(4000)"); break;
+      }
+    }
+    if (decl.isEmpty()) decl = QStringLiteral("nvarchar(4000)");
+    const AdoType a = adoTypeOf(decl);
+    if (a.type == adInteger && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) decl = QStringLiteral("int");
+    QString def = quoteIdent(name) + ' ' + decl;
+    if (isTextType(a.type) && !decl.contains(QLatin1String("collate"), Qt::CaseInsensitive)) def += QStringLiteral(" COLLATE NOCASE");
+    defs << def;
+  }
+  sqlite3_finalize(s);
+  trusted(QStringLiteral("SAVEPOINT qx_into"));
+  try {
+    QSet<QString> schemas = tr.schemas;
+    schemas.insert(tr.intoSchema);
+    sqlite3_stmt* c = prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", "))), {}, schemas);
+    int r = sqlite3_step(c);
+    sqlite3_finalize(c);
+    if (r != SQLITE_DONE) throw sqliteError(r);
+    sqlite3_stmt* ins = prepare(QStringLiteral("INSERT INTO %1 %2").arg(target, tr.sql[0]), params, schemas);
+    r = sqlite3_step(ins);
+    const qint64 changes = sqlite3_changes64(m_db);
+    if (r != SQLITE_DONE) {
+      const Error e = sqliteError(r);
+      sqlite3_finalize(ins);
+      throw e;
+    }
+    sqlite3_finalize(ins);
+    trusted(QStringLiteral("RELEASE qx_into"));
+    m_rowcount = changes;
+    if (!m_nocount) {
+      out.setCount(changes);
+      return true;
+    }
+    return false;
+  } catch (...) {
+    try {
+      trusted(QStringLiteral("ROLLBACK TO qx_into"));
+      trusted(QStringLiteral("RELEASE qx_into"));
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void Session::drainResults(BatchResult* except) {
+  for (BatchResult* r : std::vector<BatchResult*>(m_results))
+    if (r != except && r->statement()) r->drain();
+}
+
+void Session::unregisterResult(BatchResult* r) { m_results.erase(std::remove(m_results.begin(), m_results.end(), r), m_results.end()); }
+
+std::unique_ptr<StatementResult> Session::execute(const QString& sql, const QVariantList& params, int timeout) {
+  Lock lock(m_mutex);
+  requireOpen();
+  int count = 0;
+  std::vector<Token> tokens = tokenize(sql, dialect(), &count);
+  if (count != params.size())
+    throw serverError(0, QStringLiteral("A instrução tem %1 marcador(es) de parâmetro '?' e foram dados %2 valor(es).").arg(count).arg(params.size()),
+                      Error::Syntax);
+  // variables live for one batch, as T-SQL's do
+  m_vars.clear();
+  std::vector<Statement> statements = splitBatch(std::move(tokens));
+  auto result = std::make_unique<BatchResult>(this, std::move(statements), params, timeout);
+  m_results.push_back(result.get());
+  result->start();
+  return result;
+}
+
+// ---- transactions ---------------------------------------------------------------------------------------
+
+void Session::beginTrans(int level) {
+  Lock lock(m_mutex);
+  requireOpen();
+  if (level <= 1 && !inTransaction()) {
+    trusted(QStringLiteral("BEGIN"));
+    m_level1Savepoint = false;
+  } else {
+    trusted(QStringLiteral("SAVEPOINT qx_level_%1").arg(level));
+    if (level <= 1) m_level1Savepoint = true;
+  }
+  m_apiLevel = level;
+}
+
+void Session::commitTrans(int level) {
+  Lock lock(m_mutex);
+  requireOpen();
+  if (!inTransaction())
+    throw serverError(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+  if (level <= 1 && !m_level1Savepoint) {
+    trusted(QStringLiteral("COMMIT"));
+    m_sqlTranCount = 0;
+  } else {
+    trusted(QStringLiteral("RELEASE qx_level_%1").arg(level));
+  }
+  m_apiLevel = std::max(0, level - 1);
+}
+
+void Session::rollbackTrans(int level) {
+  Lock lock(m_mutex);
+  requireOpen();
+  if (!inTransaction())
+    throw serverError(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+  drainResults(nullptr);
+  if (level <= 1 && !m_level1Savepoint) {
+    trusted(QStringLiteral("ROLLBACK"));
+    m_sqlTranCount = 0;
+  } else {
+    trusted(QStringLiteral("ROLLBACK TO qx_level_%1").arg(level));
+    trusted(QStringLiteral("RELEASE qx_level_%1").arg(level));
+  }
+  m_apiLevel = std::max(0, level - 1);
+}
+
+// ---- results ----------------------------------------------------------------------------------------------
+
+BatchResult::BatchResult(Session* s, std::vector<Statement> statements, QVariantList params, int timeout)
+    : m_s(s), m_statements(std::move(statements)), m_params(std::move(params)), m_timeout(timeout) {}
+
+BatchResult::~BatchResult() {
+  if (m_s) {
+    Lock lock(m_s->mutex());
+    finishStatement();
+    m_s->unregisterResult(this);
+  }
+}
+
+void BatchResult::resetCurrent() {
+  finishStatement();
+  m_rows = false;
+  m_affected = -1;
+  m_columns.clear();
+  m_conv.clear();
+  m_buffer.clear();
+  m_pending = false;
+  m_fetched = 0;
+}
+
+bool BatchResult::start() {
+  if (!runUntilResult()) resetCurrent();
+  return true;
+}
+
+bool BatchResult::runUntilResult() {
+  while (m_next < m_statements.size()) {
+    const Statement& st = m_statements[m_next++];
+    resetCurrent();
+    m_s->startClock(m_timeout);
+    bool produced = false;
+    try {
+      produced = m_s->runStatement(st, m_params, *this);
+    } catch (...) {
+      m_s->stopClock();
+      m_next = m_statements.size();
+      throw;
+    }
+    m_s->stopClock();
+    if (produced) return true;
+  }
+  return false;
+}
+
+void BatchResult::setCount(qint64 n) {
+  m_rows = false;
+  m_affected = n;
+}
+
+void BatchResult::setRows(QList<ColumnInfo> columns, std::deque<QVariantList> rows) {
+  m_rows = true;
+  m_columns = std::move(columns);
+  m_buffer = std::move(rows);
+  m_conv.assign(size_t(m_columns.size()), Conv::Auto);
+}
+
+void BatchResult::setStatement(sqlite3_stmt* stmt, const Translation& tr, bool done) {
+  m_stmt = stmt;
+  m_rows = true;
+  m_pending = !done;
+  sqlite3* db = m_s->handle();
+  const int n = sqlite3_column_count(stmt);
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo c;
+    c.name = text16(sqlite3_column_name16(stmt, i));
+    const QString origin = text16(sqlite3_column_origin_name16(stmt, i));
+    const QString table = text16(sqlite3_column_table_name16(stmt, i));
+    const QString schema = text16(sqlite3_column_database_name16(stmt, i));
+    QString decl = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
+    const ColumnHint hint = i < tr.hints.size() ? tr.hints[i] : ColumnHint();
+    if (origin.isEmpty() && hint.unnamed) c.name.clear();
+    if (decl.isEmpty() && !hint.typeName.isEmpty()) decl = hint.typeName;
+    AdoType a = adoTypeOf(decl);
+    Conv conv = Conv::Auto;
+    if (a.type == 0) {
+      const int st = m_pending ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
+      switch (st) {
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, i);
+        a.type = v >= INT_MIN && v <= INT_MAX ? adInteger : adBigInt;
+        a.size = a.type == adInteger ? 4 : 8;
+        a.fixed = true;
+        break;
+      }
+      case SQLITE_FLOAT: a.type = adDouble; a.size = 8; a.fixed = true; a.precision = 15; break;
+      case SQLITE_BLOB: a.type = adLongVarBinary; a.size = 2147483647; a.isLong = true; break;
+      default: a.type = adVarWChar; a.size = 4000; break;
+      }
+    } else {
+      switch (a.type) {
+      case adBoolean: conv = Conv::Bool; break;
+      case adSmallInt: case adInteger: case adUnsignedTinyInt: case adTinyInt: conv = Conv::Int; break;
+      case adBigInt: conv = Conv::BigInt; break;
+      case adSingle: case adDouble: case adCurrency: case adNumeric: case adDecimal: conv = Conv::Double; break;
+      case adDBTimeStamp: case adDate: conv = Conv::DateTime; break;
+      case adDBDate: conv = Conv::Date; break;
+      case adDBTime: conv = Conv::Time; break;
+      case adBinary: case adVarBinary: case adLongVarBinary: conv = Conv::Binary; break;
+      case adVariant: conv = Conv::Auto; break;
+      default: conv = Conv::Text; break;
+      }
+    }
+    c.type = a.type;
+    c.definedSize = a.size;
+    c.precision = a.precision;
+    c.numericScale = a.scale;
+    long attrs = 0;
+    if (a.fixed) attrs |= adFldFixed;
+    if (a.isLong) attrs |= adFldLong | adFldMayDefer;
+    if (!table.isEmpty() && !origin.isEmpty()) {
+      const QByteArray s8 = schema.toUtf8(), t8 = table.toUtf8(), o8 = origin.toUtf8();
+      const char* dtype = nullptr;
+      int notNull = 0, pk = 0, autoinc = 0;
+      if (sqlite3_table_column_metadata(db, s8.constData(), t8.constData(), o8.constData(), &dtype, nullptr, &notNull, &pk,
+                                        &autoinc) == SQLITE_OK) {
+        const bool rowidAlias = pk && dtype && QByteArray(dtype).compare("INTEGER", Qt::CaseInsensitive) == 0;
+        c.nullable = !notNull && !rowidAlias;
+        c.autoIncrement = autoinc != 0;
+      }
+      c.baseCatalog = m_s->databaseOfSchema(schema);
+      c.baseTable = table;
+      c.baseColumn = origin;
+      if (!c.autoIncrement) attrs |= adFldUpdatable;
+    } else {
+      attrs |= adFldUnknownUpdatable;
+    }
+    c.attributes = attrs;
+    m_columns << c;
+    m_conv.push_back(conv);
+  }
+  if (done) {
+    finishStatement();
+    m_s->m_rowcount = 0;
+  }
+}
+
+void BatchResult::finishStatement() {
+  if (m_stmt) {
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+  }
+  m_pending = false;
+}
+
+void BatchResult::drain() {
+  if (!m_stmt) return;
+  std::deque<QVariantList> rows;
+  if (m_pending) {
+    rows.push_back(readRow());
+    m_pending = false;
+  }
+  while (stepRow()) rows.push_back(readRow());
+  finishStatement();
+  for (auto& r : rows) m_buffer.push_back(std::move(r));
+}
+
+void BatchResult::detachSession() {
+  finishStatement();
+  m_buffer.clear();
+  m_closed = true;
+  m_s = nullptr;
+}
+
+bool BatchResult::stepRow() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) {
+    m_s->m_rowcount = m_fetched + qint64(m_buffer.size());
+    return false;
+  }
+  const Error e = m_s->sqliteError(rc);
+  finishStatement();
+  throw e;
+}
+
+QVariantList BatchResult::readRow() {
+  QVariantList row;
+  const int n = int(m_columns.size());
+  row.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const int t = sqlite3_column_type(m_stmt, i);
+    if (t == SQLITE_NULL) {
+      row << QVariant();
+      continue;
+    }
+    auto asText = [&]() {
+      const void* p = sqlite3_column_text16(m_stmt, i);
+      return QString(reinterpret_cast<const QChar*>(p), sqlite3_column_bytes16(m_stmt, i) / 2);
+    };
+    auto natural = [&]() -> QVariant {
+      switch (t) {
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(m_stmt, i);
+        return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(qlonglong(v));
+      }
+      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
+      default: return QVariant(asText());
+      }
+    };
+    switch (m_conv[size_t(i)]) {
+    case Conv::Auto:
+      row << natural();
+      break;
+    case Conv::Int:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        const qint64 v = t == SQLITE_INTEGER ? sqlite3_column_int64(m_stmt, i) : qint64(sqlite3_column_double(m_stmt, i));
+        row << (v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(qlonglong(v)));
+      } else {
+        bool ok = false;
+        const int v = asText().trimmed().toInt(&ok);
+        row << (ok ? QVariant(v) : natural());
+      }
+      break;
+    case Conv::BigInt:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) row << QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+      else row << natural();
+      break;
+    case Conv::Bool:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        row << QVariant(sqlite3_column_double(m_stmt, i) != 0);
+      } else {
+        const QString s = asText().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("1")) row << QVariant(true);
+        else if (s == QLatin1String("false") || s == QLatin1String("0")) row << QVariant(false);
+        else row << natural();
+      }
+      break;
+    case Conv::Double:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        row << QVariant(sqlite3_column_double(m_stmt, i));
+      } else {
+        double d = 0;
+        row << (parseNumber(asText(), &d, nullptr, nullptr) ? QVariant(d) : natural());
+      }
+      break;
+    case Conv::Text:
+      if (t == SQLITE_TEXT) row << QVariant(asText());
+      else if (t == SQLITE_INTEGER) row << QVariant(QString::number(sqlite3_column_int64(m_stmt, i)));
+      else if (t == SQLITE_FLOAT) row << QVariant(QString::number(sqlite3_column_double(m_stmt, i), 'g', 15));
+      else row << QVariant(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
+      break;
+    case Conv::Binary:
+      if (t == SQLITE_BLOB) row << natural();
+      else row << QVariant(asText().toUtf8());
+      break;
+    case Conv::DateTime:
+    case Conv::Date:
+    case Conv::Time: {
+      QDateTime dt;
+      bool ok = false;
+      if (t == SQLITE_TEXT) {
+        ok = parseDateTime(asText(), 0, DateOrder::YMD, &dt);
+      } else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        const double v = sqlite3_column_double(m_stmt, i);
+        if (t == SQLITE_INTEGER && v >= 10000101 && v <= 99991231) ok = parseDateTime(QString::number(qint64(v)), 0, DateOrder::YMD, &dt);
+        else {
+          dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(v * 86400000.0));
+          ok = true;
+        }
+      }
+      if (!ok) row << natural();
+      else if (m_conv[size_t(i)] == Conv::Date) row << QVariant(dt.date());
+      else if (m_conv[size_t(i)] == Conv::Time) row << QVariant(dt.time());
+      else row << QVariant(dt);
+      break;
+    }
+    }
+  }
+  return row;
+}
+
+bool BatchResult::fetch(QVariantList& row) {
+  if (!m_s || m_closed || !m_rows) return false;
+  Lock lock(m_s->mutex());
+  if (!m_buffer.empty()) {
+    row = std::move(m_buffer.front());
+    m_buffer.pop_front();
+    ++m_fetched;
+    return true;
+  }
+  if (!m_stmt) return false;
+  if (m_pending) {
+    row = readRow();
+    m_pending = false;
+    ++m_fetched;
+    return true;
+  }
+  if (stepRow()) {
+    row = readRow();
+    ++m_fetched;
+    return true;
+  }
+  finishStatement();
+  return false;
+}
+
+bool BatchResult::nextResult() {
+  if (!m_s || m_closed) return false;
+  Lock lock(m_s->mutex());
+  finishStatement();
+  if (runUntilResult()) return true;
+  resetCurrent();
+  m_closed = true;
+  return false;
+}
+
+void BatchResult::close() {
+  if (m_s) {
+    Lock lock(m_s->mutex());
+    finishStatement();
+  }
+  m_buffer.clear();
+  m_closed = true;
+  m_next = m_statements.size();
 }
 
 } // namespace qx::db::embedded

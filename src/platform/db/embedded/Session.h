@@ -1,0 +1,231 @@
+#pragma once
+// A connection to the embedded server (or to a desktop database file): one SQLite handle whose
+// main database is the server's master, with the session's other databases attached on demand.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/db/Backend.h"
+#include "platform/db/embedded/Functions.h"
+#include "platform/db/embedded/Rewriter.h"
+#include "platform/db/embedded/Server.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qx::db::embedded {
+
+class BatchResult;
+
+// Marks the server's own statements while it lives (the authorizer lets them through).
+struct TrustedScope {
+  bool& flag;
+  bool saved;
+  explicit TrustedScope(bool& f) : flag(f), saved(f) { flag = true; }
+  ~TrustedScope() { flag = saved; }
+  TrustedScope(const TrustedScope&) = delete;
+  TrustedScope& operator=(const TrustedScope&) = delete;
+};
+
+class Session : public ConnectionBackend, public RewriteHost, public FunctionHost {
+public:
+  Session();
+  ~Session() override;
+
+  // ---- ConnectionBackend ----
+  void open(const ConnectionString& cs, const QString& user, const QString& password, int connectionTimeoutSeconds) override;
+  void close() override;
+  bool isOpen() const override { return m_db != nullptr; }
+  std::unique_ptr<StatementResult> execute(const QString& sql, const QVariantList& params, int commandTimeoutSeconds) override;
+  void beginTrans(int level) override;
+  void commitTrans(int level) override;
+  void rollbackTrans(int level) override;
+  QString currentDatabase() override;
+  QList<Error> takeInfoMessages() override;
+  QStringList keyColumns(const QString& catalog, const QString& table) override;
+  QVariant lastIdentity() override;
+  bool allowsConcurrentResults() const override { return true; }
+
+  // ---- RewriteHost ----
+  Dialect dialect() const override { return m_desktop ? Dialect::Access : Dialect::TSql; }
+  QString currentDatabaseName() const override { return m_current; }
+  QString schemaOf(const QString& database) override;
+  QString identityColumn(const QString& schema, const QString& table, QStringList* others) override;
+  bool identityInsert(const QString& schema, const QString& table) override;
+
+  // ---- FunctionHost ----
+  DateOrder dateOrder() const override { return m_dateOrder; }
+  bool sessionFunction(const QString& name, const QVariantList& args, QVariant* result, QString* error) override;
+
+  // ---- for the server and for other sessions ----
+  // Gives up a database this session has open but does not use (another session detaches or
+  // restores it); false when the session uses it (its current database, a statement reading it,
+  // a transaction).
+  bool release(const QString& database);
+  bool uses(const QString& database);
+  std::shared_ptr<Server> server() const { return m_server; }
+  sqlite3* handle() const { return m_db; }
+  QString login() const { return m_login; }
+  int spid() const { return m_spid; }
+
+  // ---- for results ----
+  std::recursive_timed_mutex& mutex() { return m_mutex; }
+  void unregisterResult(BatchResult* r);
+  // Runs one statement of a batch into `out`; true when it gives a result (rows or a count).
+  bool runStatement(const Statement& st, const QVariantList& params, BatchResult& out);
+  // An SQLite failure made into the server's error.
+  Error sqliteError(int rc, const QString& context = {});
+  void startClock(int seconds);
+  void stopClock();
+  bool timedOut() const;
+
+  // ---- catalog views and session functions (Catalog.cpp) ----
+  QString schemaNameFor(const QString& database);  // the schema when open, else empty
+  QString databaseOfSchema(const QString& schema) const;
+  std::vector<QVariantList> catalogRows(const QString& view, const QString& database, const QVariant& idFilter);
+  static int objectId(const QString& name);
+  qint64 dataPages(const DbInfo& db, const DbFile& file, qint64* usedPages);
+
+private:
+  friend class BatchResult;
+
+// Marks the server's own statements while it lives (the authorizer lets them through).
+struct TrustedScope {
+  bool& flag;
+  bool saved;
+  explicit TrustedScope(bool& f) : flag(f), saved(f) { flag = true; }
+  ~TrustedScope() { flag = saved; }
+  TrustedScope(const TrustedScope&) = delete;
+  TrustedScope& operator=(const TrustedScope&) = delete;
+};
+  struct Attachment {
+    QString name;     // the database's name as the catalog holds it
+    QString schema;   // SQLite schema name
+    QString path;
+    int dbid = 0;
+    quint64 lastUse = 0;
+    bool readOnly = false;
+  };
+
+  void requireOpen() const;
+  void openServer(const ConnectionString& cs, const QString& user, const QString& password, int timeout);
+  void openDesktop(const ConnectionString& cs, int timeout);
+  void setupHandle();
+  void trusted(const QString& sql);
+  Attachment* attachment(const QString& database);
+  void detach(Attachment& a);
+  void drainResults(BatchResult* except);
+  bool inTransaction() const;
+  void setCurrent(const QString& database, bool message);
+  void trackIdentity(const Translation& tr, qint64 changes);
+  bool selectInto(const Translation& tr, const QVariantList& params, BatchResult& out);
+  sqlite3_stmt* prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas);
+  static int authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
+  static int progress(void* self);
+
+  // native statements (Commands.cpp)
+  bool runNative(const Statement& st, const QVariantList& params, BatchResult& out);
+  bool cmdUse(const Statement& st);
+  bool cmdExec(const Statement& st, const QVariantList& params, BatchResult& out);
+  bool cmdSet(const Statement& st);
+  bool cmdDeclare(const Statement& st, const QVariantList& params);
+  bool cmdTransaction(const Statement& st);
+  bool cmdDbcc(const Statement& st, BatchResult& out);
+  bool cmdBackup(const Statement& st, const QVariantList& params);
+  bool cmdRestore(const Statement& st, const QVariantList& params, BatchResult& out);
+  bool cmdAlterDatabase(const Statement& st);
+  bool cmdPrint(const Statement& st, const QVariantList& params);
+  bool cmdRaiserror(const Statement& st, const QVariantList& params);
+  QVariant evaluate(const std::vector<Token>& tokens, const QVariantList& params);
+  void attachDatabase(const QString& name, const QString& data, const QString& log, bool singleFile);
+  void detachDatabase(const QString& name);
+  bool dbOption(const QString& database, const QString& option, const QVariant& value, BatchResult* out);
+  void changePassword(const QString& oldPassword, const QString& newPassword, const QString& login);
+  void takeExclusive(const DbInfo& db, const QString& what);
+
+  std::recursive_timed_mutex m_mutex;
+  std::shared_ptr<Server> m_server;
+  sqlite3* m_db = nullptr;
+  bool m_desktop = false;
+  QString m_desktopPath;
+  QString m_login;
+  QString m_current;
+  int m_spid = 0;
+  std::vector<Attachment> m_attached;
+  quint64 m_useCounter = 0;
+  QSet<QString> m_pinned;       // schemas the statement being prepared names
+  QSet<QString> m_allowed;      // schemas the statement being prepared may touch
+  QString m_denied;             // why the authorizer refused, for the error
+  bool m_trusted = false;       // the server's own statements
+  int m_apiLevel = 0;           // transaction levels opened through BeginTrans
+  int m_sqlTranCount = 0;       // BEGIN TRANSACTION written in SQL
+  QVariant m_identity;
+  qint64 m_rowcount = 0;
+  long m_lastError = 0;
+  QHash<QString, QVariant> m_vars;
+  DateOrder m_dateOrder = DateOrder::DMY;
+  QList<Error> m_info;
+  std::vector<BatchResult*> m_results;
+  bool m_nocount = false;       // SET NOCOUNT
+  QString m_identityInsert;     // "schema.table" with SET IDENTITY_INSERT ON
+  bool m_level1Savepoint = false;  // BeginTrans opened its first level inside a BEGIN TRANSACTION
+  int m_busyMs = 30000;
+  std::chrono::steady_clock::time_point m_deadline;
+  bool m_clock = false;
+};
+
+// The results of one batch: statements run one after the other as the caller moves on.
+class BatchResult : public StatementResult {
+public:
+  BatchResult(Session* s, std::vector<Statement> statements, QVariantList params, int timeout);
+  ~BatchResult() override;
+
+  bool isRowResult() const override { return m_rows; }
+  const QList<ColumnInfo>& columns() const override { return m_columns; }
+  bool fetch(QVariantList& row) override;
+  qint64 recordsAffected() const override { return m_affected; }
+  bool nextResult() override;
+  void close() override;
+
+  // ---- for the session ----
+  bool start();
+  void setCount(qint64 n);
+  void setRows(QList<ColumnInfo> columns, std::deque<QVariantList> rows);
+  void setStatement(sqlite3_stmt* stmt, const Translation& tr, bool done);
+  void drain();           // reads the rest of the rows into memory and lets the statement go
+  void detachSession();   // the session closed
+  sqlite3_stmt* statement() const { return m_stmt; }
+
+private:
+  void resetCurrent();
+  bool runUntilResult();
+  bool stepRow();
+  QVariantList readRow();
+  void finishStatement();
+
+  enum class Conv { Auto, Int, BigInt, Bool, Double, Text, Binary, DateTime, Date, Time };
+  Session* m_s;
+  std::vector<Statement> m_statements;
+  size_t m_next = 0;
+  QVariantList m_params;
+  int m_timeout;
+  bool m_rows = false;
+  qint64 m_affected = -1;
+  QList<ColumnInfo> m_columns;
+  std::vector<Conv> m_conv;
+  sqlite3_stmt* m_stmt = nullptr;
+  bool m_pending = false;  // a row read by the first step, not yet handed over
+  std::deque<QVariantList> m_buffer;
+  qint64 m_fetched = 0;
+  bool m_closed = false;
+};
+
+} // namespace qx::db::embedded

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers over SQLite's C API for the server's own statements (catalog, logins, backups).
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qx::db::embedded {
+
+// A prepared statement of the server's own; throws Error on failure.
+class Stmt {
+public:
+  Stmt(sqlite3* db, const QString& sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  Stmt& bind(int index, const QVariant& v);  // 1-based
+  Stmt& bindAll(const QVariantList& values);
+  bool step();  // true while there is a row
+  void run();   // steps to the end
+  QVariant value(int column) const;
+  QString text(int column) const;
+  qint64 integer(int column) const;
+  sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+  sqlite3* m_db;
+  sqlite3_stmt* m_stmt = nullptr;
+  QString m_sql;
+};
+
+void exec(sqlite3* db, const QString& sql);
+// The first column of the first row (invalid when there is none).
+QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& params = {});
+// SQLite's message for the last failure on the handle.
+QString lastMessage(sqlite3* db);
+
+// Binds a value the way the data layer hands values over: dates as canonical texts, bool as 0/1.
+void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v);
+
+// Opens a database file for the server's own work (WAL, busy time-out); throws Error.
+sqlite3* openFile(const QString& path, bool create, int busyMs = 30000);
+void closeFile(sqlite3* db);
+
+} // namespace qx::db::embedded

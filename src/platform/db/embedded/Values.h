@@ -1,0 +1,37 @@
+#pragma once
+// Values as the embedded server keeps them: dates and times are texts in one canonical form
+// ("yyyy-MM-dd HH:mm:ss" with ".zzz" when there are milliseconds), and the T-SQL type a column
+// was declared with decides the ADO type and the value the data layer receives.
+
+#include <QDateTime>
+#include <QString>
+
+namespace qx::db::embedded {
+
+// How dates written as dd/mm or mm/dd are read (SET DATEFORMAT); the server's default is dmy.
+enum class DateOrder { DMY, MDY, YMD };
+
+// Reads a date and time written in one of the forms SQL Server reads ("2024-05-01",
+// "2024-05-01 10:00:00.123", "20240501", "01/05/2024" …). `style` is CONVERT's style (0 = none).
+bool parseDateTime(const QString& text, int style, DateOrder order, QDateTime* out);
+QString canonicalDateTime(const QDateTime& dt);
+// A date and time in one of CONVERT's styles (0, 100, 101, 103, 104, 105, 108, 112, 120, 121 …).
+QString formatDateTime(const QDateTime& dt, int style);
+
+// What the data layer is told of a declared type.
+struct AdoType {
+  int type = 0;            // DataTypeEnum
+  qint64 size = 0;         // defined size
+  int precision = 0;
+  int scale = 0;
+  bool fixed = false;      // a fixed-length type (adFldFixed)
+  bool isLong = false;     // text, ntext, image, memo (adFldLong)
+};
+// The ADO type of a declared type ("nvarchar(100) COLLATE NOCASE" → adVarWChar, 100); type 0 when
+// the declaration names no type the server knows.
+AdoType adoTypeOf(const QString& declared);
+
+// Numbers as T-SQL reads them in text: " 12", "-3.5", "1e3".
+bool parseNumber(const QString& text, double* value, qint64* integer, bool* isInteger);
+
+} // namespace qx::db::embedded

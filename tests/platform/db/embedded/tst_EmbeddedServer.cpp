@@ -1,0 +1,264 @@
+// The embedded server through the data layer: logins, databases, the current database of each
+// connection, statements, recordsets with their ADO types and base columns, transactions.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "EmbeddedFixture.h"
+#include "QxTest.h"
+#include "platform/db/AdoTypes.h"
+#include "platform/vb/Err.h"
+
+using namespace qx::db;
+
+class tst_EmbeddedServer : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    qxtest::makeServer();
+    embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Vendas"));
+    embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Compras"));
+  }
+
+  void serverFolderHoldsMasterAndMsdb() {
+    const QString folder = embedded::admin::rootFolder() + QStringLiteral("/QXTESTE");
+    QVERIFY(QFileInfo(folder + "/master.db").isFile());
+    QVERIFY(QFileInfo(folder + "/msdb.db").isFile());
+    QVERIFY(QFileInfo(folder + "/Data/Vendas.mdf").isFile());
+    QVERIFY(QFileInfo(folder + "/Data/Vendas_log.ldf").isFile());
+    // a name that differs only in case is the same server
+    QVERIFY(embedded::admin::serverExists(QStringLiteral("qxteste")));
+    try {
+      embedded::admin::createServer(QStringLiteral("QXTESTE"));
+      QFAIL("a second server of the same name");
+    } catch (const Error& e) {
+      QVERIFY(e.Description.contains(QStringLiteral("já existe")));
+    }
+  }
+
+  void loginsAreChecked_data() {
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<long>("native");
+    QTest::newRow("wrong password") << embedded::admin::connectionString(qxtest::kServer, "sa", "errada") << "Login failed for user 'sa'." << 18456L;
+    QTest::newRow("unknown login") << embedded::admin::connectionString(qxtest::kServer, "joao", "x") << "Login failed for user 'joao'." << 18456L;
+    QTest::newRow("empty password") << embedded::admin::connectionString(qxtest::kServer, "sa", "") << "Login failed for user 'sa'." << 18456L;
+    QTest::newRow("no server") << embedded::admin::connectionString("NENHUM", "sa", qxtest::kPassword) << "NENHUM" << 17L;
+    QTest::newRow("unknown database") << qxtest::connectionString("Inexistente") << "Cannot open database \"Inexistente\"" << 4060L;
+  }
+
+  void loginsAreChecked() {
+    QFETCH(QString, connection);
+    QFETCH(QString, error);
+    QFETCH(long, native);
+    Connection cn;
+    try {
+      cn.Open(connection);
+      QFAIL("the connection opened");
+    } catch (const Error& e) {
+      QVERIFY2(e.Description.contains(error), qPrintable(e.Description));
+      QCOMPARE(e.NativeError, native);
+      QVERIFY(!e.Description.contains(qxtest::kPassword));
+      QCOMPARE(qx::vb::Err().Description, e.Description);
+    }
+    QCOMPARE(cn.State(), long(adStateClosed));
+  }
+
+  void loginOpensTheRequestedDatabase() {
+    // the console's own string: DATABASE=MASTER with a blank, the password braced for its ';'
+    Connection cn;
+    cn.Open(QStringLiteral("DSN=QXEMBUTIDO;SERVER=qxteste;DATABASE=MASTER ;UID=sa;PWD={%1}").arg(qxtest::kPassword));
+    QCOMPARE(cn.DefaultDatabase(), QStringLiteral("master"));
+    // user and password given apart take precedence over the string's
+    Connection other;
+    other.Open(QStringLiteral("DSN=QXEMBUTIDO;SERVER=QXTESTE;DATABASE=vendas;UID=x;PWD=y"), qxtest::kLogin, qxtest::kPassword);
+    QCOMPARE(other.DefaultDatabase(), QStringLiteral("Vendas"));
+    QCOMPARE(qxtest::scalar(other, "SELECT DB_NAME()").toString(), QStringLiteral("Vendas"));
+    QCOMPARE(qxtest::scalar(other, "SELECT SUSER_SNAME()").toString(), QStringLiteral("sa"));
+  }
+
+  void eachConnectionHasItsOwnCurrentDatabase() {
+    auto a = qxtest::connect();
+    auto b = qxtest::connect();
+    a->Execute(QStringLiteral("USE [Vendas]"));
+    QCOMPARE(a->DefaultDatabase(), QStringLiteral("Vendas"));
+    QCOMPARE(b->DefaultDatabase(), QStringLiteral("master"));
+    QVERIFY(!a->Errors().isEmpty());
+    QCOMPARE(a->Errors().first().Description, QStringLiteral("Changed database context to 'Vendas'."));
+    a->Execute(QStringLiteral("CREATE TABLE Clientes (Id int NOT NULL, Nome nvarchar(50) NULL)"));
+    a->Execute(QStringLiteral(" USE MASTER"));
+    QCOMPARE(a->DefaultDatabase(), QStringLiteral("master"));
+    // the table went to Vendas, not to master
+    QCOMPARE(qxtest::rows(*a, "SELECT COUNT(*) FROM Vendas..Clientes"), QStringList{"0"});
+    try {
+      a->Execute(QStringLiteral("SELECT * FROM Clientes"));
+      QFAIL("master has no Clientes");
+    } catch (const Error& e) {
+      QCOMPARE(e.Description, QStringLiteral("Invalid object name 'Clientes'."));
+      QCOMPARE(e.NativeError, 208L);
+    }
+    try {
+      a->Execute(QStringLiteral("USE Nenhuma"));
+      QFAIL("USE of an unknown database");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 911L);
+    }
+    QCOMPARE(a->DefaultDatabase(), QStringLiteral("master"));
+    a->setDefaultDatabase(QStringLiteral("Compras"));
+    QCOMPARE(a->DefaultDatabase(), QStringLiteral("Compras"));
+  }
+
+  void recordsetReportsTypesAndBaseColumns() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral(
+        "CREATE TABLE [Layout]( IdLayout int IDENTITY(1,1) NOT NULL, IdForm int NULL CONSTRAINT DF_Layout_IdForm DEFAULT (0),"
+        " DescLayout nvarchar(25) NULL, TxtLayout image NULL, CodUsr nvarchar(10), UsoLayout smallint NULL CONSTRAINT DF_Layout_UsoLayout DEFAULT (0),"
+        " Valor money NULL, Activo bit NULL, Data datetime NULL)"));
+    QCOMPARE(cn->Execute(QStringLiteral("INSERT INTO Layout (DescLayout, TxtLayout, CodUsr, Valor, Activo, Data) VALUES (N'Vista', ?, 'ANA', 12.5, 1, '2024-05-01 10:11:12')"),
+                         {QByteArray("\x00\x01\x02", 3)}),
+             1L);
+    QCOMPARE(cn->backend().lastIdentity().toInt(), 1);
+    cn->Execute(QStringLiteral("INSERT INTO Layout (DescLayout, CodUsr) VALUES ('Outra', 'KWRV')"));
+    QCOMPARE(qxtest::scalar(*cn, "SELECT @@IDENTITY").toInt(), 2);
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Layout WHERE IdLayout = 1"), *cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(!rs.Eof());
+    struct Expect { const char* name; int type; qint64 size; };
+    const Expect expect[] = {{"IdLayout", adInteger, 4}, {"IdForm", adInteger, 4}, {"DescLayout", adVarWChar, 25},
+                             {"TxtLayout", adLongVarBinary, 2147483647}, {"CodUsr", adVarWChar, 10},
+                             {"UsoLayout", adSmallInt, 2}, {"Valor", adCurrency, 8}, {"Activo", adBoolean, 2},
+                             {"Data", adDBTimeStamp, 16}};
+    QCOMPARE(rs.FieldCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+      QCOMPARE(rs.Fields(i).Name(), QString::fromLatin1(expect[i].name));
+      QCOMPARE(rs.Fields(i).Type(), expect[i].type);
+      QCOMPARE(rs.Fields(i).DefinedSize(), expect[i].size);
+      QCOMPARE(rs.Fields(i).Info().baseTable, QStringLiteral("Layout"));
+      QCOMPARE(rs.Fields(i).Info().baseColumn, QString::fromLatin1(expect[i].name));
+      QCOMPARE(rs.Fields(i).Info().baseCatalog, QStringLiteral("Vendas"));
+    }
+    // the identity: fixed-length alone, neither updatable nor nullable, as the table copy looks for it
+    QCOMPARE(rs.Fields("IdLayout").Attributes(), long(adFldFixed));
+    QVERIFY(rs.Fields("IdLayout").Info().autoIncrement);
+    QVERIFY(rs.Fields("IdForm").Attributes() & adFldUpdatable);
+    QVERIFY(rs.Fields("IdForm").Attributes() & adFldIsNullable);
+    QCOMPARE(rs.Value("IdForm").toInt(), 0);  // the named default
+    QCOMPARE(rs.Value("TxtLayout").toByteArray(), QByteArray("\x00\x01\x02", 3));
+    QCOMPARE(rs.Value("Valor").toDouble(), 12.5);
+    QCOMPARE(rs.Value("Activo").typeId(), int(QMetaType::Bool));
+    QCOMPARE(rs.Value("Data").toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12)));
+    QCOMPARE(rs.Value("UsoLayout").toInt(), 0);
+    rs.Close();
+
+    QCOMPARE(cn->backend().keyColumns(QStringLiteral("Vendas"), QStringLiteral("Layout")), QStringList{"IdLayout"});
+    cn->Execute(QStringLiteral("CREATE TABLE Chaves (A int NOT NULL, B nvarchar(5) NOT NULL, C int, CONSTRAINT PK_Chaves PRIMARY KEY (A, B))"));
+    QCOMPARE(cn->backend().keyColumns(QString(), QStringLiteral("Chaves")), (QStringList{"A", "B"}));
+    cn->Execute(QStringLiteral("CREATE TABLE SemChave (A int, B int)"));
+    QVERIFY(cn->backend().keyColumns(QString(), QStringLiteral("SemChave")).isEmpty());
+
+    // an expression: no base column; a name only when it was given one
+    Recordset ex;
+    ex.Open(QStringLiteral("SELECT COUNT(*), MAX(IdLayout) AS Ultimo, GETDATE() AS Agora, CONVERT(NVARCHAR(10), GETDATE(), 120) FROM Layout"), *cn);
+    QCOMPARE(ex.Fields(0).Name(), QString());
+    QCOMPARE(ex.Fields(1).Name(), QStringLiteral("Ultimo"));
+    QCOMPARE(ex.Fields(0).Type(), int(adInteger));
+    QCOMPARE(ex.Fields(2).Type(), int(adDBTimeStamp));
+    QCOMPARE(ex.Fields(3).Type(), int(adVarWChar));
+    QVERIFY(ex.Fields(0).Info().baseTable.isEmpty());
+    QCOMPARE(ex.Value(0).toInt(), 2);
+    QCOMPARE(ex.Value(3).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+  }
+
+  void countsAreRowsMatched() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Contagem (Id int, Nome nvarchar(10))"));
+    QCOMPARE(cn->Execute(QStringLiteral("INSERT INTO Contagem VALUES (1, 'a')")), 1L);
+    cn->Execute(QStringLiteral("INSERT INTO Contagem VALUES (2, 'b')"));
+    // an update that changes nothing still counts the rows it matched
+    QCOMPARE(cn->Execute(QStringLiteral("UPDATE Contagem SET Id = Id WHERE Id > 0")), 2L);
+    QCOMPARE(cn->Execute(QStringLiteral("DELETE FROM Contagem WHERE Id = 9")), 0L);
+    QCOMPARE(cn->Execute(QStringLiteral("CREATE TABLE Outra (A int)")), -1L);
+    // a batch: the counts add up, and a recordset reaches the rows after them
+    QCOMPARE(cn->Execute(QStringLiteral("INSERT INTO Contagem VALUES (3, 'c'); UPDATE Contagem SET Nome = 'x' WHERE Id = 3")), 2L);
+    auto rs = cn->ExecuteRecordset(QStringLiteral("UPDATE Contagem SET Nome = 'y' WHERE Id = 3; SELECT Nome FROM Contagem WHERE Id = 3"));
+    QCOMPARE(rs->Value(0).toString(), QStringLiteral("y"));
+    QCOMPARE(qxtest::scalar(*cn, "UPDATE Contagem SET Nome = Nome; SELECT @@ROWCOUNT").toInt(), 3);
+  }
+
+  void parametersAreBound() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Param (Id int, Nome nvarchar(30), Data datetime, Valor money, Foto image)"));
+    const QDateTime when(QDate(2023, 12, 31), QTime(23, 59, 58));
+    cn->Execute(QStringLiteral("INSERT INTO Param VALUES (?, ?, ?, ?, ?)"),
+                {7, QStringLiteral("O'Neil; DROP TABLE Param"), when, 3.25, QByteArray("abc")});
+    auto rs = cn->ExecuteRecordset(QStringLiteral("SELECT Nome, Data, Valor, Foto FROM Param WHERE Id = 7"));
+    QCOMPARE(rs->Value(0).toString(), QStringLiteral("O'Neil; DROP TABLE Param"));
+    QCOMPARE(rs->Value(1).toDateTime(), when);
+    QCOMPARE(rs->Value(2).toDouble(), 3.25);
+    QCOMPARE(rs->Value(3).toByteArray(), QByteArray("abc"));
+    try {
+      cn->Execute(QStringLiteral("SELECT ? + ?"), {1});
+      QFAIL("a missing parameter value");
+    } catch (const Error& e) {
+      QVERIFY(e.Description.contains(QStringLiteral("parâmetro")));
+    }
+  }
+
+  void transactionsNest() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Trans (Id int)"));
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO Trans VALUES (1)"));
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO Trans VALUES (2)"));
+    cn->RollbackTrans();  // the inner level only
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO Trans VALUES (3)"));
+    cn->CommitTrans();
+    QCOMPARE(qxtest::scalar(*cn, "SELECT @@TRANCOUNT").toInt(), 1);
+    // another connection does not see what is not committed
+    auto other = qxtest::connect(QStringLiteral("Vendas"));
+    QCOMPARE(qxtest::rows(*other, "SELECT COUNT(*) FROM Trans"), QStringList{"0"});
+    cn->CommitTrans();
+    QCOMPARE(qxtest::rows(*other, "SELECT Id FROM Trans ORDER BY Id"), (QStringList{"1", "3"}));
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("DELETE FROM Trans"));
+    cn->RollbackTrans();
+    QCOMPARE(qxtest::rows(*other, "SELECT COUNT(*) FROM Trans"), QStringList{"2"});
+    // transactions written in SQL, with SQL Server's errors
+    cn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    cn->Execute(QStringLiteral("INSERT INTO Trans VALUES (4)"));
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    QCOMPARE(qxtest::rows(*cn, "SELECT COUNT(*) FROM Trans"), QStringList{"2"});
+    try {
+      cn->Execute(QStringLiteral("COMMIT"));
+      QFAIL("COMMIT without a transaction");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 3902L);
+    }
+  }
+
+  void staticRecordsetMovesBothWays() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Nav (Id int)"));
+    for (int i = 1; i <= 5; ++i) cn->Execute(QStringLiteral("INSERT INTO Nav VALUES (%1)").arg(i));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id FROM Nav ORDER BY Id DESC"), *cn, adOpenStatic, adLockReadOnly);
+    QCOMPARE(rs.RecordCount(), 5L);
+    rs.MoveLast();
+    QCOMPARE(rs.Value(0).toInt(), 1);
+    rs.MoveFirst();
+    QCOMPARE(rs.Value(0).toInt(), 5);
+    // a second statement while the first result is being read
+    Recordset rs2;
+    rs2.Open(QStringLiteral("SELECT Id FROM Nav WHERE Id = 3"), *cn);
+    QCOMPARE(rs2.Value(0).toInt(), 3);
+    rs.MoveNext();
+    QCOMPARE(rs.Value(0).toInt(), 4);
+  }
+};
+
+QX_TEST_MAIN(tst_EmbeddedServer)
+#include "tst_EmbeddedServer.moc"
