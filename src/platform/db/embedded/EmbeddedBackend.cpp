@@ -1069,10 +1069,12 @@ QVariantList BatchResult::readRow() {
           ok = true;
         }
       }
+      // a database's date has no time zone: a wall-clock value, kept with the UTC spec so that no
+      // zone rule moves it
       if (!ok) row << natural();
       else if (m_conv[size_t(i)] == Conv::Date) row << QVariant(dt.date());
       else if (m_conv[size_t(i)] == Conv::Time) row << QVariant(dt.time());
-      else row << QVariant(dt);
+      else row << QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC));
       break;
     }
     }

@@ -148,7 +148,7 @@ private slots:
     QCOMPARE(rs.Value("TxtLayout").toByteArray(), QByteArray("\x00\x01\x02", 3));
     QCOMPARE(rs.Value("Valor").toDouble(), 12.5);
     QCOMPARE(rs.Value("Activo").typeId(), int(QMetaType::Bool));
-    QCOMPARE(rs.Value("Data").toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12)));
+    QCOMPARE(rs.Value("Data").toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12), Qt::UTC));
     QCOMPARE(rs.Value("UsoLayout").toInt(), 0);
     rs.Close();
 
@@ -190,7 +190,7 @@ private slots:
   void parametersAreBound() {
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
     cn->Execute(QStringLiteral("CREATE TABLE Param (Id int, Nome nvarchar(30), Data datetime, Valor money, Foto image)"));
-    const QDateTime when(QDate(2023, 12, 31), QTime(23, 59, 58));
+    const QDateTime when(QDate(2023, 12, 31), QTime(23, 59, 58), Qt::UTC);
     cn->Execute(QStringLiteral("INSERT INTO Param VALUES (?, ?, ?, ?, ?)"),
                 {7, QStringLiteral("O'Neil; DROP TABLE Param"), when, 3.25, QByteArray("abc")});
     auto rs = cn->ExecuteRecordset(QStringLiteral("SELECT Nome, Data, Valor, Foto FROM Param WHERE Id = 7"));
