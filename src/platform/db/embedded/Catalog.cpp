@@ -94,7 +94,11 @@ int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab*
   for (const ViewDef& v : kViews)
     if (qstrcmp(v.function, argv[0]) == 0) def = &v;
   if (!def) return SQLITE_ERROR;
-  const QByteArray schema = QByteArray("CREATE TABLE x(") + def->columns + ", db HIDDEN)";
+  // names compare without regard to case, as SQL Server's default collation compares them
+  QStringList columns = QString::fromLatin1(def->columns).split(',');
+  for (QString& c : columns)
+    if (c.contains(QLatin1String("char"))) c += QStringLiteral(" COLLATE NOCASE");
+  const QByteArray schema = "CREATE TABLE x(" + columns.join(',').toLatin1() + ", db HIDDEN)";
   const int rc = sqlite3_declare_vtab(db, schema.constData());
   if (rc != SQLITE_OK) return rc;
   auto* t = new CatalogTable{};

@@ -295,7 +295,7 @@ const QSet<QString>& tsqlTypes() {
                                   "dec", "money", "smallmoney", "float", "real", "datetime", "smalldatetime", "date",
                                   "time", "datetime2", "datetimeoffset", "char", "varchar", "nchar", "nvarchar",
                                   "text", "ntext", "binary", "varbinary", "image", "uniqueidentifier", "sysname",
-                                  "sql_variant", "xml", "character", "national", "double"};
+                                  "sql_variant", "xml", "character", "national", "double", "timestamp", "rowversion"};
   return s;
 }
 
@@ -641,6 +641,8 @@ public:
       g.structured = true;
       ++j;
     } else {
+      if (s[j].kind == Node::Leaf && s[j].tok.kind == Token::Word && isGroup(s, j + 1))
+        throw unsupported(QStringLiteral("A função com valor de tabela '%1'").arg(s[j].tok.text));
       const NameRef nr = parseName(s, j);
       if (!nr.ok) throw syntaxNear(shown(s[j]));
       if (isGroup(s, nr.end) && !isHintGroup(s[nr.end]))
@@ -1112,7 +1114,7 @@ public:
     bool any = false;
     for (const Node& n : t) {
       if (n.kind == Node::Leaf && n.tok.kind == Token::Number) { any = true; continue; }
-      if (isOpNode(n, {"+", "-"})) continue;
+      if (isOpNode(n, {"+", "-", "*", "/", "%"})) continue;
       return false;
     }
     return any;
@@ -1679,12 +1681,12 @@ public:
       cols.push_back(c);
     }
     int pkCount = 0;
-    for (const ColumnDef& c : cols) pkCount += c.primaryKey ? 1 : 0;
-    if (pkCount > 1 || (pkCount == 1 && !pkColumns.isEmpty() &&
-                        !(identityColumn.compare(pkColumn, Qt::CaseInsensitive) == 0 && pkColumns.size() == 1)))
-      throw unsupported(pkCount > 1 || identityColumn.isEmpty()
-                            ? QStringLiteral("Mais do que uma chave primária na mesma tabela")
-                            : QStringLiteral("IDENTITY numa tabela com outra chave primária"));
+    for (const ColumnDef& c : cols) pkCount += c.primaryKey && !c.identity ? 1 : 0;
+    const bool identityIsKey = pkColumns.size() == 1 && identityColumn.compare(pkColumn, Qt::CaseInsensitive) == 0;
+    if (!identityColumn.isEmpty() && (pkCount > 0 || (!pkColumns.isEmpty() && !identityIsKey)))
+      throw unsupported(QStringLiteral("IDENTITY numa tabela com outra chave primária"));
+    if (pkCount > 1 || (pkCount == 1 && !pkColumns.isEmpty()))
+      throw serverError(8110, QStringLiteral("Cannot add multiple PRIMARY KEY constraints to table '%1'.").arg(table));
     for (const ColumnDef& c : cols) {
       QString text = c.text;
       if (!c.notNull && !c.primaryKey && pkColumns.contains(c.name, Qt::CaseInsensitive)) text += QStringLiteral(" NOT NULL");
@@ -1917,7 +1919,7 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
           if (first == QLatin1String("UPDATE") || first == QLatin1String("ALTER") || p == QLatin1String("DELETE") ||
               p == QLatin1String("UPDATE"))
             starts = false;
-        } else if (w == QLatin1String("DROP")) {
+        } else if (w == QLatin1String("DROP") || w == QLatin1String("ALTER")) {
           if (first == QLatin1String("ALTER")) starts = false;
         } else if (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) {
           if (first == QLatin1String("INSERT")) starts = false;

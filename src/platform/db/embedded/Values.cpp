@@ -127,7 +127,7 @@ QString formatDateTime(const QDateTime& dt, int style) {
   auto ampm = [&]() {
     int h = t.hour() % 12;
     if (h == 0) h = 12;
-    return QStringLiteral("%1:%2%3").arg(h).arg(t.minute(), 2, 10, QChar('0')).arg(t.hour() < 12 ? "AM" : "PM");
+    return QStringLiteral("%1:%2%3").arg(h, 2, 10, QChar(' ')).arg(t.minute(), 2, 10, QChar('0')).arg(t.hour() < 12 ? "AM" : "PM");
   };
   switch (style) {
   case 0: case 100:

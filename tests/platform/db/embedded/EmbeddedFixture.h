@@ -2,6 +2,7 @@
 // A server for the embedded server's tests: created once per test program under the test's own
 // embedded root (QX_EMBEDDED_ROOT, emptied at start), with one login and real database files.
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 

@@ -1,0 +1,318 @@
+// The T-SQL front end: the SQL that SQLite receives for each construct, the constructs refused
+// with an error naming them, and the values of the T-SQL functions as the server computes them.
+
+#include "EmbeddedFixture.h"
+#include "QxTest.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/embedded/Rewriter.h"
+#include "platform/db/embedded/Session.h"
+
+using namespace qx::db;
+using namespace qx::db::embedded;
+
+namespace {
+
+// The rewrite of one statement by a real session of the test server.
+QString rewrite(Session& s, const QString& sql) {
+  int params = 0;
+  const auto statements = splitBatch(tokenize(sql, s.dialect(), &params));
+  if (statements.size() != 1) return QStringLiteral("<%1 instruções>").arg(statements.size());
+  if (isNativeStatement(statements[0])) return QStringLiteral("<nativa>");
+  const Translation tr = translate(statements[0], s);
+  return tr.sql.join(QStringLiteral(" ; "));
+}
+
+} // namespace
+
+class tst_FrontEnd : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Session> m_session;
+
+private slots:
+  void initTestCase() {
+    qxtest::makeServer();
+    embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Vendas"));
+    embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Dados2020"));
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Clientes (Id int IDENTITY(1,1), Nome nvarchar(50), Cidade nvarchar(30))"));
+    cn->Execute(QStringLiteral("CREATE TABLE Artigos (Ref nvarchar(10), Preco money)"));
+    m_session = std::make_unique<Session>();
+    m_session->open(ConnectionString::parse(qxtest::connectionString(QStringLiteral("Vendas"))), {}, {}, 15);
+  }
+
+  void rewrites_data() {
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("sqlite");
+    const auto row = [](const char* name, const char* tsql, const char* sqlite) {
+      QTest::newRow(name) << QString::fromUtf8(tsql) << QString::fromUtf8(sqlite);
+    };
+    // names
+    row("bracketed", "SELECT [Nome] FROM [Clientes]", "SELECT \"Nome\" FROM \"Vendas\".\"Clientes\"");
+    row("db..t", "SELECT * FROM Dados2020..Listagens", "SELECT * FROM \"Dados2020\".\"Listagens\"");
+    row("[db]..t", "SELECT Top 1 * from [Dados2020]..Listagens ", "SELECT * from \"Dados2020\".\"Listagens\" LIMIT 1");
+    row("db.dbo.t", "SELECT * FROM Dados2020.dbo.Layout", "SELECT * FROM \"Dados2020\".\"Layout\"");
+    row("dbo.t", "SELECT * FROM dbo.Clientes", "SELECT * FROM \"Vendas\".\"Clientes\"");
+    row("column with table", "SELECT Clientes.Nome FROM dbo.Clientes WHERE dbo.Clientes.Id = 1",
+        "SELECT \"Clientes\".\"Nome\" FROM \"Vendas\".\"Clientes\" WHERE \"Clientes\".\"Id\" = 1");
+    row("master..sysdatabases", "SELECT NAME FROM MASTER..SYSDATABASES ORDER BY NAME",
+        "SELECT \"NAME\" FROM qx_sysdatabases('MASTER') AS \"SYSDATABASES\" ORDER BY \"NAME\"");
+    row("[db]..sysindexes", "select top 1 * FROM [Dados2020]..sysindexes ",
+        "select * FROM qx_sysindexes('Dados2020') AS \"sysindexes\" LIMIT 1");
+    row("aliased catalog", "SELECT S.FILENAME, FILEID FROM MASTER..SYSDATABASES AS M INNER JOIN master..sysaltfiles AS S ON M.DBID = S.DBID",
+        "SELECT \"S\".\"FILENAME\", \"FILEID\" FROM qx_sysdatabases('MASTER') AS \"M\" INNER JOIN qx_sysaltfiles('master') AS \"S\" ON \"M\".\"DBID\" = \"S\".\"DBID\"");
+    row("information_schema", "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME",
+        "SELECT \"TABLE_NAME\" FROM qx_is_tables('Vendas') AS \"TABLES\" ORDER BY \"TABLE_NAME\"");
+    row("msdb tables", "SELECT Name FROM msdb..BACKUPSET AS BA LEFT JOIN msdb..BACKUPMEDIAFAMILY AS BF ON BA.Media_set_id = BF.Media_set_id",
+        "SELECT \"Name\" FROM \"msdb\".\"BACKUPSET\" AS \"BA\" LEFT JOIN \"msdb\".\"BACKUPMEDIAFAMILY\" AS \"BF\" ON \"BA\".\"Media_set_id\" = \"BF\".\"Media_set_id\"");
+    row("#temp", "SELECT * INTO #t FROM Clientes", "SELECT * FROM \"Vendas\".\"Clientes\"");
+    row("##temp and tempdb", "SELECT a.x FROM tempdb..#t AS a, ##g", "SELECT \"a\".\"x\" FROM temp.\"#t\" AS \"a\", temp.\"##g\"");
+    row("nested joins", "SELECT 1 FROM ((Clientes AS C LEFT JOIN Artigos AS A ON C.Nome = A.Ref) LEFT JOIN Dados2020..Regra R ON R.x = C.Id)",
+        "SELECT 1 FROM ((\"Vendas\".\"Clientes\" AS \"C\" LEFT JOIN \"Vendas\".\"Artigos\" AS \"A\" ON \"C\".\"Nome\" = \"A\".\"Ref\") LEFT JOIN \"Dados2020\".\"Regra\" \"R\" ON \"R\".\"x\" = \"C\".\"Id\")");
+    row("hints", "SELECT P.Nome FROM Clientes AS P (nolock) INNER JOIN Artigos A WITH (NOLOCK, INDEX(ix)) ON P.Nome = A.Ref",
+        "SELECT \"P\".\"Nome\" FROM \"Vendas\".\"Clientes\" AS \"P\" INNER JOIN \"Vendas\".\"Artigos\" \"A\" ON \"P\".\"Nome\" = \"A\".\"Ref\"");
+    row("sqlite word as name", "SELECT Limit, [Using] FROM Clientes", "SELECT \"Limit\", \"Using\" FROM \"Vendas\".\"Clientes\"");
+    // TOP
+    row("top", "SELECT TOP 5 Nome FROM Clientes ORDER BY Nome DESC", "SELECT \"Nome\" FROM \"Vendas\".\"Clientes\" ORDER BY \"Nome\" DESC LIMIT 5");
+    row("top (n) distinct", "SELECT DISTINCT TOP (2) Nome FROM Clientes", "SELECT DISTINCT \"Nome\" FROM \"Vendas\".\"Clientes\" LIMIT (2)");
+    row("top in subquery", "SELECT * FROM Clientes WHERE Id IN (SELECT TOP 1 Id FROM Clientes ORDER BY Id)",
+        "SELECT * FROM \"Vendas\".\"Clientes\" WHERE \"Id\" IN (SELECT \"Id\" FROM \"Vendas\".\"Clientes\" ORDER BY \"Id\" LIMIT 1)");
+    row("top before union", "SELECT TOP 1 Nome FROM Clientes UNION SELECT Ref FROM Artigos",
+        "SELECT * FROM (SELECT \"Nome\" FROM \"Vendas\".\"Clientes\" LIMIT 1) UNION SELECT \"Ref\" FROM \"Vendas\".\"Artigos\"");
+    row("ExisteCampo", "SELECT TOP 1 Clientes.Cidade FROM Clientes", "SELECT \"Clientes\".\"Cidade\" FROM \"Vendas\".\"Clientes\" LIMIT 1");
+    // literals, comments, aliases
+    row("N'' and quotes", "SELECT N'O''Neil' AS [Nome Completo] -- comentário\n, 'x' /* outro /* dentro */ */",
+        "SELECT 'O''Neil' AS \"Nome Completo\", 'x'");
+    row("alias = expression", "SELECT Nome = Nome, 'Cidade' = Cidade FROM Clientes",
+        "SELECT \"Nome\" AS \"Nome\", \"Cidade\" AS \"Cidade\" FROM \"Vendas\".\"Clientes\"");
+    row("!< and !>", "SELECT 1 WHERE 2 !< 1 AND 1 !> 2", "SELECT 1 WHERE 2 >= 1 AND 1 <= 2");
+    // functions
+    row("isnull", "SELECT * FROM Clientes WHERE ISNULL(Nome,'') <> 'M'", "SELECT * FROM \"Vendas\".\"Clientes\" WHERE ifnull(\"Nome\", '') <> 'M'");
+    row("getdate len substring", "SELECT GETDATE(), LEN(Nome), SUBSTRING(Nome,1,2) FROM Clientes",
+        "SELECT qx_getdate(), qx_len(\"Nome\"), qx_substring(\"Nome\", 1, 2) FROM \"Vendas\".\"Clientes\"");
+    row("convert with style", "SELECT CONVERT(NVARCHAR(10), getdate(), 120), CONVERT(sysname, DatabasePropertyEx('Vendas','Status'))",
+        "SELECT qx_convert('nvarchar(10)', qx_getdate(), 120), qx_convert('sysname', qx_databasepropertyex('Vendas', 'Status'), NULL)");
+    row("cast", "SELECT CAST(100 * (CAST(2 AS decimal(4,2))) AS varchar(8)) + '%'",
+        "SELECT qx_convert('varchar(8)', 100 * (qx_convert('decimal(4,2)', 2, NULL)), NULL) || '%'");
+    row("date parts", "SELECT DATEADD(dd, 1, GETDATE()), DATEDIFF(month, '2024-01-31', '2024-02-01'), DATEPART(yy, GETDATE()), YEAR(GETDATE())",
+        "SELECT qx_dateadd('day', 1, qx_getdate()), qx_datediff('month', '2024-01-31', '2024-02-01'), qx_datepart('year', qx_getdate()), qx_datepart('year', qx_getdate())");
+    row("text functions", "SELECT CHARINDEX('a', Nome), LEFT(Nome, 2), RIGHT(Nome, 2), SPACE(3), REPLICATE('-', 2) FROM Clientes",
+        "SELECT qx_charindex('a', \"Nome\"), qx_left(\"Nome\", 2), qx_right(\"Nome\", 2), qx_space(3), qx_replicate('-', 2) FROM \"Vendas\".\"Clientes\"");
+    row("catalog functions", "SELECT OBJECT_ID('Clientes'), OBJECT_NAME(1), COL_NAME(1, 2), DB_NAME(), FILEPROPERTY('Vendas', 'SpaceUsed')",
+        "SELECT qx_object_id('Clientes'), qx_object_name(1), qx_col_name(1, 2), qx_db_name(), qx_fileproperty('Vendas', 'SpaceUsed')");
+    row("@@ variables", "SELECT @@VERSION AS VERSAO, @@IDENTITY, @@ROWCOUNT", "SELECT qx_version() AS \"VERSAO\", qx_identity(), qx_rowcount()");
+    row("count(*)", "SELECT COUNT(*), COUNT(DISTINCT Nome) FROM Clientes", "SELECT count(*), count(DISTINCT \"Nome\") FROM \"Vendas\".\"Clientes\"");
+    // '+'
+    row("+ on texts", "SELECT 'a' + 'b' + N'c'", "SELECT 'a' || 'b' || 'c'");
+    row("+ on numbers", "SELECT 1 + 2 * 3 - 4", "SELECT 1 + 2 * 3 - 4");
+    row("+ known when read", "SELECT Nome + ' ' + Cidade, Id + 1 FROM Clientes",
+        "SELECT qx_add(qx_add(\"Nome\", ' '), \"Cidade\"), qx_add(\"Id\", 1) FROM \"Vendas\".\"Clientes\"");
+    row("+ after case", "SELECT CASE WHEN Id > 1 THEN 'x' ELSE 'y' END + Nome FROM Clientes",
+        "SELECT qx_add(CASE WHEN \"Id\" > 1 THEN 'x' ELSE 'y' END, \"Nome\") FROM \"Vendas\".\"Clientes\"");
+    row("a - b + c", "SELECT Id - 1 + Id FROM Clientes", "SELECT qx_add(\"Id\" - 1, \"Id\") FROM \"Vendas\".\"Clientes\"");
+    row("set x = x + n", "UPDATE Artigos SET Preco = Preco + 2.5 WHERE Ref = 'A'",
+        "UPDATE \"Vendas\".\"Artigos\" SET \"Preco\" = qx_add(\"Preco\", 2.5) WHERE \"Ref\" = 'A'");
+    // DML
+    row("insert with identity", "INSERT INTO Clientes VALUES ('Ana', 'Braga')",
+        "INSERT INTO \"Vendas\".\"Clientes\" (\"Nome\", \"Cidade\") VALUES ('Ana', 'Braga')");
+    row("insert select", "INSERT INTO Artigos (Ref, Preco) SELECT TOP 2 Nome, Id FROM Clientes",
+        "INSERT INTO \"Vendas\".\"Artigos\" (Ref, Preco) SELECT \"Nome\", \"Id\" FROM \"Vendas\".\"Clientes\" LIMIT 2");
+    row("update qualified column", "UPDATE dbo.Clientes SET Clientes.Nome = 'x' WHERE Id = 1",
+        "UPDATE \"Vendas\".\"Clientes\" SET \"Nome\" = 'x' WHERE \"Id\" = 1");
+    row("delete without FROM", "DELETE Clientes WHERE Id = 1", "DELETE FROM \"Vendas\".\"Clientes\" WHERE \"Id\" = 1");
+    // DDL
+    row("create table with identity and defaults",
+        "CREATE TABLE [Layout]( IdLayout int IDENTITY(1,1) NOT NULL, IdForm int NULL CONSTRAINT DF_Layout_IdForm DEFAULT (0), DescLayout nvarchar(25) NULL, TxtLayout image NULL)",
+        "CREATE TABLE \"Vendas\".\"Layout\" (\"IdLayout\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, \"IdForm\" int NULL CONSTRAINT \"DF_Layout_IdForm\" DEFAULT (0), \"DescLayout\" nvarchar(25) NULL COLLATE NOCASE, \"TxtLayout\" image NULL)");
+    row("Int Identity (1,1) PRIMARY KEY",
+        " CREATE TABLE Z_N (  IdNecessidade INT Identity (1,1) PRIMARY KEY , Qt Money NULL, DtNecessidade nVarChar (10) NULL , D datetime, G uniqueidentifier, S sysname)",
+        "CREATE TABLE \"Vendas\".\"Z_N\" (\"IdNecessidade\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Qt\" money NULL, \"DtNecessidade\" nvarchar(10) NULL COLLATE NOCASE, \"D\" datetime text, \"G\" uniqueidentifier text, \"S\" nvarchar(128) COLLATE NOCASE)");
+    row("identity seed", "CREATE TABLE #S (Id Integer Identity(100,1), X int)",
+        "CREATE TEMP TABLE \"#S\" (\"Id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"X\" int) ; INSERT OR REPLACE INTO temp.sqlite_sequence (name, seq) VALUES ('#S', 99)");
+    row("table key", "CREATE TABLE K ([A] [int] NOT NULL, B nvarchar(5), CONSTRAINT PK_K PRIMARY KEY CLUSTERED (A ASC, B)) ON [PRIMARY]",
+        "CREATE TABLE \"Vendas\".\"K\" (\"A\" int NOT NULL, \"B\" nvarchar(5) COLLATE NOCASE NOT NULL, CONSTRAINT \"PK_K\" PRIMARY KEY (\"A\" ASC, \"B\"))");
+    row("alter table add two", "ALTER TABLE Clientes ADD VersaoListagem NVARCHAR(10) NULL, DataListagem NVARCHAR(10) NULL",
+        "ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"VersaoListagem\" nvarchar(10) NULL COLLATE NOCASE ; ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"DataListagem\" nvarchar(10) NULL COLLATE NOCASE");
+    row("drop table bracketed", "DROP TABLE [Z_TEMP ANA]", "DROP TABLE \"Vendas\".\"Z_TEMP ANA\"");
+    row("create index", "CREATE NONCLUSTERED INDEX IX_Nome ON dbo.Clientes (Nome, Cidade DESC)",
+        "CREATE INDEX \"Vendas\".\"IX_Nome\" ON \"Clientes\" (\"Nome\", \"Cidade\" DESC)");
+    row("truncate", "TRUNCATE TABLE Clientes",
+        "DELETE FROM \"Vendas\".\"Clientes\" ; DELETE FROM \"Vendas\".sqlite_sequence WHERE name = 'Clientes'");
+    // statements the server runs itself
+    row("use", "USE [Vendas]", "<nativa>");
+    row("procedure without EXEC", "sp_password  @old = 'a', @new = 'b', @loginame = 'sa'", "<nativa>");
+    row("batch", "INSERT INTO Artigos VALUES ('a', 1) SELECT * FROM Artigos", "<2 instruções>");
+  }
+
+  void rewrites() {
+    QFETCH(QString, tsql);
+    QFETCH(QString, sqlite);
+    QCOMPARE(rewrite(*m_session, tsql), sqlite);
+  }
+
+  void refusedWithTheConstructNamed_data() {
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("error");
+    const auto row = [](const char* tsql, const char* error) { QTest::newRow(tsql) << QString::fromUtf8(tsql) << QString::fromUtf8(error); };
+    row("WITH c AS (SELECT 1 AS x) SELECT * FROM c", "WITH (expressões de tabela comuns) não é suportado pelo servidor integrado.");
+    row("SELECT TOP 10 PERCENT * FROM Clientes", "TOP … PERCENT não é suportado");
+    row("SELECT TOP 1 WITH TIES * FROM Clientes ORDER BY Id", "TOP … WITH TIES não é suportado");
+    row("SELECT * FROM Clientes FOR XML AUTO", "FOR XML/FOR BROWSE não é suportado");
+    row("SELECT * FROM Clientes OPTION (MAXDOP 1)", "OPTION (…) não é suportado");
+    row("SELECT * FROM Clientes c CROSS APPLY dbo.f(c.Id)", "CROSS APPLY não é suportado");
+    row("SELECT dbo.f(1)", "A função definida pelo utilizador 'dbo.f' não é suportado");
+    row("SELECT SOUNDEX('a')", "A função 'SOUNDEX' não é suportado");
+    row("SELECT * FROM sys.databases", "O esquema 'sys' não é suportado");
+    row("SELECT * FROM SRV.Vendas.dbo.Clientes", "O nome de quatro partes (servidor ligado) 'SRV.Vendas.dbo.Clientes' não é suportado");
+    row("SELECT * FROM OPENROWSET('x', 'y')", "A função com valor de tabela 'OPENROWSET' não é suportado");
+    row("INSERT INTO Artigos EXEC sp_x", "INSERT … EXEC não é suportado");
+    row("UPDATE c SET Nome = 'x' FROM Clientes c JOIN Artigos a ON a.Ref = c.Nome", "UPDATE … FROM com a tabela alterada também no FROM não é suportado");
+    row("DELETE c FROM Clientes c JOIN Artigos a ON a.Ref = c.Nome", "DELETE … FROM com junção de tabelas não é suportado");
+    row("ALTER TABLE Clientes ALTER COLUMN Nome nvarchar(80)", "ALTER TABLE … ALTER COLUMN não é suportado");
+    row("ALTER TABLE Clientes ADD CONSTRAINT DF_X DEFAULT(0) FOR Id", "ALTER TABLE … ADD CONSTRAINT não é suportado");
+    row("CREATE TABLE T1 (a timestamp)", "O tipo timestamp não é suportado");
+    row("CREATE TABLE T2 (a int IDENTITY(1,2))", "IDENTITY com incremento diferente de 1 não é suportado");
+    row("CREATE TABLE T3 (a int IDENTITY, b int PRIMARY KEY)", "IDENTITY numa tabela com outra chave primária não é suportado");
+    row("CREATE PROCEDURE p AS SELECT 1", "CREATE PROCEDURE não é suportado");
+    row("CREATE TRIGGER t ON Clientes FOR INSERT AS SELECT 1", "CREATE TRIGGER não é suportado");
+    row("IF 1 = 1 SELECT 1", "A instrução IF não é suportado");
+    row("WHILE 1 = 0 SELECT 1", "A instrução WHILE não é suportado");
+    row("DECLARE c CURSOR FOR SELECT 1", "DECLARE … CURSOR não é suportado");
+    row("EXEC('SELECT 1')", "EXEC('…') (SQL dinâmico) não é suportado");
+    row("EXEC sp_who", "O procedimento sp_who não é suportado");
+    row("EXEC dbo.GravarVenda 1", "Could not find stored procedure 'GravarVenda'.");
+    row("DBCC CHECKDB", "DBCC CHECKDB não é suportado");
+    row("BACKUP LOG Vendas TO DISK = '/tmp/x.bak'", "BACKUP LOG");
+    row("RESTORE LOG Vendas FROM DISK = '/tmp/x.bak'", "RESTORE LOG não é suportado");
+    row("SET ROWCOUNT 5", "SET ROWCOUNT não é suportado");
+    row("CREATE DATABASE Nova", "CREATE DATABASE não é suportado");
+    row("ATTACH DATABASE '/tmp/x' AS x", "Could not find stored procedure 'ATTACH'.");
+    row("PRAGMA journal_mode", "Could not find stored procedure 'PRAGMA'.");
+    row("SELECT * FROM Clientes WHERE Nome = 'a", "Unclosed quotation mark");
+    row("SELECT * FROM Clientes /* aberto", "Missing end comment mark");
+    row("SELECT (1", "falta um ')'");
+    row("SELECT * FROM Inexistente", "Invalid object name 'Inexistente'.");
+    row("SELECT Nada FROM Clientes", "Invalid column name 'Nada'.");
+    row("SELECT * FROM Dados2020..Nada", "Invalid object name 'Dados2020..Nada'.");
+    row("SELECT * FROM Nenhuma..Tabela", "Could not locate entry in sysdatabases for database 'Nenhuma'");
+  }
+
+  void refusedWithTheConstructNamed() {
+    QFETCH(QString, tsql);
+    QFETCH(QString, error);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    try {
+      cn->Execute(tsql);
+      QFAIL("the statement ran");
+    } catch (const Error& e) {
+      QVERIFY2(e.Description.contains(error), qPrintable(e.Description));
+    }
+  }
+
+  void functionValues_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("value");
+    const auto row = [](const char* expression, const char* value) {
+      QTest::newRow(expression) << QString::fromUtf8(expression) << QString::fromUtf8(value);
+    };
+    row("CONVERT(NVARCHAR(10), CONVERT(DATETIME, '2024-05-01 10:11:12', 120), 120)", "2024-05-01");
+    row("CONVERT(NVARCHAR(5), CONVERT(DATETIME, '2024-05-01 10:11:12', 120), 108)", "10:11");
+    row("CONVERT(varchar(10), CONVERT(datetime, '2024-05-01'), 103)", "01/05/2024");
+    row("CONVERT(datetime, '31/12/2024', 103)", "2024-12-31 00:00:00");
+    row("CONVERT(varchar, CONVERT(datetime, '2024-05-01 14:05'))", "May  1 2024  2:05PM");
+    row("CONVERT(int, '42')", "42");
+    row("CAST(7.9 AS int)", "7");
+    row("CAST(2.345 AS decimal(4,2))", "2.35");
+    row("CAST('abcdefgh' AS varchar(3))", "abc");
+    row("CONVERT(sysname, 'x')", "x");
+    row("ISNULL(NULL, 'v')", "v");
+    row("LEN('ab  ')", "2");
+    row("SUBSTRING('abcdef', 2, 3)", "bcd");
+    row("SUBSTRING('abc', 0, 2)", "a");
+    row("LEFT('abcdef', 2) + RIGHT('abcdef', 2)", "abef");
+    row("CHARINDEX('C', 'abcabc', 4)", "6");
+    row("CHARINDEX('z', 'abc')", "0");
+    row("REPLACE('Aba', 'a', 'x')", "xbx");
+    row("SPACE(2) + 'x' + REPLICATE('ab', 2)", "  xabab");
+    row("UPPER('ção')", "ÇÃO");
+    row("DATEADD(month, 1, '2024-01-31')", "2024-02-29 00:00:00");
+    row("DATEADD(dd, -1, '2024-03-01')", "2024-02-29 00:00:00");
+    row("DATEDIFF(day, '2024-01-01', '2024-03-01')", "60");
+    row("DATEDIFF(year, '2023-12-31', '2024-01-01')", "1");
+    row("DATEDIFF(week, '2024-05-04', '2024-05-05')", "1");
+    row("DATEPART(dw, '2024-05-05')", "1");
+    row("DATEPART(dy, '2024-02-01')", "32");
+    row("MONTH('2024-05-01') + DAY('2024-05-01')", "6");
+    row("'10' + 5", "15");
+    row("'a' + NULL", "NULL");
+    row("CONVERT(datetime, '2024-05-01') + 1", "2024-05-02 00:00:00");
+    row("ROUND(2.555, 2)", "2.56");
+    row("ROUND(1234, -2)", "1200");
+    row("CEILING(1.2) + FLOOR(1.8)", "3");
+    row("POWER(2, 10)", "1024");
+    row("ISNUMERIC('12.5') + ISNUMERIC('x')", "1");
+    row("ISDATE('2024-02-30')", "0");
+    row("CASE WHEN 'Abc' LIKE 'a%' THEN 'sim' ELSE 'não' END", "sim");
+    row("CASE WHEN 'b1' LIKE '[a-c][0-9]' AND 'x' NOT LIKE '[^x]' THEN 1 ELSE 0 END", "1");
+    row("PATINDEX('%[0-9]%', 'ab12')", "3");
+    row("STUFF('abcdef', 2, 3, 'X')", "aXef");
+    row("QUOTENAME('a]b')", "[a]]b]");
+    row("COALESCE(NULL, NULL, 3)", "3");
+    row("NULLIF(1, 1)", "NULL");
+    row("DB_NAME()", "Vendas");
+    row("DATABASEPROPERTYEX('Vendas', 'Status')", "ONLINE");
+    row("DATABASEPROPERTYEX('Vendas', 'Recovery') + '/' + CONVERT(sysname, DATABASEPROPERTYEX('Vendas', 'Updateability'))", "SIMPLE/READ_WRITE");
+    row("CAST(DATABASEPROPERTYEX('Vendas', 'IsAutoClose') AS INT)", "0");
+    row("DATABASEPROPERTYEX('Nenhuma', 'Status')", "NULL");
+    row("OBJECT_NAME(OBJECT_ID('Clientes'))", "Clientes");
+    row("OBJECT_ID('Inexistente')", "NULL");
+    row("COL_NAME(OBJECT_ID('dbo.Clientes'), 2)", "Nome");
+    row("OBJECT_NAME(OBJECT_ID('Dados2020..sysobjects'))", "NULL");
+  }
+
+  void functionValues() {
+    QFETCH(QString, expression);
+    QFETCH(QString, value);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    const QStringList got = qxtest::rows(*cn, QStringLiteral("SELECT ") + expression);
+    QCOMPARE(got, QStringList{value});
+  }
+
+  void conversionErrorsAreTheServers_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<long>("native");
+    QTest::newRow("int") << "CONVERT(int, 'abc')" << 245L;
+    QTest::newRow("'x' + 1") << "'x' + 1" << 245L;
+    QTest::newRow("overflow") << "CAST(70000 AS smallint)" << 8115L;
+    QTest::newRow("date") << "CONVERT(datetime, '2024-13-45')" << 241L;
+    QTest::newRow("substring") << "SUBSTRING('a', 1, -1)" << 537L;
+    QTest::newRow("variable") << "@nada" << 137L;
+  }
+
+  void conversionErrorsAreTheServers() {
+    QFETCH(QString, expression);
+    QFETCH(long, native);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    try {
+      cn->Execute(QStringLiteral("SELECT ") + expression);
+      QFAIL("no error");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, native);
+    }
+  }
+
+  void variablesLiveForTheirBatch() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    QCOMPARE(qxtest::rows(*cn, "DECLARE @n int, @t nvarchar(10) SET @n = 41 SET @t = 'x' + CONVERT(varchar, @n + 1) SELECT @t"),
+             QStringList{"x42"});
+    try {
+      cn->Execute(QStringLiteral("SELECT @t"));
+      QFAIL("a variable of another batch");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 137L);
+    }
+  }
+};
+
+QX_TEST_MAIN(tst_FrontEnd)
+#include "tst_FrontEnd.moc"
