@@ -347,7 +347,7 @@ bool Recordset::fetchOne() {
 bool Recordset::ensureRow(long index) {
   if (index < m_base) return false;
   while (index - m_base >= long(m_rows.size()) && m_pending) {
-    if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone && !m_rows.empty()) {
+    if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
       // Forward-only keeps only the row it stands on.
       m_base += long(m_rows.size());
       m_rows.clear();
