@@ -6,6 +6,7 @@
 #include <zint.h>
 
 #include "QxTest.h"
+#include "platform/report/BarcodeWidget.h"
 #include "platform/report/Code128.h"
 #include "platform/report/Export.h"
 #include "platform/report/Render.h"
@@ -195,6 +196,21 @@ private slots:
     const QImage turned = draw(b, {900, 3000});
     QVERIFY(transitions(turned, false) > 40);
     QVERIFY(transitions(turned, true) <= 2);
+  }
+
+  void barcodeWidgetOnADesignSurface() {
+    BarcodeWidget w;
+    w.resize(200, 60);
+    w.setProperty("BarType", BarEAN8);
+    w.setProperty("DATA", "9638507");
+    w.setProperty("MatchFrame", true);
+    QVERIFY(w.errorText().isEmpty());
+    QVERIFY(darkPixels(w.grab().toImage()) > 100);
+    // a value the control refuses keeps the setting it had
+    QVERIFY_THROWS_EXCEPTION(ReportError, w.setProperty("BarType", -1));
+    QCOMPARE(w.property("BarType").toInt(), int(BarEAN8));
+    w.setProperty("DATA", "ABC");
+    QVERIFY(!w.errorText().isEmpty());
   }
 
   void controlByNameAndShownTextInPdf() {
