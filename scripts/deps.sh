@@ -16,6 +16,8 @@ PACKAGES=(
   adwaita-icon-theme
   # tests: reading PDF text, a loopback SMTP server, fonts for offscreen rendering
   poppler-utils python3 python3-aiosmtpd fonts-dejavu-core
+  # metric-compatible Arial, Times New Roman and Courier New for the report designs
+  fonts-liberation2
   # running the console without a display
   xvfb xauth
 )

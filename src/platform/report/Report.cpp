@@ -187,16 +187,14 @@ void Report::raiseError(long number, const QString& description) {
   }
 }
 
-namespace {
 // Settings of every section and control as DataInitialize left them.
-struct Snapshot {
+struct ReportSnapshot {
   std::vector<std::pair<Section*, SectionState>> sections;
   std::vector<std::pair<Section*, std::vector<Control*>>> order;
   std::vector<std::pair<Control*, ControlState>> controls;
   QHash<QString, QVariant> fields;
   QStringList fieldNames;
 };
-} // namespace
 
 void Report::Run() {
   if (m_hasRun || m_running) return;
@@ -225,18 +223,23 @@ void Report::Restart() {
 
 void Report::layoutPasses() {
   m_running = true;
-  Snapshot snap;
-  for (const auto& s : m_sections) {
-    snap.sections.emplace_back(s.get(), s->state());
-    std::vector<Control*> order;
-    for (const auto& c : s->Controls()) {
-      order.push_back(c.get());
-      snap.controls.emplace_back(c.get(), c->state());
+  const bool again = m_snapshot != nullptr;
+  if (!m_snapshot) {
+    m_snapshot = std::make_unique<ReportSnapshot>();
+    ReportSnapshot& snap = *m_snapshot;
+    for (const auto& s : m_sections) {
+      snap.sections.emplace_back(s.get(), s->state());
+      std::vector<Control*> order;
+      for (const auto& c : s->Controls()) {
+        order.push_back(c.get());
+        snap.controls.emplace_back(c.get(), c->state());
+      }
+      snap.order.emplace_back(s.get(), order);
     }
-    snap.order.emplace_back(s.get(), order);
+    snap.fields = m_fields.m_values;
+    snap.fieldNames = m_fields.m_names;
   }
-  snap.fields = m_fields.m_values;
-  snap.fieldNames = m_fields.m_names;
+  ReportSnapshot& snap = *m_snapshot;
   auto restore = [&] {
     for (auto& [s, order] : snap.order) {
       auto& items = s->Controls().m_items;
@@ -253,6 +256,7 @@ void Report::layoutPasses() {
     m_fields.m_names = snap.fieldNames;
   };
 
+  if (again) restore();
   m_pages.Clear();
   m_toc.Clear();
   m_pass = 1;

@@ -4,7 +4,8 @@
 // the run with its events, and the finished pages.
 //
 // A report design is a class derived from Report (or a Report filled by its caller): it adds its
-// sections and fixed controls, sets its event handlers, and the run does the rest:
+// sections and fixed controls, sets its event handlers, and the run does the rest (the class's
+// constructor and destructor take the place of a report's Initialize and Terminate events):
 //
 //   DataInitialize                      once, before the first run
 //   ReportStart                         at the start of each layout pass (see LayoutPass)
@@ -47,6 +48,7 @@ class Recordset;
 namespace qx::report {
 
 class LayoutEngine;
+struct ReportSnapshot;
 
 // Margins of the page, in twips.
 struct ReportPageSettings {
@@ -210,7 +212,8 @@ public:
   // ---- run
   // Runs the report when it has not run yet (DataInitialize once, then the layout passes).
   void Run();
-  // Lays the report out again from its data (DataInitialize is not raised again).
+  // Lays the report out again from its data, every setting put back as DataInitialize left it
+  // (DataInitialize is not raised again); after a change of paper or orientation, for instance.
   void Restart();
   bool HasRun() const { return m_hasRun; }
   bool IsRunning() const { return m_running; }
@@ -259,6 +262,7 @@ private:
   bool m_hasRun = false, m_running = false, m_initialized = false;
   int m_pageNumber = 0, m_pageCount = 0, m_pass = 0;
   QHash<QString, int> m_nameCounters;
+  std::unique_ptr<ReportSnapshot> m_snapshot;
 };
 
 // Prints a list of pages (a viewer's pages without their report). Same rules as PrintReport.

@@ -214,6 +214,12 @@ bool ReportViewer::PrinterSetup(QWidget* owner) {
   const QSizeF size = layout.pageSize().size(QPageSize::Point);
   pr.setPaperSize(qMin(size.width(), size.height()) * kTwipsPerPoint, qMax(size.width(), size.height()) * kTwipsPerPoint);
   pr.setOrientation(layout.orientation() == QPageLayout::Landscape ? 2 : 1);
+  if (m_report && &pr == &m_report->Printer()) {
+    // the pages are laid out again on the new paper
+    m_report->Restart();
+    m_pages = m_report->Pages();
+    pagesChanged();
+  }
   return true;
 }
 

@@ -41,7 +41,12 @@ class TestReportLayout : public QObject {
 private slots:
   void pageBreaksGroupsAndTotals() {
     SalesReport r;
+    // the pages completed when each record is printed: those before its page
+    QList<int> completed;
+    r.ReportStart = [&] { completed.clear(); };
+    r.detail->AfterPrint = [&] { completed << r.Pages().Count(); };
     r.Run();
+    QCOMPARE(completed, QList<int>({0, 0, 0, 1, 1, 1}));
     const QList<QStringList> expected{
         page({"lblTitulo=Vendas", "lblCab=Cabeçalho", "fRegiao=Norte", "fLoja=Braga", "fValor=10", "fValor=20",
               "sLoja=30", "fLoja=Porto", "fValor=30", "sLoja=30", "sRegiao=60", "fPag=1", "fTot=2"}),
@@ -71,10 +76,13 @@ private slots:
     QFETCH(int, pages);
     SalesReport r;
     r.DataControl().setRows({"Regiao", "Loja", "Valor"}, fixture::regionRows("A", rows));
-    // a handler that prints "page N of M" itself, as listings do with their page fields
+    // a handler that reads the page fields before the footer prints, as the visibility rules do
     Control* lbl = SalesReport::label(r.pf, "lblPag", "");
     lbl->setLeft(6000);
-    r.pf->BeforePrint = [&] { lbl->setCaption(QString("Pág. %1 de %2").arg(r.PageNumber()).arg(r.PageCount())); };
+    r.pf->BeforePrint = [&] {
+      lbl->setCaption(QString("Pág. %1 de %2").arg(r.findControl("fPag")->Text(), r.findControl("fTot")->Text()));
+      QCOMPARE(r.findControl("fTot")->Text(), QString::number(r.PageCount()));
+    };
     r.Run();
     QCOMPARE(r.Pages().Count(), pages);
     for (int i = 0; i < pages; ++i) {

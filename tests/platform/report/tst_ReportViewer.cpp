@@ -171,15 +171,21 @@ private slots:
   void pageSetupChangesThePrinter() {
     ReportViewer v;
     auto r = threePageReport();
+    r->Printer().setPaperSize(11906, 16838);
     v.setShownReport(r);
     v.setSetupOption(true);
     setPageSetupDialogHook([](QPrinter& p, QWidget*) {
       p.setPageOrientation(QPageLayout::Landscape);
       return true;
     });
+    const double portraitWidth = v.Pages().Item(0).Width();
     QVERIFY(v.PrinterSetup(&v));
     QCOMPARE(r->Printer().Orientation(), 2);
     QVERIFY(r->Printer().PaperWidth() > r->Printer().PaperHeight());
+    // the shown pages are laid out again on the turned paper, from the design as it was
+    QCOMPARE(v.Pages().Item(0).Width(), r->Printer().PaperWidth());
+    QVERIFY(v.Pages().Item(0).Width() > portraitWidth);
+    QCOMPARE(r->TOC().Count(), 4);
   }
 };
 
