@@ -1,6 +1,6 @@
-// The data control on a real data source: a table read through the data layer (the SQLite ODBC
-// driver), its record set readable in the events, a failing statement, and a report from a table
-// previewed, printed to PDF and exported to every format.
+// The data control on real data sources: a table read through the data layer, from the embedded
+// server and through the SQLite ODBC driver; its record set readable in the events, a failing
+// statement, and a report from a table previewed, printed to PDF and exported to every format.
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -11,6 +11,7 @@
 #include "ReportFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/embedded/Admin.h"
 #include "platform/report/Export.h"
 #include "platform/report/ReportViewer.h"
 
@@ -19,25 +20,43 @@ using fixture::SalesReport;
 
 class TestReportData : public QObject {
   Q_OBJECT
-  QString cs;
-  qx::db::Connection cn;
+  QString cs, embeddedCs;
+  qx::db::Connection cn, embedded;
+
+  static void fill(qx::db::Connection& c) {
+    c.Execute("CREATE TABLE Vendas (Regiao NVARCHAR(20), Loja NVARCHAR(20), Valor INT)");
+    c.Execute("INSERT INTO Vendas VALUES ('Norte','Braga',10),('Norte','Braga',20),('Norte','Porto',30),"
+              "('Sul','Faro',40),('Sul','Faro',50),('Sul','Faro',60)");
+  }
+  qx::db::Connection& connection(const QString& server) { return server == "embedded" ? embedded : cn; }
 
 private slots:
   void initTestCase() {
     qxtest::odbc::install();
     cs = qxtest::odbc::freshDatabase("vendas");
     cn.Open(cs);
-    cn.Execute("CREATE TABLE Vendas (Regiao TEXT, Loja TEXT, Valor INTEGER)");
-    cn.Execute("INSERT INTO Vendas VALUES ('Norte','Braga',10),('Norte','Braga',20),('Norte','Porto',30),"
-               "('Sul','Faro',40),('Sul','Faro',50),('Sul','Faro',60)");
+    fill(cn);
+    namespace admin = qx::db::embedded::admin;
+    admin::createServer("QXRELATORIO");
+    admin::createLogin("QXRELATORIO", "sa", "Segredo1");
+    admin::createDatabase("QXRELATORIO", "Vendas");
+    embeddedCs = admin::connectionString("QXRELATORIO", "sa", "Segredo1", "Vendas");
+    embedded.Open(embeddedCs);
+    fill(embedded);
   }
 
+  void readsTheRowsOfTheSql_data() {
+    QTest::addColumn<QString>("server");
+    QTest::newRow("embedded server") << "embedded";
+    QTest::newRow("ODBC") << "odbc";
+  }
   void readsTheRowsOfTheSql() {
+    QFETCH(QString, server);
     // the same pages as the same rows given by the caller
     SalesReport fromRows;
     fromRows.Run();
     SalesReport fromSql;
-    fromSql.DataControl().setConnection(&cn);
+    fromSql.DataControl().setConnection(&connection(server));
     fromSql.DataControl().setSource("SELECT Regiao, Loja, Valor FROM Vendas ORDER BY Regiao, Loja, Valor");
     // the record set is open in the events, on the record being fetched
     QList<int> seen;
@@ -54,18 +73,22 @@ private slots:
     QVERIFY(fromSql.DataControl().hasField("REGIAO"));
   }
 
+  void ownConnectionFromItsString_data() { readsTheRowsOfTheSql_data(); }
   void ownConnectionFromItsString() {
+    QFETCH(QString, server);
     SalesReport r;
-    r.DataControl().setConnectionString(cs);
+    r.DataControl().setConnectionString(server == "embedded" ? embeddedCs : cs);
     r.DataControl().setSource("SELECT Regiao, Loja, Valor FROM Vendas WHERE Regiao = 'Sul'");
     r.Run();
     QCOMPARE(r.Pages().Count(), 1);
     QVERIFY(fixture::outline(r.Pages().Item(0)).contains("sTotal=150"));
   }
 
+  void failingStatementIsAnError_data() { readsTheRowsOfTheSql_data(); }
   void failingStatementIsAnError() {
+    QFETCH(QString, server);
     SalesReport r;
-    r.DataControl().setConnection(&cn);
+    r.DataControl().setConnection(&connection(server));
     r.DataControl().setSource("SELECT * FROM TabelaQueNaoExiste");
     QStringList errors;
     bool noData = false;
@@ -78,9 +101,11 @@ private slots:
     QCOMPARE(r.Pages().Count(), 1);
   }
 
+  void previewPrintAndExportEveryFormat_data() { readsTheRowsOfTheSql_data(); }
   void previewPrintAndExportEveryFormat() {
+    QFETCH(QString, server);
     auto r = std::make_shared<SalesReport>();
-    r->DataControl().setConnection(&cn);
+    r->DataControl().setConnection(&connection(server));
     r->DataControl().setSource("SELECT Regiao, Loja, Valor FROM Vendas ORDER BY Regiao, Loja, Valor");
     ReportViewer viewer;
     QSignalSpy loaded(&viewer, &ReportViewer::ReportLoaded);
@@ -88,7 +113,7 @@ private slots:
     QVERIFY(loaded.wait(2000));
     QCOMPARE(viewer.Pages().Count(), 2);
 
-    const QString dir = qxtest::scratchPath("exportados");
+    const QString dir = qxtest::scratchPath("exportados-" + server);
     QDir().mkpath(dir);
     r->Printer().setOutputFileName(dir + "/impresso.pdf");
     QVERIFY(r->PrintReport(false));
