@@ -352,6 +352,18 @@ private slots:
     QVERIFY(fixture::outline(p2).contains("sRegiao=150"));
   }
 
+  void underlayNextPrintsUnderTheNextSection() {
+    SalesReport r;
+    r.gh1->setUnderlayNext(true);
+    r.Run();
+    const Page& p1 = r.Pages().Item(0);
+    QCOMPARE(topOf(p1, "fLoja", "Braga"), topOf(p1, "fRegiao", "Norte"));
+    // without it the shop's header comes under the region's
+    SalesReport plain;
+    plain.Run();
+    QCOMPARE(topOf(plain.Pages().Item(0), "fLoja", "Braga") - topOf(plain.Pages().Item(0), "fRegiao", "Norte"), 500.0);
+  }
+
   void canGrowWrapsAndPushesDown() {
     PlainReport r;
     r.detail->setHeight(400);
