@@ -215,8 +215,8 @@ bool cls06Regra::ValidarRegras(qint32 operacao, qint32 id, const QString& sCodig
                                   .arg(i)
                                   .arg(r.Descricao));
 
-      QString descricao = r.Descricao;
-      emit OnExecute(descricao);
+      // The handler receives the rule's own description.
+      emit OnExecute(m_regras[i].Descricao);
       QString mensagem = r.Mensagem;
 
       bool passou = true;
