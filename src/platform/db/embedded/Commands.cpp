@@ -134,8 +134,11 @@ bool closeFileExclusively(const QString& path) {
   }
   bool ok = false;
   try {
-    Stmt cp(h, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    const bool busy = cp.step() && cp.integer(0) != 0;
+    bool busy = true;
+    {
+      Stmt cp(h, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+      busy = cp.step() && cp.integer(0) != 0;
+    }
     if (!busy) {
       Stmt mode(h, QStringLiteral("PRAGMA journal_mode=DELETE"));
       ok = mode.step() && mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;

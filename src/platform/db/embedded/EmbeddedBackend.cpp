@@ -373,6 +373,7 @@ int Session::authorizer(void* self, int action, const char* a1, const char* a2, 
   case SQLITE_DETACH:
   case SQLITE_PRAGMA:
     s->m_denied = QStringLiteral("Esta instrução não é permitida no servidor integrado.");
+    s->m_deniedNative = 229;
     return SQLITE_DENY;
   default:
     break;
@@ -417,17 +418,20 @@ int Session::authorizer(void* self, int action, const char* a1, const char* a2, 
   const QString lower = schema.toLower();
   if (lower == QLatin1String("main") && !s->m_desktop && internalTables().contains(table.toLower())) {
     s->m_denied = QStringLiteral("Invalid object name '%1'.").arg(table);
+    s->m_deniedNative = 208;
     return SQLITE_DENY;
   }
   if (lower == QLatin1String("temp")) return SQLITE_OK;
   if (!s->m_allowed.contains(lower) && !(lower == QLatin1String("main") && table.startsWith(QLatin1String("qx_")))) {
     s->m_denied = QStringLiteral("Invalid object name '%1'.").arg(table);
+    s->m_deniedNative = 208;
     return SQLITE_DENY;
   }
   if (write && table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) != 0) {
     for (const Attachment& a : s->m_attached) {
       if (a.readOnly && a.schema.compare(schema, Qt::CaseInsensitive) == 0) {
         s->m_denied = QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(a.name);
+        s->m_deniedNative = 3906;
         return SQLITE_DENY;
       }
     }
@@ -440,7 +444,7 @@ Error Session::sqliteError(int rc, const QString& context) {
   const int code = rc & 0xff;
   auto schemaName = [&](const QString& s) { return databaseOfSchema(s); };
   if (code == SQLITE_AUTH)
-    return serverError(msg.contains(QLatin1String("Invalid object")) || m_denied.startsWith(QLatin1String("Invalid object")) ? 208 : 229,
+    return serverError(m_denied.isEmpty() ? 229 : m_deniedNative,
                        m_denied.isEmpty() ? QStringLiteral("Acesso negado pelo servidor integrado.") : m_denied);
   if (code == SQLITE_INTERRUPT) {
     Error e(Error::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"), kSource);
@@ -531,6 +535,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
   if (!cur.isEmpty()) m_allowed.insert(cur.toLower());
   m_allowed.insert(QStringLiteral("temp"));
   m_denied.clear();
+  m_deniedNative = 0;
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
   if (rc != SQLITE_OK) {
@@ -859,6 +864,12 @@ void BatchResult::setCount(qint64 n) {
 void BatchResult::setRows(QList<ColumnInfo> columns, std::deque<QVariantList> rows) {
   m_rows = true;
   m_columns = std::move(columns);
+  for (QVariantList& r : rows)
+    for (QVariant& v : r)
+      if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        v = dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC)) : QVariant();
+      }
   m_buffer = std::move(rows);
   m_conv.assign(size_t(m_columns.size()), Conv::Auto);
 }

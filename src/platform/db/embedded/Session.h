@@ -164,6 +164,7 @@ struct TrustedScope {
   QSet<QString> m_pinned;       // schemas the statement being prepared names
   QSet<QString> m_allowed;      // schemas the statement being prepared may touch
   QString m_denied;             // why the authorizer refused, for the error
+  long m_deniedNative = 0;
   bool m_trusted = false;       // the server's own statements
   int m_apiLevel = 0;           // transaction levels opened through BeginTrans
   int m_sqlTranCount = 0;       // BEGIN TRANSACTION written in SQL
