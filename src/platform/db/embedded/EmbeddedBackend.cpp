@@ -450,6 +450,15 @@ Error Session::sqliteError(int rc, const QString& context) {
     Error e(Error::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"), kSource);
     return e;
   }
+  if (rc == SQLITE_BUSY_SNAPSHOT) {
+    // read in this transaction, written meanwhile by another connection: SQL Server's answer to
+    // such a conflict is to make this transaction the deadlock's victim
+    Error e = serverError(1205, QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with another process and has been"
+                                               " chosen as the deadlock victim. Rerun the transaction. (outra ligação alterou a base de dados"
+                                               " depois de esta transacção a ler)")
+                                    .arg(m_spid));
+    return e;
+  }
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
     Error e(Error::Timeout, QStringLiteral("Lock request time out period exceeded: a base de dados está bloqueada por outra ligação (%1).").arg(msg),
             QStringLiteral("HYT00"), kSource);
@@ -1080,7 +1089,7 @@ QVariantList BatchResult::readRow() {
           ok = true;
         }
       }
-      // a database's date has no time zone: a wall-clock value, kept with the UTC spec so that no
+      // a database's date has no time zone: a wall-clock value, kept as a UTC date and time so that no
       // zone rule moves it
       if (!ok) row << natural();
       else if (m_conv[size_t(i)] == Conv::Date) row << QVariant(dt.date());

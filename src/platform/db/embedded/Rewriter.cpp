@@ -358,6 +358,8 @@ QString declaredTypeOf(const TypeSpec& t, Dialect d) {
   // stay texts ("0123", "20240101"): the declared type names them first, then a text word.
   static const QSet<QString> textual = {"datetime", "smalldatetime", "date", "time", "datetime2", "datetimeoffset",
                                         "uniqueidentifier", "memo", "guid", "longtext"};
+  // the desktop engine's dates all carry a time of day
+  if (d == Dialect::Access && (n == QLatin1String("date") || n == QLatin1String("time"))) return QStringLiteral("datetime text");
   if (textual.contains(n)) return t.text() + QStringLiteral(" text");
   if (d == Dialect::Access && n == QLatin1String("string")) return t.text().replace(0, 6, QStringLiteral("varchar"));
   return t.text();

@@ -2,6 +2,7 @@
 // connection, statements, recordsets with their ADO types and base columns, transactions.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "EmbeddedFixture.h"
@@ -238,6 +239,26 @@ private slots:
     } catch (const Error& e) {
       QCOMPARE(e.NativeError, 3902L);
     }
+  }
+
+  void commandTimeOutStopsALongStatement() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Longa (A int)"));
+    cn->BeginTrans();
+    for (int i = 0; i < 3000; ++i) cn->Execute(QStringLiteral("INSERT INTO Longa VALUES (%1)").arg(i));
+    cn->CommitTrans();
+    cn->setCommandTimeout(1);
+    QElapsedTimer t;
+    t.start();
+    try {
+      cn->Execute(QStringLiteral("SELECT COUNT(*) FROM Longa a, Longa b, Longa c"));
+      QFAIL("the statement was not stopped");
+    } catch (const Error& e) {
+      QCOMPARE(e.Number, long(Error::Timeout));
+    }
+    QVERIFY(t.elapsed() < 10000);
+    cn->setCommandTimeout(30);
+    QCOMPARE(qxtest::scalar(*cn, "SELECT COUNT(*) FROM Longa").toInt(), 3000);
   }
 
   void staticRecordsetMovesBothWays() {

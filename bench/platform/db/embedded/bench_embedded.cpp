@@ -1,0 +1,160 @@
+// The embedded server's cost over SQLite itself, measured in one run:
+//  1. INSERT INTO … SELECT of a million rows through the data layer and the T-SQL front end,
+//     against the same statement run directly on SQLite on the same file (target: below 1.2);
+//  2. the front end's rewriting of the console's own statements, against SQLite's prepare of the
+//     rewritten text.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/embedded/Admin.h"
+#include "platform/db/embedded/Rewriter.h"
+#include "platform/db/embedded/Session.h"
+
+namespace admin = qx::db::embedded::admin;
+using namespace qx::db::embedded;
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+const char* const kStatements[] = {
+    "SELECT NAME FROM MASTER..SYSDATABASES ORDER BY NAME",
+    "SELECT TOP 1 Listagens.NumListagem FROM Listagens",
+    "SELECT * FROM Listagens WHERE ( TodosListagem = 1 OR  NumListagem IN (  SELECT NumListagem FROM UserLista WHERE CodUser = 'ANA'"
+    "AND ISNULL(Registo,'') <> 'M' AND ISNULL(Registo,'') <> 'L'  )  ) AND NumListagem = 5",
+    "SELECT * FROM Listagens WHERE NumListagem = 5",
+    "SELECT NumListagem, DescListagem FROM Listagens ORDER BY NUMListagem",
+    "UPDATE Listagens SET NumListagem = 5 WHERE NumListagem = 5",
+    "DELETE FROM UserLista WHERE NumListagem = 5 AND ISNULL(Registo,'') <> 'M' AND ISNULL(Registo,'') <> 'L'",
+    "INSERT INTO UserLista (NumListagem, CodUser, Registo) VALUES (5, 'ANA', '')",
+    "SELECT *  FROM [Bench]..Layout  WHERE IdForm = 1 AND UsoLayout = 0 AND ( CodUsr = 'KWRV'  OR CodUSR = 'ANA' )  ORDER BY PrivLayout DESC, IdLayout",
+    "UPDATE layOut SET PrivLayout = Privlayout  WHERE IdLayout = 1 AND PrivLayout = 1  AND CodUsr = 'ANA'",
+    "SELECT DATABASEPROPERTYEX('Bench', 'Status' ) AS sStatus",
+    "SELECT S.FILENAME, FILEID  FROM MASTER..SYSDATABASES AS M  INNER JOIN master..sysaltfiles AS S ON M.DBID = S.DBID  WHERE M.NAME = 'Bench'",
+    "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME",
+    " SELECT TABLE_NAME AS NOME  FROM INFORMATION_SCHEMA.TABLES  WHERE TABLE_TYPE = 'BASE TABLE'  AND TABLE_NAME NOT LIKE 'DT%'"
+    " AND ( TABLE_NAME LIKE 'ACU%' OR SUBSTRING(TABLE_NAME,1,2) =  'Z_'  OR TABLE_NAME LIKE 'MAPAIVA%' )  ORDER BY TABLE_NAME ",
+    "SELECT * FROM SYSINDEXES WHERE ID = OBJECT_ID('Listagens') AND INDID > 0 AND INDID < 255 ",
+    " SELECT CAST(sysfiles.size/128.0 AS int) AS FileSize, Sysfiles.name AS LogicalFileName, sysfiles.filename AS PhysicalFileName,"
+    " CONVERT(sysname,DatabasePropertyEx('Bench','Status')) AS Status,"
+    " CAST(sysfiles.size/128.0 - CAST(FILEPROPERTY(sysfiles.name,  'SpaceUsed' ) AS int)/128.0 AS int) AS FreeSpaceMB,"
+    " CAST(100 * (CAST (((sysfiles.size/128.0 - CAST(FILEPROPERTY(sysfiles.name, 'SpaceUsed') AS int)/128.0) / (sysfiles.size/128.0))"
+    "  AS decimal(4,2))) AS varchar(8)) + '%' AS FreeSpacePct, GETDATE() as PollDate  FROM sysfiles ORDER BY FILEID",
+    "SELECT TOP 5 AnoEmpCtb as Ano, LigacaoCTB as BD FROM AnosInfo  WHERE AnoEmpCtb <= '2025' AND IdEmpCtb = 1 ORDER BY AnoEmpCtb DESC ",
+    "INSERT INTO InfoBase (DataST, HoraSt, UserST,  LocalST, IdRefST, EstadoST, DescSt,  ValorST, ObsST ) SELECT  CONVERT(NVARCHAR(10), getdate(), 120),"
+    " CONVERT(NVARCHAR(5), getdate(), 108), 'ANA', -2, IdOrdem, EstadoOrdem, 'ENVIAR PRODUÇÃO', 0, ''  FROM OrdemProducao  WHERE TipodestOrdem = 2 AND IdEntidade = 7",
+    "SELECT FI.TipoFaseIN, FI.IdProduto, FI.QT FROM Produto AS P (nolock)  INNER JOIN FolhaProducao AS FP (nolock) ON P.IdFolhaRef = FP.IdFolha "
+    " INNER JOIN FolhaFase AS FF (nolock) ON FP.IdFolha = FF.IdFolha  INNER JOIN FolhaFase_IN AS FI (nolock) ON FF.IdFase = FI.IdFase "
+    " WHERE P.IdProduto = 5 AND FI.TabFaseIN = 0 AND FI.TipoFaseIN IN ( 4 ) ",
+    "UPDATE Z_RES SET QtNec = QtNec + 2.5 WHERE Idprod = 5 AND Tipo = 1",
+};
+
+const char* const kTables =
+    "CREATE TABLE Listagens (NumListagem int NOT NULL, DescListagem nvarchar(100), TodosListagem smallint, Registo nvarchar(10));"
+    "CREATE TABLE UserLista (CodUser nvarchar(10), NumListagem int, Registo nvarchar(10));"
+    "CREATE TABLE Layout (IdLayout int IDENTITY(1,1), IdForm int, UsoLayout smallint, CodUsr nvarchar(10), PrivLayout smallint);"
+    "CREATE TABLE AnosInfo (IdEmpCtb int, AnoEmpCtb nvarchar(4), LigacaoCTB nvarchar(50));"
+    "CREATE TABLE InfoBase (IdST int IDENTITY(1,1), DataST nvarchar(10), HoraST nvarchar(10), UserST nvarchar(10), LocalST smallint,"
+    " IdRefST int, EstadoST smallint, DescST nvarchar(50), ValorST money, ObsST nvarchar(250));"
+    "CREATE TABLE OrdemProducao (IdOrdem int, EstadoOrdem smallint, TipodestOrdem smallint, IdEntidade int);"
+    "CREATE TABLE Produto (IdProduto int, IdFolhaRef int);"
+    "CREATE TABLE FolhaProducao (IdFolha int);"
+    "CREATE TABLE FolhaFase (IdFase int, IdFolha int);"
+    "CREATE TABLE FolhaFase_IN (IdFaseIN int, IdFase int, IdProduto int, QT money, TabFaseIN smallint, TipoFaseIN smallint);"
+    "CREATE TABLE Z_RES (IDPROD INT, QTNEC MONEY, Tipo SmallInt)";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  qputenv("QX_EMBEDDED_ROOT", dir.path().toLocal8Bit());
+  admin::createServer("BENCH");
+  admin::createLogin("BENCH", "sa", "bench");
+  const QString file = admin::createDatabase("BENCH", "Bench");
+  qx::db::Connection cn;
+  cn.Open(admin::connectionString("BENCH", "sa", "bench", "Bench"));
+  cn.Execute("CREATE TABLE Src (Id int, Nome nvarchar(40), Preco money, Data datetime)");
+  cn.Execute("CREATE TABLE Dst (Id int, Nome nvarchar(40), Preco money, Data datetime)");
+  cn.Execute("CREATE TABLE Dst2 (Id int, Nome nvarchar(40), Preco money, Data datetime)");
+
+  sqlite3* direct = nullptr;
+  sqlite3_open_v2(file.toUtf8().constData(), &direct, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_busy_timeout(direct, 30000);
+  sqlite3_exec(direct,
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+               " INSERT INTO Src SELECT i, 'Artigo ' || i, i * 0.25, '2024-05-01 10:00:00' FROM n",
+               nullptr, nullptr, nullptr);
+
+  // 1. a million rows copied
+  std::vector<double> layer, bare;
+  for (int round = 0; round < 3; ++round) {
+    QElapsedTimer t;
+    t.start();
+    const long n = cn.Execute("INSERT INTO Dst (Id, Nome, Preco, Data) SELECT Id, Nome, Preco, Data FROM Src");
+    layer.push_back(elapsedMs(t));
+    if (n != kRows) std::fprintf(stderr, "the layer copied %ld rows\n", n);
+    t.restart();
+    sqlite3_exec(direct, "INSERT INTO Dst2 (Id, Nome, Preco, Data) SELECT Id, Nome, Preco, Data FROM Src", nullptr, nullptr, nullptr);
+    bare.push_back(elapsedMs(t));
+    cn.Execute("DELETE FROM Dst");
+    sqlite3_exec(direct, "DELETE FROM Dst2", nullptr, nullptr, nullptr);
+  }
+  const double copyRatio = median(layer) / median(bare);
+  std::printf("INSERT INTO … SELECT de %d linhas: camada de dados e servidor integrado %.1f ms, SQLite directo %.1f ms, razão %.3f (objectivo < 1.2)\n",
+              kRows, median(layer), median(bare), copyRatio);
+  sqlite3_close(direct);
+  cn.Close();
+
+  // 2. the front end's rewrite against SQLite's prepare of what it wrote
+  Session session;
+  session.open(qx::db::ConnectionString::parse(admin::connectionString("BENCH", "sa", "bench", "Bench")), {}, {}, 15);
+  for (const QString& sql : QString::fromLatin1(kTables).split(';')) session.execute(sql, {}, 30);
+  std::vector<QString> rewritten;
+  std::vector<Statement> parsed;
+  for (const char* s : kStatements) {
+    int params = 0;
+    auto statements = splitBatch(tokenize(QString::fromUtf8(s), Dialect::TSql, &params));
+    parsed.push_back(statements.front());
+    rewritten.push_back(translate(statements.front(), session).sql.join(QStringLiteral("; ")));
+  }
+  sqlite3* h = session.handle();
+  sqlite3_set_authorizer(h, nullptr, nullptr);
+  constexpr int kTimes = 200;
+  QElapsedTimer t;
+  t.start();
+  for (int k = 0; k < kTimes; ++k)
+    for (const char* s : kStatements) {
+      int params = 0;
+      auto statements = splitBatch(tokenize(QString::fromUtf8(s), Dialect::TSql, &params));
+      translate(statements.front(), session);
+    }
+  const double rewriteMs = elapsedMs(t);
+  t.restart();
+  for (int k = 0; k < kTimes; ++k)
+    for (const QString& sql : rewritten) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(h), sql.toUtf8().constData());
+      sqlite3_finalize(st);
+    }
+  const double prepareMs = elapsedMs(t);
+  std::printf("Reescrita de %zu instruções da consola (%d vezes): front end %.1f ms, prepare do SQLite %.1f ms, razão %.3f\n",
+              std::size(kStatements), kTimes, rewriteMs, prepareMs, rewriteMs / prepareMs);
+  return 0;
+}
