@@ -136,6 +136,7 @@ bool closeFileExclusively(const QString& path) {
   try {
     bool busy = true;
     {
+      // finished before the journal mode changes: a statement still open keeps the mode as it is
       Stmt cp(h, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
       busy = cp.step() && cp.integer(0) != 0;
     }
