@@ -2,6 +2,8 @@
 
 #include "common/Principal.h"
 
+#include <QWidget>
+
 namespace {
 MainWindowServices* g_mainWindow = nullptr;
 }
@@ -13,4 +15,9 @@ QWidget* OwnerOrMainWindow(QWidget* owner) {
   if (owner) return owner;
   if (g_mainWindow && g_mainWindow->Window()) return g_mainWindow->Window();
   return Principal::JanelaPrincipal;
+}
+
+QWidget* MainWindowServices::MostrarJanelaFilha(QWidget* janela) {
+  if (janela) janela->show();
+  return janela;
 }

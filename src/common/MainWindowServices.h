@@ -43,6 +43,12 @@ public:
 
   // The menus' adjustment that the catalogue asks for (it does nothing).
   virtual void AjustaMenus(bool bOp) { (void)bOp; }
+
+  // Shows a window modeless as a child window of the main window and returns the frame that holds
+  // it (move, resize or maximise that frame). The window decides in its close event whether it may
+  // close; the main window closes only when every child window agreed. Without a main window frame
+  // (tests, the stand-in) the window is shown on its own and is its own frame.
+  virtual QWidget* MostrarJanelaFilha(QWidget* janela);
 };
 
 // The registered main window (nullptr when none is); the shell registers it at start-up and

@@ -1,6 +1,7 @@
 #include "common/QX2004DialogHost.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -9,6 +10,22 @@
 #include "platform/desktop/Help.h"
 
 bool QX2004DialogHost::message(const qx::desktop::MessageRequest& r) {
+  if (r.plain) {
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    switch (r.kind) {
+      case 1: icone = QMessageBox::Information; break;
+      case 2: icone = QMessageBox::Warning; break;
+      case 3: case 5: icone = QMessageBox::Question; break;
+      case 4: icone = QMessageBox::Critical; break;
+      default: break;
+    }
+    QMessageBox::StandardButtons botoes = QMessageBox::Ok;
+    if (r.buttons == 1) botoes = QMessageBox::Ok | QMessageBox::Cancel;
+    else if (r.buttons == 4) botoes = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox m(icone, r.title, r.message, botoes, r.owner);
+    const int resposta = m.exec();
+    return resposta == QMessageBox::Ok || resposta == QMessageBox::Yes;
+  }
   frm2004Info w(r.owner);
   w.setTempoSim(short(r.tempoSim));
   w.setTempoNao(short(r.tempoNao));

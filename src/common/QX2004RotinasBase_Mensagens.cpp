@@ -32,6 +32,17 @@ bool MostrarMensagem(const QString& mensagem, const QString& titulo, long tipo, 
   return Dialogos().message(r);
 }
 
+bool MsgBox(const QString& mensagem, int botoes, long tipo, const QString& titulo, QWidget* dono) {
+  qx::desktop::MessageRequest r;
+  r.message = mensagem;
+  r.title = titulo.isEmpty() ? QStringLiteral("Valdrakoni-Lumivaris") : titulo;
+  r.kind = int(tipo);
+  r.owner = OwnerOrMainWindow(dono);
+  r.plain = true;
+  r.buttons = botoes;
+  return Dialogos().message(r);
+}
+
 bool MostrarErro(const QString& mensagem, short modo) {
   qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
   const long numero = qx::vb::Err().Number;

@@ -15,6 +15,11 @@ inline const QString TituloEmpresa = QStringLiteral("Valdrakoni - Vizoravi do Vi
 bool MostrarMensagem(const QString& mensagem, const QString& titulo = TituloEmpresa, long tipo = 1,
                      long contextoAjuda = 0, QWidget* dono = nullptr, short tempoNao = -1, short tempoSim = -1);
 
+// The platform's plain message box (no help, no countdown). kind as above, 0 for no icon; buttons:
+// 0 OK, 1 OK and Cancel, 4 Yes and No. An empty title becomes the program's title
+// "Valdrakoni-Lumivaris". True only for OK or Yes (with the OK button alone, True).
+bool MsgBox(const QString& mensagem, int botoes = 0, long tipo = 0, const QString& titulo = {}, QWidget* dono = nullptr);
+
 // The error window (frm2004Msg) for the error being handled (qx::vb::Err(): its number, 0 when
 // there is none, and its description). mode 1 offers "TERMINAR". Every error shown is appended to
 // the error log "LOG_ERROS_QX.txt" in the program folder. True only when mode is 1 and the user

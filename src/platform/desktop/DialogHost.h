@@ -21,6 +21,10 @@ struct MessageRequest {
   QWidget* owner = nullptr;
   int tempoNao = -1;       // seconds after which No (or OK) presses itself; below 1: none
   int tempoSim = -1;       // seconds after which Yes presses itself; used only without tempoNao
+  // The platform's plain message box instead of the system's own: kind 0 shows no icon, the buttons
+  // are OK (0), OK and Cancel (1) or Yes and No (4); no help, no countdown. True for OK or Yes.
+  bool plain = false;
+  int buttons = 0;
 };
 
 struct ErrorRequest {

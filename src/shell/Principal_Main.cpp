@@ -1,0 +1,104 @@
+#include "shell/Principal_Main.h"
+
+#include <QPointer>
+
+#include "common/Principal.h"
+#include "common/QX2004RotinasBase_Aplicacao.h"
+#include "common/QX2004RotinasBase_Arranque.h"
+#include "platform/desktop/Help.h"
+#include "platform/desktop/SettingsStore.h"
+#include "platform/vb/DateTime.h"
+#include "shell/frmLogo.h"
+#include "shell/frmMain.h"
+#include "shell/frmSQLLogin.h"
+
+namespace Principal {
+
+namespace {
+QPointer<frmMain> g_janela;
+
+// A failing step is skipped; the next one runs.
+template <typename F>
+void passo(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+// Ends at once: the main window goes without its unload handling (its place is not saved).
+void terminar() {
+  if (g_janela) {
+    frmMain* j = g_janela;
+    g_janela = nullptr;
+    j->hide();
+    delete j;
+  }
+  JanelaPrincipal = nullptr;
+}
+} // namespace
+
+frmMain* JanelaPrincipalShell() { return g_janela; }
+
+bool Main() {
+  passo([] {
+    ImpressoraFixa = false;
+    TempoListagens = 120;
+  });
+  // The component check tests the driver of the data source the login will use.
+  QX2004RotinasBase::OrigemDadosArranque = Configuracao.DnsSQL();
+  bool componentes = false;
+  passo([&] { componentes = QX2004RotinasBase::VerificarOCX(false, nullptr); });
+  if (!componentes) return false;
+  passo([] {
+    TipoMail = 0;
+    CoresEcra = true;
+  });
+  passo([] {
+    Aplicacao.setAppID(11);
+    Aplicacao.setAppTitulo(clsAplicacao::TituloPrograma());
+    QX2004RotinasBase::CarregarDadosEmpresa(Aplicacao);
+  });
+  passo([] {
+    TempoComando = 240;
+    TempoLigacao = 240;
+    NomeServidor.clear();
+    VersaoServidor.clear();
+    NomeUtilizador.clear();
+    DataHoje = qx::vb::Today();
+  });
+  passo([] {
+    g_janela = new frmMain;
+    JanelaPrincipal = g_janela;
+    g_janela->show();
+  });
+  passo([] {
+    const QString pasta = qx::desktop::ProgramFolder();
+    qx::desktop::SetCurrentHelpFile(pasta + "/QXHelpSQL.chm");
+    FicheiroAjuda = pasta + "/QXHelpSQL.chm";
+    FicheiroAjudaGeral = pasta + "/QXGeralHelp.chm";
+    VersaoServidor.clear();
+  });
+  bool entrou = false;
+  {
+    frmSQLLogin login(JanelaPrincipal);
+    login.exec();
+    entrou = login.LoginSucceeded;
+  }
+  if (!entrou) {
+    terminar();
+    return false;
+  }
+  passo([] { NomeServidor = Configuracao.Server(); });
+  passo([] { NomeUtilizador = qx::desktop::GetSetting("Settings", "User", QStringLiteral("sa")).toString(); });
+  passo([] {
+    VersaoServidor = Configuracao.Versao();
+    if (g_janela) {
+      g_janela->Logo->setVersaoSQL(VersaoServidor);
+      g_janela->Form_Activate();
+    }
+  });
+  return true;
+}
+
+} // namespace Principal

@@ -1,0 +1,68 @@
+#include "shell/frmLogo.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include "common/Principal.h"
+#include "platform/desktop/ImageList.h"
+#include "platform/grid/Carrier.h"
+
+namespace {
+QPixmap fundo(const QSize& tamanho) {
+  QPixmap p(tamanho.isEmpty() ? QSize(1, 1) : tamanho);
+  QPainter g(&p);
+  QLinearGradient grad(0, 0, p.width(), p.height());
+  grad.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
+  grad.setColorAt(1, QColor(0xd9, 0xe3, 0xee));
+  g.fillRect(p.rect(), grad);
+  return p;
+}
+} // namespace
+
+frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
+  setObjectName("frmLogo");
+  setEnabled(false);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  ImgFundo = new QLabel(this);
+  ImgFundo->setObjectName("ImgFundo");
+  ImgFundo->setScaledContents(true);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setPixmap(qx::desktop::ThemeIcon("network-server").pixmap(128, 128));
+  Image1->setFixedSize(128, 128);
+
+  lblTitulo = new QLabel(this);
+  lblTitulo->setObjectName("lblTitulo");
+  lblTitulo->setAlignment(Qt::AlignCenter);
+  lblTitulo->setStyleSheet("color: #1f3b5c; font-size: 20pt; font-weight: bold;");
+
+  EtiquetaServer = new QLabel(this);
+  EtiquetaServer->setObjectName("EtiquetaServer");
+  EtiquetaServer->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  EtiquetaServer->setWordWrap(true);
+  EtiquetaServer->setStyleSheet("color: #1f3b5c; font-weight: bold;");
+}
+
+void frmLogo::setVersaoSQL(const QString& versao) {
+  QString t = versao;
+  t.replace('\t', QStringLiteral("     "));
+  EtiquetaServer->setText(t);
+}
+
+qx::grid::GridLayout& frmLogo::GridEX1() { return qx::grid::CarrierLayout(); }
+
+void frmLogo::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ImgFundo->setGeometry(0, 0, width(), height());
+  ImgFundo->setPixmap(fundo(size()));
+  lblTitulo->setText(Principal::Aplicacao.AppTitulo());
+  const int meio = height() / 2;
+  Image1->move((width() - Image1->width()) / 2, qMax(8, meio - Image1->height() - 24));
+  lblTitulo->setGeometry(0, Image1->y() + Image1->height() + 8, width(), 40);
+  const int margem = 16;
+  const int alturaVersao = 90;
+  EtiquetaServer->setGeometry(margem, height() - alturaVersao - margem, qMax(0, width() - 2 * margem), alturaVersao);
+}

@@ -1,0 +1,247 @@
+// The main window: place and size kept between runs, the child windows and the end of the program,
+// the menus by connection state, the services other windows use, help and the about box.
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include "QxTest.h"
+#include "common/Principal.h"
+#include "platform/desktop/DialogHost.h"
+#include "platform/desktop/Help.h"
+#include "platform/desktop/SettingsStore.h"
+#include "platform/desktop/ToolbarButtons.h"
+#include "platform/grid/Carrier.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLogo.h"
+#include "shell/frmMain.h"
+
+namespace {
+
+// A child window that may refuse to close (a catalogue with unsaved changes).
+class Filha : public QWidget {
+public:
+  bool recusar = false;
+  int pedidos = 0;
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    ++pedidos;
+    if (recusar) e->ignore();
+    else e->accept();
+  }
+};
+
+QString definicao(const char* chave) { return qx::desktop::GetSetting("Settings", chave, "-").toString(); }
+
+template <class W, class F>
+void quandoVisivel(F f) {
+  QTimer::singleShot(0, [f] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = qobject_cast<W*>(top); w && w->isVisible()) {
+        f(w);
+        return;
+      }
+  });
+}
+
+} // namespace
+
+class TstJanelaPrincipal : public QObject {
+  Q_OBJECT
+private slots:
+  void init() {
+    Principal::Repor();
+    Principal::Aplicacao.setAppTitulo(clsAplicacao::TituloPrograma());
+    qx::desktop::openSettings()->clear();
+  }
+
+  void firstRunOpensAtTheMinimumSize() {
+    frmMain w;
+    QCOMPARE(w.pos(), QPoint(0, 0));
+    // 6000 x 6000 twips asked, enlarged to 12000 x 8500
+    QCOMPARE(w.size(), QSize(800, 567));
+    QCOMPARE(w.windowTitle(), QString("Valdrakoni - Lumivaris v2019.1.01"));
+    w.resize(300, 200);
+    QCOMPARE(w.size(), QSize(800, 567));
+  }
+
+  void placeAndSizeKeptBetweenRuns() {
+    qx::desktop::SaveSetting("Settings", "MainLeft", "1500");
+    qx::desktop::SaveSetting("Settings", "MainTop", "750");
+    qx::desktop::SaveSetting("Settings", "MainWidth", "15000");
+    qx::desktop::SaveSetting("Settings", "MainHeight", "9000");
+    {
+      frmMain w;
+      QCOMPARE(w.pos(), QPoint(100, 50));
+      QCOMPARE(w.size(), QSize(1000, 600));
+      w.show();
+      w.resize(900, 700);
+      QVERIFY(w.close());
+    }
+    QCOMPARE(definicao("MainWidth"), QString("13500"));
+    QCOMPARE(definicao("MainHeight"), QString("10500"));
+    {
+      // Closed while minimised: the previous values stay.
+      frmMain w;
+      w.show();
+      w.resize(850, 600);
+      w.showMinimized();
+      QVERIFY(w.close());
+    }
+    QCOMPARE(definicao("MainWidth"), QString("13500"));
+  }
+
+  void aChildThatRefusesKeepsTheProgramRunning() {
+    frmMain w;
+    w.show();
+    auto* teimosa = new Filha;
+    teimosa->setWindowTitle("Listagens");
+    teimosa->recusar = true;
+    auto* outra = new Filha;
+    QWidget* moldura = w.MostrarJanelaFilha(teimosa);
+    w.MostrarJanelaFilha(outra);
+    QVERIFY(qobject_cast<QMdiSubWindow*>(moldura));
+    QCOMPARE(w.AreaFilhas->subWindowList().size(), 2);
+
+    w.mnuSair->trigger();
+    QVERIFY(w.isVisible());
+    QVERIFY(teimosa->pedidos >= 1);
+    QCOMPARE(definicao("MainWidth"), QString("-"));  // nothing saved: the program goes on
+    QVERIFY(!w.close());                             // the close box, likewise
+
+    teimosa->recusar = false;
+    w.mnuSair->trigger();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(definicao("MainWidth"), QString::number(w.width() * 15));
+  }
+
+  void menusFollowTheConnection() {
+    frmMain w;
+    auto estados = [&] {
+      return QList<bool>{w.mnuLoginServer->isEnabled(), w.mnuDesligar->isEnabled(), w.mnuBd->menuAction()->isEnabled(),
+                         w.mnuOperacoes->menuAction()->isEnabled(), w.mnuLogin->isEnabled(), w.mnuTipoLigacao->isEnabled()};
+    };
+    w.Form_Activate();
+    QCOMPARE(estados(), (QList<bool>{true, false, false, false, false, false}));
+    Principal::Configuracao.setServerON(true);
+    w.Form_Activate();
+    QCOMPARE(estados(), (QList<bool>{false, true, true, true, true, false}));
+    w.mnuDesligar->trigger();
+    QVERIFY(!Principal::Configuracao.ServerON());
+    QCOMPARE(estados(), (QList<bool>{true, false, false, false, false, false}));
+    // The toolbar is never disabled.
+    for (QAction* a : w.TBar->actions()) QVERIFY(a->isEnabled());
+    QVERIFY(!w.mnuProc->menuAction()->isVisible());
+    QVERIFY(!w.mnuCriar->isVisible());
+    QVERIFY(!w.mnuCfgBase->isVisible());
+  }
+
+  void servicesForTheOtherWindows() {
+    frmMain w;
+    QCOMPARE(MainWindow(), static_cast<MainWindowServices*>(&w));
+    QCOMPARE(OwnerOrMainWindow(nullptr), static_cast<QWidget*>(&w));
+    QCOMPARE(w.ListaImgGlobal().Count(), 54);
+    QCOMPARE(w.BarImgGlobal().Count(), 15);
+    QVERIFY(w.ListaImgGlobal().Exists("GRAVAR"));
+    QCOMPARE(w.Carrier(), &qx::grid::CarrierLayout());
+
+    QStringList chaves, dicas;
+    for (QAction* a : w.TBar->actions())
+      if (!a->isSeparator()) {
+        chaves << qx::desktop::ButtonKey(a);
+        dicas << a->toolTip();
+        QVERIFY(!a->icon().isNull());
+      }
+    QCOMPARE(chaves, QStringList({"NEW", "BD", "PROP", "CFG", "USER", "JOB", "SQL", "HELP", "SAIR"}));
+    QCOMPARE(dicas[2], QString("Propriedades por defeito das Base Dados"));
+
+    w.show();
+    const int alturaArea = w.AreaFilhas->height();
+    QVERIFY(w.ToolbarVisible());
+    w.setToolbarVisible(false);
+    QVERIFY(!w.ToolbarVisible());
+    QVERIFY(w.AreaFilhas->height() > alturaArea);
+    QCOMPARE(w.Logo->size(), w.AreaFilhas->viewport()->size());  // the logo follows
+    w.setToolbarVisible(true);
+    QVERIFY(w.ToolbarVisible());
+
+    QCOMPARE(w.Tag(), QString());
+    w.setTag("2");
+    QCOMPARE(w.Tag(), QString("2"));
+
+    w.setStatusPanel("MODULO", QString::fromUtf8("Gestão de Listagens"));
+    w.setStatusPanel("OPERACAO", "Consulta");
+    QCOMPARE(w.StatusPanel("MODULO"), QString::fromUtf8("Gestão de Listagens"));
+    QCOMPARE(w.StatusPanel("OPERACAO"), QString("Consulta"));
+
+    Principal::Configuracao.setServer("QXDEMO");
+    Principal::Configuracao.setVersao("Versao\t1\n2");
+    Principal::NomeUtilizador = "sa";
+    w.Form_Activate();
+    QCOMPARE(w.StatusPanel("SERVER"), QString("QXDEMO"));
+    QCOMPARE(w.StatusPanel("USER"), QString("sa"));
+    QCOMPARE(w.StatusPanel("VERSAO"), QString("Versao/ 12"));
+    QCOMPARE(w.StatusPanel("MODULO"), QString::fromUtf8("Gestão de Listagens"));
+    w.close();
+  }
+
+  void logoStaysBehindTheChildWindows() {
+    frmMain w;
+    w.show();
+    w.Logo->setVersaoSQL("SQL\tServer");
+    QCOMPARE(w.Logo->EtiquetaServer->text(), QString("SQL     Server"));
+    QVERIFY(!w.Logo->isEnabled());
+    w.MostrarJanelaFilha(new QWidget);
+    QWidget* viewport = w.AreaFilhas->viewport();
+    QList<QWidget*> filhos;
+    for (QObject* o : viewport->children())
+      if (auto* f = qobject_cast<QWidget*>(o)) filhos << f;
+    QCOMPARE(filhos.first(), static_cast<QWidget*>(w.Logo));  // lowest in the stacking order
+    QCOMPARE(w.Logo->geometry(), viewport->rect());
+    w.AreaFilhas->closeAllSubWindows();
+    w.close();
+  }
+
+  void helpAndTheAboutBox() {
+    frmMain w;
+    Principal::FicheiroAjuda = "/p/QXHelpSQL.chm";
+    Principal::FicheiroAjudaGeral = "/p/QXGeralHelp.chm";
+    w.Form_Activate();
+    qx::desktop::ScriptedDialogHost host;
+    for (QAction* a : w.TBar->actions())
+      if (qx::desktop::ButtonKey(a) == "HELP") a->trigger();
+    w.mnuAjudaAjuda[1]->trigger();
+    w.mnuAjudaAjuda[3]->trigger();
+    QCOMPARE(host.helps.size(), 3);
+    QCOMPARE(host.helps[0].context, 10023L);
+    QCOMPARE(host.helps[0].file, QString("/p/QXHelpSQL.chm"));
+    QCOMPARE(host.helps[1].context, 10006L);
+    QCOMPARE(host.helps[2].context, 10073L);
+    QCOMPARE(host.helps[2].file, QString("/p/QXGeralHelp.chm"));
+
+    QString versao;
+    quandoVisivel<frmAbout>([&](frmAbout* a) {
+      versao = a->lblversion->text();
+      a->cmdOK->click();
+    });
+    w.mnuAjudaAutor->trigger();
+    QCOMPARE(versao, QString::fromUtf8(" Sem ligação a servidor de Microsoft SQL Server"));
+    Principal::Configuracao.setServerON(true);
+    Principal::Configuracao.setVersao("Servidor integrado 1.0");
+    quandoVisivel<frmAbout>([&](frmAbout* a) {
+      versao = a->lblversion->text();
+      a->cmdOK->click();
+    });
+    w.mnuAjudaAutor->trigger();
+    QCOMPARE(versao, QString("Servidor integrado 1.0"));
+  }
+};
+
+QX_TEST_MAIN(TstJanelaPrincipal)
+#include "tst_janela_principal.moc"
