@@ -1,5 +1,6 @@
 #include "serveradmin/qx2004ComumSQLDMO.h"
 
+#include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/QX2004RotinasBase_SQL.h"
 #include "platform/db/Connection.h"
@@ -84,6 +85,25 @@ bool AplicarOpcoesBD(const QString& nomeBD, qx::db::Connection& ligacao, const O
     return false;
   }
   return true;
+}
+
+OpcoesBD OpcoesConfiguracao() {
+  const clsConfig& c = Principal::Configuracao;
+  OpcoesBD o;
+  o.autoClose = c.AutoClose();
+  o.autoShrink = c.AutoShrink();
+  o.autoCreateStatistics = c.AutoCreateEstatistics();
+  o.recursiveTriggers = c.RecursiveTriggers();
+  o.ansiNulls = c.AnsiNull();
+  o.quotedIdentifier = c.UseQuoted();
+  o.tornPageDetection = c.TornPage();
+  o.autoUpdateStatistics = c.AutoUpdateEstatistics();
+  return o;
+}
+
+bool AplicarOpcoesBD(const QString& nomeBD, qx::db::Connection& ligacao, const std::function<void()>& passo,
+                     QString& erro, bool silencioso) {
+  return AplicarOpcoesBD(nomeBD, ligacao, OpcoesConfiguracao(), passo, erro, silencioso);
 }
 
 bool VerificaBDAplicacao(const QString& nomeBD, qx::db::Connection& ligacao) {

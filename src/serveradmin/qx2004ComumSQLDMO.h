@@ -36,6 +36,11 @@ struct OpcoesBD {
 bool AplicarOpcoesBD(const QString& nomeBD, qx::db::Connection& ligacao, const OpcoesBD& opcoes,
                      const std::function<void()>& passo, QString& erro, bool silencioso);
 
+// The same with the options of the program's configuration (Principal::Configuracao).
+OpcoesBD OpcoesConfiguracao();
+bool AplicarOpcoesBD(const QString& nomeBD, qx::db::Connection& ligacao, const std::function<void()>& passo,
+                     QString& erro, bool silencioso);
+
 // Every database counts as one of the business applications'.
 bool VerificaBDAplicacao(const QString& nomeBD, qx::db::Connection& ligacao);
 

@@ -31,9 +31,11 @@ inline QString Ligacao(const QString& bd = QStringLiteral("master")) {
   return qx::db::embedded::admin::connectionString(Nome, Login, Senha, bd);
 }
 
-// The program-wide values a login leaves: the current connection string on master.
+// The program-wide values start-up and a login leave: this system's application id, the current
+// user and the current connection string on master.
 inline void Entrar() {
   Criar();
+  Principal::Aplicacao.setAppID(11);
   Principal::StrLigacao = Ligacao();
   Principal::UtilizadorActual.setCODIGO(Login);
   Principal::UtilizadorActual.setSenha(Senha);
