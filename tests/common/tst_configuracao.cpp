@@ -5,7 +5,11 @@
 
 #include "QxTest.h"
 #include "common/Principal.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/embedded/Admin.h"
 #include "platform/desktop/DialogHost.h"
+#include "platform/vb/Conversions.h"
 #include "platform/desktop/SettingsStore.h"
 
 namespace {
@@ -19,6 +23,8 @@ void apagarInstalacao() { QFile::remove(qx::desktop::ProgramFolder() + "/InstQX.
 
 class TstConfiguracao : public QObject {
   Q_OBJECT
+  QList<bool> m_modelo;
+
 private slots:
   void init() {
     Principal::Repor();
@@ -127,6 +133,43 @@ private slots:
     QCOMPARE(host.errors.size(), 1);
     QCOMPARE(host.errors[0].message, QString("FALHA AO LER DADOS DE CONFIGURACAO"));
     QCOMPARE(c.DnsSQL(), QString("VALDRAKONI"));  // the installation file is not read after a failure
+  }
+
+  void unsavedSectionTakesTheModelDatabase() {
+    namespace admin = qx::db::embedded::admin;
+    admin::createServer("QXCFG");
+    admin::createLogin("QXCFG", "sa", "pw");
+    qx::db::Connection cn;
+    cn.Open(admin::connectionString("QXCFG", "sa", "pw"));
+    {
+      // the model database's options as the server gives them
+      qx::db::Recordset rs;
+      rs.Open("SELECT DATABASEPROPERTYEX('Model', 'IsAutoClose'), DATABASEPROPERTYEX('Model', 'IsAnsiNullDefault')", cn);
+      m_modelo = {qx::vb::Val(qx::vb::ToText(rs.Value(0))) == 1, qx::vb::Val(qx::vb::ToText(rs.Value(1))) == 1};
+    }
+    qx::desktop::SaveSetting("QXCFGS", "CONFIG", "0");  // not saved: the other keys are not read
+    qx::desktop::SaveSetting("QXCFGS", "GESTSIZEBD", "999");
+    clsConfig c;
+    c.setRecoveryModel(3);
+    c.setDirDados("/antes");
+    qx::desktop::ScriptedDialogHost host;
+    QVERIFY(c.LoadConfigBD("QXCFG", &cn));
+    QVERIFY(host.errors.isEmpty());
+    QCOMPARE(c.AutoClose(), m_modelo[0]);
+    QCOMPARE(c.AnsiNull(), m_modelo[1]);
+    QCOMPARE(c.GestSizeBD(), 200);
+    QCOMPARE(c.GestSizeLOG(), 20);
+    QCOMPARE(int(c.GestCrescimento()), 50);
+    QCOMPARE(c.SalSizeBD(), 50);
+    QCOMPARE(c.CtbCrescimento(), 10);
+    QCOMPARE(c.DirDados(), QString());
+    QCOMPARE(int(c.RecoveryModel()), 3);  // kept
+
+    // A connection that is gone: the error window.
+    cn.Close();
+    QVERIFY(!c.LoadConfigBD("QXCFG", &cn));
+    QCOMPARE(host.errors.size(), 1);
+    QCOMPARE(host.errors[0].message, QString("FALHA AO LER DADOS DE CONFIGURACAO"));
   }
 
   void installationFile() {
