@@ -151,12 +151,23 @@ private slots:
     QFETCH(int, tempoSim);
     QFETCH(QStringList, legendas);
     QFETCH(bool, resposta);
-    frm2004Info::IntervaloContagem = 150;
+    // The steps are driven by hand, one tick at a time: a busy machine must not skip a caption.
+    frm2004Info::IntervaloContagem = 24 * 3600 * 1000;
     Caixa c(tipo, "Aguarde", 0, short(tempoNao), short(tempoSim));
     QPushButton* b = tempoNao >= 1 ? c.w.BtNao : c.w.btSim;
-    if (tipo == 3 && tempoNao >= 1) QCOMPARE(c.w.btSim->text(), QString("&Sim"));  // the Yes countdown does not run
+    QTimer* relogio = tempoNao >= 1 ? c.w.TimerNao : c.w.TimerSim;
+    if (tipo == 3 && tempoNao >= 1) {
+      QCOMPARE(c.w.btSim->text(), QString("&Sim"));  // the Yes countdown does not run
+      QVERIFY(!c.w.TimerSim->isActive());
+    }
     if (legendas.isEmpty()) QVERIFY(c.w.btSim->isHidden());
-    for (const QString& l : legendas) QTRY_COMPARE_WITH_TIMEOUT(b->text(), l, 2000);
+    QTRY_VERIFY(c.w.isVisible());
+    QVERIFY(relogio->isActive());
+    for (const QString& l : legendas) {
+      QCOMPARE(b->text(), l);
+      if (c.w.isVisible()) QMetaObject::invokeMethod(relogio, "timeout");
+    }
+    while (c.w.isVisible() && relogio->isActive()) QMetaObject::invokeMethod(relogio, "timeout");
     QTRY_VERIFY_WITH_TIMEOUT(!c.w.isVisible(), 3000);
     QCOMPARE(c.w.bContinua, resposta);
   }
