@@ -39,8 +39,8 @@ struct ColumnInfo {
 // several: row results and counts). Values come as QVariant: null as an invalid QVariant, text as
 // QString, binary as QByteArray, dates as QDateTime (QDate for date-only columns, QTime for
 // time-only ones), integers as int/qlonglong, bit as bool, money/decimal/float as double.
-// A date and time of a database has no time zone: it is a wall-clock value, kept as a QDateTime of
-// spec Qt::UTC so that no zone rule moves it (a local time that a clock change skips stays as it
+// A date and time of a database has no time zone: it is a wall-clock value, kept as a QDateTime
+// in Qt::UTC so that no zone rule moves it (a local time that a clock change skips stays as it
 // was) and it costs no zone look-up; read it through date() and time().
 // Long text and binary values come whole.
 class StatementResult {
