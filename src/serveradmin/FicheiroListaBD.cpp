@@ -59,7 +59,8 @@ QString FicheiroListaBD::NomeRegistoDesligar(const QDateTime& momento) {
 
 // ---- writing -------------------------------------------------------------------------------------
 
-FicheiroListaBD::Escritor::Escritor(const QString& caminho, Tipo tipo, bool aparte) : m_tipo(tipo), m_aparte(aparte) {
+FicheiroListaBD::Escritor::Escritor(const QString& caminho, Tipo tipo, bool aparte, bool novo)
+    : m_tipo(tipo), m_aparte(aparte) {
   const QFileInfo info(caminho);
   if (info.isDir()) qx::vb::Raise(qx::vb::ErrPathFileAccess);
   if (!QFileInfo(info.absolutePath()).isDir()) qx::vb::Raise(qx::vb::ErrPathNotFound);
@@ -70,7 +71,10 @@ FicheiroListaBD::Escritor::Escritor(const QString& caminho, Tipo tipo, bool apar
     m_ficheiro = std::move(f);
   } else {
     auto f = std::make_unique<QFile>(caminho);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate)) qx::vb::Raise(qx::vb::ErrPathFileAccess);
+    if (!f->open(QIODevice::WriteOnly | (novo ? QIODevice::NewOnly : QIODevice::Truncate))) {
+      if (novo && QFileInfo::exists(caminho)) qx::vb::Raise(ErrFicheiroExiste, QStringLiteral("File already exists"));
+      qx::vb::Raise(qx::vb::ErrPathFileAccess);
+    }
     m_ficheiro = std::move(f);
   }
   for (const QString& l : Cabecalho(tipo, qx::vb::Now())) linha(l);

@@ -22,6 +22,9 @@ public:
     Pasta,            // the list made from the files found in a folder
   };
 
+  // The runtime's "File already exists".
+  static constexpr long ErrFicheiroExiste = 58;
+
   // Lines 1 to 6 of a kind, dated `momento` (month first: "# mm-dd-yyyy hh:mm:ss").
   static QStringList Cabecalho(Tipo tipo, const QDateTime& momento);
   static QString LinhaFim(Tipo tipo);
@@ -37,10 +40,11 @@ public:
   // Written in place (`aparte` false), a run that stops half-way leaves the lines written so far and
   // no closing line, as a log should. Written aside (`aparte` true), the lines go to a file beside
   // the target which replaces it only when Fechar succeeds: a run that fails leaves no half-written
-  // list and an earlier file of that name as it was.
+  // list and an earlier file of that name as it was. With `novo`, a file already there is never
+  // replaced: the constructor fails with "File already exists" (58) instead (written in place only).
   class Escritor {
   public:
-    Escritor(const QString& caminho, Tipo tipo, bool aparte = false);
+    Escritor(const QString& caminho, Tipo tipo, bool aparte = false, bool novo = false);
     ~Escritor();
     Escritor(const Escritor&) = delete;
     Escritor& operator=(const Escritor&) = delete;

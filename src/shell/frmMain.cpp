@@ -22,6 +22,10 @@
 #include "platform/desktop/SettingsStore.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/grid/Carrier.h"
+#include "serveradmin/frmAttachSerie.h"
+#include "serveradmin/frmBDPath.h"
+#include "serveradmin/frmDetachSerie.h"
+#include "serveradmin/frmInfoDB.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFileQX.h"
 #include "shell/frmGestLogin.h"
@@ -196,12 +200,15 @@ frmMain::frmMain()
 
   m_anterior = MainWindow();
   RegisterMainWindow(this);
+  // the location list's heading opens the list builder of a folder, as the menu does
+  frmInfoDB::AbrirListaPasta = [this] { mnundPasta_Click(); };
   Form_Load();
 }
 
 frmMain::~frmMain() {
   if (MainWindow() == this) RegisterMainWindow(m_anterior == this ? nullptr : m_anterior);
   if (Principal::JanelaPrincipal == this) Principal::JanelaPrincipal = nullptr;
+  frmInfoDB::AbrirListaPasta = nullptr;
 }
 
 void frmMain::Form_Load() {
@@ -413,10 +420,25 @@ void frmMain::mnuAjudaAutor_Click() {
 // those windows are part of the program; until then they do nothing.
 void frmMain::mnuListaBD_Click() {}
 void frmMain::mnuQuery_Click() {}
-void frmMain::mnuAnexarBD_Click() {}
-void frmMain::mnuDesligarBD_Click() {}
 void frmMain::mnuBdLocal_Click() {}
-void frmMain::mnundPasta_Click() {}
+
+// A new window each time: several series may be prepared side by side.
+void frmMain::mnuAnexarBD_Click() {
+  auto* janela = new frmAttachSerie;
+  janela->setAttribute(Qt::WA_DeleteOnClose);
+  MostrarJanelaFilha(janela);
+}
+
+void frmMain::mnuDesligarBD_Click() {
+  auto* janela = new frmDetachSerie;
+  janela->setAttribute(Qt::WA_DeleteOnClose);
+  MostrarJanelaFilha(janela);
+}
+
+void frmMain::mnundPasta_Click() {
+  frmBDPath janela(this);
+  janela.exec();
+}
 
 void frmMain::PreencherMenuJanelas() {
   for (QAction* a : m_janelasMenu) {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +18,10 @@
 #include "platform/desktop/SettingsStore.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/grid/Carrier.h"
+#include "serveradmin/frmAttachSerie.h"
+#include "serveradmin/frmBDPath.h"
+#include "serveradmin/frmDetachSerie.h"
+#include "serveradmin/frmInfoDB.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLogo.h"
 #include "shell/frmMain.h"
@@ -240,6 +245,44 @@ private slots:
     });
     w.mnuAjudaAutor->trigger();
     QCOMPARE(versao, QString("Servidor integrado 1.0"));
+  }
+
+  // "Anexar em Série" and "Desligar em Série" open a new child window each time; "Pesquisa de
+  // pasta", and the heading of the location list, the folder list builder, modal over the window.
+  void seriesAndTheFolderList() {
+    frmMain w;
+    w.show();
+    w.mnuAnexarBD->trigger();
+    w.mnuAnexarBD->trigger();
+    w.mnuDesligarBD->trigger();
+    int anexar = 0, desligar = 0;
+    for (QMdiSubWindow* f : w.AreaFilhas->subWindowList()) {
+      anexar += qobject_cast<frmAttachSerie*>(f->widget()) != nullptr;
+      desligar += qobject_cast<frmDetachSerie*>(f->widget()) != nullptr;
+    }
+    QCOMPARE(anexar, 2);
+    QCOMPARE(desligar, 1);
+    // its cancel button closes the child window
+    QMdiSubWindow* moldura = w.AreaFilhas->subWindowList().first();
+    QPointer<QMdiSubWindow> guarda(moldura);
+    qobject_cast<frmAttachSerie*>(moldura->widget())->CancelButton->click();
+    QTRY_VERIFY(guarda.isNull());
+    QCOMPARE(w.AreaFilhas->subWindowList().size(), 2);
+
+    int abertas = 0;
+    QWidget* dono = nullptr;
+    auto fechar = [&](frmBDPath* p) {
+      ++abertas;
+      dono = p->parentWidget();
+      p->CancelButton->click();
+    };
+    quandoVisivel<frmBDPath>(fechar);
+    w.mnundPasta->trigger();
+    quandoVisivel<frmBDPath>(fechar);
+    QVERIFY(frmInfoDB::AbrirListaPasta);
+    frmInfoDB::AbrirListaPasta();
+    QCOMPARE(abertas, 2);
+    QCOMPARE(dono, &w);
   }
 };
 
