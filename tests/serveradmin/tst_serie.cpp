@@ -69,7 +69,7 @@ QString criarBD(const QString& nome) {
 std::unique_ptr<frmDetachSerie> abrirDesligar() {
   auto f = std::make_unique<frmDetachSerie>();
   f->show();
-  QTest::qWaitFor([&] { return !f->Timer1->isActive() && f->CancelButton->isEnabled(); });
+  if (!QTest::qWaitFor([&] { return !f->Timer1->isActive() && f->CancelButton->isEnabled(); })) return nullptr;
   return f;
 }
 
@@ -128,9 +128,10 @@ private slots:
     MainWindowStandIn principal;
     qx::desktop::ScriptedDialogHost dialogos;
     auto f = abrirDesligar();
+    QVERIFY(f);
     const QStringList lista = itens(f->ListaBD);
     QVERIFY(lista.indexOf("la") < lista.indexOf("Lb") && lista.indexOf("Lb") < lista.indexOf("Lc"));
-    for (const QString& s : {"master", "model", "msdb", "tempdb"}) QVERIFY(!lista.contains(s, Qt::CaseInsensitive));
+    for (const char* s : {"master", "model", "msdb", "tempdb"}) QVERIFY(!lista.contains(QLatin1String(s), Qt::CaseInsensitive));
     QVERIFY(f->frBase->isEnabled() && !f->OKButton->isEnabled() && f->lblmsg->isHidden());
     f->btSel[0]->click();
     QVERIFY(f->OKButton->isEnabled());
@@ -157,6 +158,7 @@ private slots:
     MainWindowStandIn principal;
     qx::desktop::ScriptedDialogHost dialogos;
     auto f = abrirDesligar();
+    QVERIFY(f);
     marcar(f->ListaBD, {"Da", "D'Ouro", "Dc"});
     dialogos.answerMessage(true);
     f->OKButton->click();
@@ -184,6 +186,7 @@ private slots:
     emUso.reset();
     const QByteArray primeiro = ler(registo);
     auto g = abrirDesligar();
+    QVERIFY(g);
     marcar(g->ListaBD, {"Dc"});
     dialogos.answerMessage(true);
     g->OKButton->click();
@@ -201,6 +204,7 @@ private slots:
     MainWindowStandIn principal;
     qx::desktop::ScriptedDialogHost dialogos;
     auto f = abrirDesligar();
+    QVERIFY(f);
     marcar(f->ListaBD, {"Ma"});
     f->chkFile->setChecked(true);
     dialogos.answerMessage(true);
@@ -220,6 +224,7 @@ private slots:
     MainWindowStandIn principal;
     qx::desktop::ScriptedDialogHost dialogos;
     auto f = abrirDesligar();
+    QVERIFY(f);
     marcar(f->ListaBD, {"Fa", "Fb", "Fc"});
     const QString registo = qx::desktop::ProgramFolder() + QStringLiteral("/LOG_ATTACH_2024-02-09_08h07.txt");
     int descritores = 0;
@@ -250,6 +255,7 @@ private slots:
     MainWindowStandIn principal;
     qx::desktop::ScriptedDialogHost dialogos;
     auto f = abrirDesligar();
+    QVERIFY(f);
     marcar(f->ListaBD, {"Ia"});
     const QByteArray antes = qgetenv("QX_PROGRAM_DIR");
     const QString ficheiro = qxtest::scratchPath(QStringLiteral("nao-e-pasta"));
@@ -408,6 +414,7 @@ private slots:
     QString registo;
     {
       auto d = abrirDesligar();
+      QVERIFY(d);
       marcar(d->ListaBD, nomes);
       dialogos.answerMessage(true);
       d->OKButton->click();
