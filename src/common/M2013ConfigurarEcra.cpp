@@ -11,6 +11,7 @@
 
 #include "common/MainWindowServices.h"
 #include "common/QX2004RotinasBase_Ecra.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "common/QX2004RotinasForms.h"
 #include "platform/desktop/ButtonBar.h"
 #include "platform/desktop/ImageList.h"
@@ -94,7 +95,9 @@ void barraEDados(QWidget* janela, const C& frBTBar, const C& btBar, const C& frD
 
 namespace M2013ConfigurarEcra {
 
-QString QuotarNome(const QString& nome) { return nome.contains(' ') ? "[" + nome + "]" : nome; }
+// A name already in brackets or qualified by a database ("[Minha Empresa]..Listagens") is left as
+// given: a second pair of brackets would make it a name the server does not know.
+QString QuotarNome(const QString& nome) { return nome.contains(' ') ? QX2004RotinasBase::IdentificadorSQL(nome) : nome; }
 
 void ConfigurarEcraGestor(QWidget* janela) {
   if (!janela) return;

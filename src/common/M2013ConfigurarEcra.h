@@ -11,7 +11,8 @@ class QWidget;
 // negative size) is skipped and the next one runs.
 namespace M2013ConfigurarEcra {
 
-// The name in square brackets when it holds a blank; otherwise unchanged.
+// The name in square brackets (a "]" in it doubled) when it holds a blank; otherwise, or when it is
+// already bracketed or qualified, unchanged.
 QString QuotarNome(const QString& nome);
 // The catalogue: FrBTBar (BTBar), FrDados (lblTitulo(1), FrFicha), FrGrid (lblTitulo(0), ImgLista, GridDados).
 void ConfigurarEcraGestor(QWidget* janela);

@@ -194,6 +194,28 @@ private slots:
     QCOMPARE(received().size(), before);
   }
 
+  // The password of the settings file goes only to the server and user it was stored for; a call
+  // naming another server or user gets no password (and here, with no one to ask, is refused).
+  void storedPasswordStaysWithItsServer() {
+    const QString msg = qxtest::scratchPath("m.txt");
+    writeFile(msg, "x");
+    writeFile(confPath(),
+              QString("[SMTP]\nServidor=127.0.0.1\nPorta=%1\nRemetente=envios@valdrakoni.pt\nUtilizador=envios\n"
+                      "Senha=segredo\n")
+                  .arg(m_port)
+                  .toUtf8(),
+              QFile::ReadOwner | QFile::WriteOwner);
+    const QString texto = TextoUnicoEnvio(qx::vb::Now(), NumeroInstalacao());
+    const QString codigo = CodigoVerificacaoEnvio(texto, ChaveEnvio());
+    const QStringList comum = {texto, codigo, "/TO:a@b", "/MSG:" + msg};
+    const QStringList outros[] = {{"/HOST:127.0.0.1:1"}, {"/HOST:localhost"}, {"/USER:outro"}};
+    for (const QStringList& o : outros) {
+      const auto res = qx::desktop::RunAndWait(senderPath(), comum + o, 20000);
+      QCOMPARE(res.exitCode, 4);
+      QVERIFY2(QString::fromLocal8Bit(res.output).contains("Falta a senha"), res.output.constData());
+    }
+  }
+
   void senderFailuresAreReported() {
     qx::desktop::ScriptedDialogHost host;
     const QString msg = qxtest::scratchPath("m.txt");

@@ -87,7 +87,8 @@ int main(int argc, char* argv[]) {
   SmtpMessage m;
   QString host = sw.value("HOST").trimmed();
   int port = 0;
-  if (host.isEmpty()) {
+  const bool hostOfTheCall = !host.isEmpty();
+  if (!hostOfTheCall) {
     host = cfg.servidor;
     port = cfg.porta;
   }
@@ -105,10 +106,15 @@ int main(int argc, char* argv[]) {
   }
   const bool ssl = cfg.seguranca == "ssl";
   if (port <= 0) port = ssl ? 465 : 25;
+  const int configuredPort = cfg.porta > 0 ? cfg.porta : (ssl ? 465 : 25);
   m.url = QString("%1://%2:%3").arg(ssl ? "smtps" : "smtp", host).arg(port);
   m.startTls = cfg.seguranca == "starttls";
   m.user = sw.value("USER").trimmed().isEmpty() ? cfg.utilizador : sw.value("USER").trimmed();
-  m.password = cfg.senha;
+  // The stored password belongs to the server and user of the settings file: it is never handed to
+  // a server or a user that the call names otherwise (it is asked for instead).
+  const bool configuredServer =
+      !hostOfTheCall || (host.compare(cfg.servidor, Qt::CaseInsensitive) == 0 && port == configuredPort);
+  if (configuredServer && m.user == cfg.utilizador) m.password = cfg.senha;
   if (!m.user.isEmpty() && m.password.isEmpty()) {
     if (!canAsk()) return fail(4, "Falta a senha do servidor de correio para " + m.user + ".");
     bool ok = false;
