@@ -9,6 +9,8 @@
 
 #include "QxTest.h"
 #include "common/Principal.h"
+#include "common/QX2004RotinasBase_Arranque.h"
+#include "common/frm07OCX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/embedded/Admin.h"
 #include "platform/desktop/DialogHost.h"
@@ -149,6 +151,34 @@ private slots:
     QVERIFY(!qx::desktop::openSettings()->contains("Settings/Server"));
     QVERIFY(!qx::desktop::openSettings()->contains("Settings/User"));
     QVERIFY(!qx::desktop::openSettings()->contains("Settings/MainLeft"));
+  }
+
+  // A component missing at start: its panel, "Fechar", and the program ends before any other window.
+  void missingComponentEndsStartUp() {
+    qx::desktop::ScriptedDialogHost host;
+    const auto componentes = QX2004RotinasBase::ComponentesArranque();
+    QX2004RotinasBase::ComponentesArranque().append({"Impressão", [] { return QStringLiteral("em falta"); }});
+    bool painel = false, outraJanela = false;
+    std::function<void()> fechar = [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmSQLLogin*>(top) && top->isVisible()) outraJanela = true;
+        if (auto* w = qobject_cast<frm07OCX*>(top); w && w->isVisible()) {
+          painel = !w->frErro->isHidden();
+          w->Command1->click();
+          return;
+        }
+      }
+      QTimer::singleShot(10, fechar);  // not up yet
+    };
+    QTimer::singleShot(0, fechar);
+    const bool arrancou = Principal::Main();
+    QX2004RotinasBase::ComponentesArranque() = componentes;
+    QVERIFY(!arrancou);
+    QVERIFY(painel);
+    QVERIFY(!outraJanela);
+    QVERIFY(!Principal::JanelaPrincipalShell());
+    QVERIFY(!Principal::JanelaPrincipal);
+    QVERIFY(host.messages.isEmpty());
   }
 
   void escAbandonsAndEnterNeverLogsIn() {
