@@ -31,6 +31,7 @@
 #include "shell/frmGestLogin.h"
 #include "shell/frmLogo.h"
 #include "shell/frmSQLLogin.h"
+#include "serveradmin/frmListaBD.h"
 
 namespace {
 constexpr int kTwipsPorPixel = 15;
@@ -416,11 +417,15 @@ void frmMain::mnuAjudaAutor_Click() {
   janela.exec();
 }
 
-// The windows of the server administration and the SQL console: these commands open them once
-// those windows are part of the program; until then they do nothing.
-void frmMain::mnuListaBD_Click() {}
+void frmMain::mnuListaBD_Click() { frmListaBD::Mostrar(); }
+
+void frmMain::mnuBdLocal_Click() {
+  frmInfoDB janela(this);
+  janela.exec();
+}
+
+// The SQL console opens here once it is part of the program; until then the command does nothing.
 void frmMain::mnuQuery_Click() {}
-void frmMain::mnuBdLocal_Click() {}
 
 // A new window each time: several series may be prepared side by side.
 void frmMain::mnuAnexarBD_Click() {

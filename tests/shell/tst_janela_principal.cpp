@@ -25,6 +25,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmLogo.h"
 #include "shell/frmMain.h"
+#include "serveradmin/frmListaBD.h"
 
 namespace {
 
@@ -124,6 +125,27 @@ private slots:
     w.mnuSair->trigger();
     QVERIFY(!w.isVisible());
     QCOMPARE(definicao("MainWidth"), QString::number(w.width() * 15));
+  }
+
+  // "&Lista" and the toolbar key "BD" show the one database tree as a child window, with the main
+  // toolbar hidden while it is open.
+  void theDatabaseTreeIsOneChildWindow() {
+    qx::desktop::ScriptedDialogHost dialogos;  // no server here: the tree says it could not read it
+    frmMain w;
+    w.show();
+    w.mnuListaBD->trigger();
+    QTRY_VERIFY(frmListaBD::Instancia() && !frmListaBD::Instancia()->Timer1->isActive());
+    QPointer<frmListaBD> arvore = frmListaBD::Instancia();
+    for (QAction* a : w.TBar->actions())
+      if (qx::desktop::ButtonKey(a) == "BD") a->trigger();
+    w.mnuListaBD->trigger();
+    QCOMPARE(w.AreaFilhas->subWindowList().size(), 1);
+    QCOMPARE(w.AreaFilhas->subWindowList()[0]->widget(), arvore.data());
+    QVERIFY(!w.ToolbarVisible());
+    arvore->Fechar();
+    QTRY_VERIFY(arvore.isNull());
+    QTRY_COMPARE(w.AreaFilhas->subWindowList().size(), 0);
+    QVERIFY(w.ToolbarVisible());
   }
 
   void menusFollowTheConnection() {
