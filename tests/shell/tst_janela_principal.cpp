@@ -148,6 +148,22 @@ private slots:
     QVERIFY(w.ToolbarVisible());
   }
 
+  // "Localização" shows the location list, modal over the main window.
+  void theLocationListIsModal() {
+    qx::desktop::ScriptedDialogHost dialogos;
+    frmMain w;
+    w.show();
+    QString aberta;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        aberta = QString::fromLatin1(m->metaObject()->className());
+        m->close();
+      }
+    });
+    w.mnuBdLocal->trigger();
+    QCOMPARE(aberta, QString("frmInfoDB"));
+  }
+
   void menusFollowTheConnection() {
     frmMain w;
     auto estados = [&] {
