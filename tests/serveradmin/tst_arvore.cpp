@@ -2,6 +2,7 @@
 // commands act on, that the tree's connection never holds a database "in use", and the commands.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
