@@ -384,6 +384,7 @@ bool Session::cmdTransaction(const Statement& st) {
       drainResults(nullptr);
       trusted(QStringLiteral("BEGIN"));
       m_sqlTranCount = 1;
+      m_userSavepoint = false;
     } else {
       ++m_sqlTranCount;
     }
@@ -393,6 +394,7 @@ bool Session::cmdTransaction(const Statement& st) {
     if (!tranWord(1) || t.size() < 3) throw syntax(shownAt(t, 1));
     if (!inTransaction()) throw serverError(628, QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
     trusted(QStringLiteral("SAVEPOINT %1").arg(quoteIdent(t[2].text)));
+    m_userSavepoint = true;
     return false;
   }
   if (k == QLatin1String("COMMIT")) {

@@ -169,6 +169,27 @@ QString Session::databaseOfSchema(const QString& schema) const {
 
 bool Session::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
+// A transaction that has written nothing holds only a read snapshot, and SQLite does not wait for
+// another connection's write lock while it holds one: it answers "busy" at once (the server's own
+// catalog reads, made before the statement's first write, are enough for that). Under the
+// read-committed isolation of the server its reads need not repeat, so such a transaction is begun
+// again, losing nothing, and its statement then waits for the lock like one outside a transaction.
+// Not where savepoints or another statement's pending rows would be lost with it.
+bool Session::restartIdleTransaction(sqlite3_stmt* st) {
+  if (m_level1Savepoint || m_apiLevel > 1 || m_userSavepoint) return false;
+  if (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE) return false;
+  for (sqlite3_stmt* p = sqlite3_next_stmt(m_db, nullptr); p; p = sqlite3_next_stmt(m_db, p))
+    if (p != st && sqlite3_stmt_busy(p)) return false;
+  sqlite3_reset(st);
+  try {
+    trusted(QStringLiteral("ROLLBACK"));
+    trusted(QStringLiteral("BEGIN"));
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
 void Session::detach(Attachment& a) {
   trusted(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(a.schema)));
   const QString name = a.name;
@@ -564,13 +585,17 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
 namespace {
 
 // Steps a statement's first time; a statement run on its own waits for another connection's write
-// lock, as SQL Server waits for a lock, until the time-out.
-int firstStep(Session* s, sqlite3_stmt* st, int busyMs) {
+// lock, as SQL Server waits for a lock, until the time-out. So does one inside a transaction that
+// has written nothing yet, when it may be begun again (see restartIdleTransaction).
+int firstStep(Session* s, sqlite3_stmt* st, int busyMs, bool mayRestart) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const int rc = sqlite3_step(st);
     if ((rc & 0xff) != SQLITE_BUSY) return rc;
-    if (!sqlite3_get_autocommit(s->handle())) return rc;
+    // a snapshot conflict (SQLITE_BUSY_SNAPSHOT) keeps its own answer: the transaction read data
+    // that another connection has changed since
+    if (!sqlite3_get_autocommit(s->handle()) && (rc != SQLITE_BUSY || !mayRestart || !s->restartIdleTransaction(st)))
+      return rc;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (waited > busyMs || s->timedOut()) return rc;
     sqlite3_reset(st);
@@ -602,7 +627,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
         try {
           for (int k = 0; k < tr.sql.size(); ++k) {
             sqlite3_stmt* s = prepare(tr.sql[k], params, tr.schemas);
-            const int rc = firstStep(this, s, m_busyMs);
+            const int rc = firstStep(this, s, m_busyMs, !several);
             const bool last = k == tr.sql.size() - 1;
             if (last && sqlite3_column_count(s) > 0) {
               if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -675,7 +700,7 @@ bool Session::selectInto(const Translation& tr, const QVariantList& params, Batc
   }
   // the new table's columns take the types of the query's columns
   sqlite3_stmt* s = prepare(tr.sql[0], params, tr.schemas);
-  const int rc = firstStep(this, s, m_busyMs);
+  const int rc = firstStep(this, s, m_busyMs, false);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     const Error e = sqliteError(rc);
     sqlite3_finalize(s);
@@ -780,6 +805,7 @@ void Session::beginTrans(int level) {
   if (level <= 1 && !inTransaction()) {
     trusted(QStringLiteral("BEGIN"));
     m_level1Savepoint = false;
+    m_userSavepoint = false;
   } else {
     trusted(QStringLiteral("SAVEPOINT qx_level_%1").arg(level));
     if (level <= 1) m_level1Savepoint = true;

@@ -73,6 +73,7 @@ public:
   bool uses(const QString& database);
   std::shared_ptr<Server> server() const { return m_server; }
   sqlite3* handle() const { return m_db; }
+  bool restartIdleTransaction(sqlite3_stmt* st);
   QString login() const { return m_login; }
   int spid() const { return m_spid; }
 
@@ -178,6 +179,7 @@ struct TrustedScope {
   bool m_nocount = false;       // SET NOCOUNT
   QString m_identityInsert;     // "schema.table" with SET IDENTITY_INSERT ON
   bool m_level1Savepoint = false;  // BeginTrans opened its first level inside a BEGIN TRANSACTION
+  bool m_userSavepoint = false;    // SAVE TRANSACTION written in SQL in the open transaction
   int m_busyMs = 30000;
   std::chrono::steady_clock::time_point m_deadline;
   bool m_clock = false;

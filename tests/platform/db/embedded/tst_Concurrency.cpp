@@ -131,6 +131,38 @@ private slots:
     QCOMPARE(first(*patient, "SELECT Valor FROM L WHERE Id = 1").toInt(), 3);
   }
 
+  void transactionWaitsForAnotherTransactionsWrite() {
+    // the waiting transaction has written nothing yet: it waits for the lock, as outside a
+    // transaction, instead of failing at once
+    auto holder = backend();
+    holder->beginTrans(1);
+    run(*holder, "INSERT INTO W (Quem, N) VALUES ('H', 1)");
+    auto waiter = backend(10);
+    waiter->beginTrans(1);
+    QCOMPARE(first(*waiter, "SELECT COUNT(*) FROM W WHERE Quem = 'H'").toInt(), 0);
+    std::thread release([&] {
+      QThread::msleep(300);
+      holder->commitTrans(1);
+    });
+    QElapsedTimer t;
+    t.start();
+    qint64 inserted = 0;
+    QString failure;
+    try {
+      inserted = run(*waiter, "INSERT INTO W (Quem, N) VALUES ('E', 1)");
+    } catch (const Error& e) {
+      failure = e.Description;
+    }
+    const qint64 waited = t.elapsed();
+    release.join();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(inserted, 1);
+    QVERIFY(waited >= 200);
+    waiter->commitTrans(1);
+    QCOMPARE(first(*waiter, "SELECT COUNT(*) FROM W WHERE Quem IN ('H', 'E')").toInt(), 2);
+    run(*waiter, "DELETE FROM W WHERE Quem IN ('H', 'E')");
+  }
+
   void transactionThatReadsOldDataIsTheVictim() {
     auto a = backend(2);
     auto b = backend(2);
