@@ -23,8 +23,12 @@ elif ! "$admin" listar "$servidor" > /dev/null 2>&1; then
   echo "Vai ser criado com o login \"sa\" e a base de dados $bd. Escolha a senha do \"sa\"."
   senha=""
   while :; do
-    read -r -s -p "Senha do sa: " senha; echo
-    read -r -s -p "Confirme a senha: " confirmacao; echo
+    if ! read -r -s -p "Senha do sa: " senha || ! { echo; read -r -s -p "Confirme a senha: " confirmacao; }; then
+      echo
+      echo "Sem senha do sa: o servidor de demonstração não foi criado."
+      exit 1
+    fi
+    echo
     if [ -z "$senha" ]; then echo "A senha não pode ficar vazia."; continue; fi
     if [ "$senha" != "$confirmacao" ]; then echo "As senhas não coincidem."; continue; fi
     break

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -46,6 +47,23 @@ constexpr BotaoBarra kBotoes[] = {
     {"CFG", "Configurar MSDE"},         {"USER", "Login SA"},
     {"JOB", "Cópias Automáticas"},      {"SQL", "Análise de Dados"},
     {"HELP", "Ajuda"},                  {"SAIR", "Abandonar o Programa"},
+};
+
+// A status panel: a text longer than the panel ends in "…" (the whole text is its tool tip) instead
+// of being cut in the middle of a letter, and the panel never forces the window wider.
+class PainelEstado : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(3, 0, -3, 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
 };
 
 int definicao(const char* chave, int omissao) {
@@ -183,9 +201,10 @@ frmMain::frmMain()
   connect(TBar, &QToolBar::actionTriggered, this, &frmMain::TBar_ButtonClick);
 
   // ---- status bar ----
-  const std::pair<const char*, int> paineis[] = {{"SERVER", 150}, {"USER", 110}, {"VERSAO", 200}, {"MODULO", 150}, {"OPERACAO", 170}};
+  // The version takes the room left; the other panels grow with their texts.
+  const std::pair<const char*, int> paineis[] = {{"SERVER", 120}, {"USER", 90}, {"VERSAO", 160}, {"MODULO", 90}, {"OPERACAO", 90}};
   for (const auto& [chave, largura] : paineis) {
-    auto* l = new QLabel(this);
+    auto* l = new PainelEstado(this);
     l->setObjectName(QString("StatusBar1_") + chave);
     l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
@@ -258,7 +277,10 @@ void frmMain::setToolbarVisible(bool visible) {
 }
 
 void frmMain::setStatusPanel(const QString& key, const QString& text) {
-  if (QLabel* l = m_paineis.value(key.toUpper())) l->setText(text);
+  if (QLabel* l = m_paineis.value(key.toUpper())) {
+    l->setText(text);
+    l->setToolTip(text);
+  }
 }
 
 QString frmMain::StatusPanel(const QString& key) const {
