@@ -518,6 +518,7 @@ public:
   Translation& tr;
   Dialect d;
   QStringList fromNames;  // table names and aliases of the FROM list last read (upper case)
+  QString m_viewSchema;   // while the body of a view is read: the schema the view is made in
 
   QString schema(const QString& db) {
     const QString s = h.schemaOf(db);
@@ -570,7 +571,11 @@ public:
       if (defaultAlias) *defaultAlias = obj;
       return raw(QStringLiteral("qx_%1(%2)").arg(obj.toLower(), quoteString(database)));
     }
-    return raw(quoteIdent(schema(database)) + '.' + quoteIdent(obj));
+    const QString sch = schema(database);
+    // A view is stored in its database's file and read again wherever that file is opened, under
+    // whatever name: the tables of its own database are named without the database.
+    if (!m_viewSchema.isEmpty() && sch.compare(m_viewSchema, Qt::CaseInsensitive) == 0) return raw(quoteIdent(obj));
+    return raw(quoteIdent(sch) + '.' + quoteIdent(obj));
   }
 
   bool isHintGroup(const Node& g) {
@@ -1767,6 +1772,12 @@ public:
     if (!kwAt(s, i, "AS")) throw syntaxNear(i < s.size() ? shown(s[i]) : nr.parts.last());
     NodeSeq body(s.begin() + i + 1, s.end());
     if (body.empty() || !kw(body[0], "SELECT")) throw syntaxNear(QStringLiteral("AS"));
+    const QStringList& p = nr.parts;
+    m_viewSchema = schema(p.size() >= 3 && !p[p.size() - 3].isEmpty() ? p[p.size() - 3] : h.currentDatabaseName());
+    struct Reset {
+      QString& s;
+      ~Reset() { s.clear(); }
+    } reset{m_viewSchema};
     structure(body, false);
     expressions(body);
     for (const Node& n : body)

@@ -108,6 +108,31 @@ private slots:
     QCOMPARE(st->backend().lastIdentity().toInt(), 501);
   }
 
+  void viewsTravelWithTheirDatabase() {
+    const QString data = embedded::admin::createDatabase(qxtest::kServer, "Loja d'Ana", m_here);
+    embedded::admin::createDatabase(qxtest::kServer, "Vizinha", m_here);
+    qxtest::connect("Vizinha")->Execute("CREATE TABLE Moradas (Id int PRIMARY KEY)");
+    {
+      auto cn = qxtest::connect("Loja d'Ana");
+      cn->Execute("CREATE TABLE Clientes (Id int PRIMARY KEY, Nome nvarchar(40), Zona int)");
+      cn->Execute("CREATE TABLE Zonas (Id int PRIMARY KEY, Nome nvarchar(20))");
+      cn->Execute("INSERT INTO Zonas VALUES (1, 'Norte')");
+      cn->Execute("INSERT INTO Clientes VALUES (1, 'Ana', 1)");
+      cn->Execute("INSERT INTO Clientes VALUES (2, 'Rui', 2)");
+      cn->Execute("CREATE VIEW ClientesZona AS SELECT C.Nome, Z.Nome AS Zona FROM dbo.Clientes AS C"
+                  " INNER JOIN [Loja d'Ana]..Zonas AS Z ON Z.Id = C.Zona"
+                  " WHERE C.Id IN (SELECT Id FROM Clientes)");
+      // a view over another database would not open where its file is opened alone
+      expectError(*cn, "CREATE VIEW Moradas AS SELECT Id FROM Vizinha..Moradas", 4512);
+    }
+    auto cn = qxtest::connect();
+    cn->Execute("EXEC sp_detach_db N'Loja d''Ana', 'true'");
+    QVERIFY(!journalLeft(data));
+    cn->Execute(QString("EXEC sp_attach_db @dbname = N'Loja Nova', @filename1 = %1, @filename2 = %2")
+                    .arg(literal(data), literal(m_here + "/Loja d'Ana_log.ldf")));
+    QCOMPARE(qxtest::rows(*cn, "SELECT Nome, Zona FROM [Loja Nova]..ClientesZona"), QStringList{"Ana|Norte"});
+  }
+
   void dataFileAloneGetsALogFile() {
     // a data file without its log: the database it holds is attached with a new log beside it
     const QString data = embedded::admin::createDatabase(qxtest::kServer, "Solto", m_here);
