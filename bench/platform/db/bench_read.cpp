@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -20,6 +20,14 @@
 namespace {
 
 constexpr int kRows = 1000000;
+
+// Processor time of this thread in milliseconds: what the reading costs, whatever else the
+// machine runs meanwhile.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 const char* kQuery = "SELECT Id, Nome, Preco, Quantidade, Data FROM Artigos";
 
 // The driver read directly: what a program on the bare ODBC API does with each row.
@@ -33,26 +41,26 @@ double readDirect(const QString& cs, double& checksum) {
   SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(cs.utf16())), SQL_NTS, nullptr, 0,
                     nullptr, SQL_DRIVER_NOPROMPT);
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-  QElapsedTimer t;
-  t.start();
+  const double start = cpuMs();
   const QString q = QString::fromLatin1(kQuery);
   SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(q.utf16())), SQL_NTS);
   long rows = 0;
+  // Fixed-size columns bound, the text read with SQLGetData: a careful program's loop.
+  SQLINTEGER id = 0, qty = 0;
+  double price = 0;
+  SQL_TIMESTAMP_STRUCT ts{};
+  SQLLEN indId, indPrice, indQty, indTs, ind;
+  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &indId);
+  SQLBindCol(st, 3, SQL_C_DOUBLE, &price, 0, &indPrice);
+  SQLBindCol(st, 4, SQL_C_SLONG, &qty, 0, &indQty);
+  SQLBindCol(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indTs);
   while (SQLFetch(st) == SQL_SUCCESS) {
-    SQLINTEGER id = 0, qty = 0;
-    double price = 0;
     SQLWCHAR name[256];
-    SQL_TIMESTAMP_STRUCT ts{};
-    SQLLEN ind;
-    SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind);
     SQLGetData(st, 2, SQL_C_WCHAR, name, sizeof name, &ind);
-    SQLGetData(st, 3, SQL_C_DOUBLE, &price, 0, &ind);
-    SQLGetData(st, 4, SQL_C_SLONG, &qty, 0, &ind);
-    SQLGetData(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind);
     checksum += id + price + qty + ts.day + double(ind > 0 ? name[0] : 0);
     ++rows;
   }
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const double ms = cpuMs() - start;
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   SQLDisconnect(dbc);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -64,8 +72,7 @@ double readDirect(const QString& cs, double& checksum) {
 double readLayer(const QString& cs, double& checksum) {
   qx::db::Connection cn;
   cn.Open(cs);
-  QElapsedTimer t;
-  t.start();
+  const double start = cpuMs();
   qx::db::Recordset rs;
   rs.Open(QString::fromLatin1(kQuery), cn, qx::db::adOpenForwardOnly, qx::db::adLockReadOnly);
   long rows = 0;
@@ -75,7 +82,7 @@ double readLayer(const QString& cs, double& checksum) {
                 rs.Fields(4).Value().toDateTime().date().day() + double(name.isEmpty() ? 0 : name[0].unicode());
     ++rows;
   }
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const double ms = cpuMs() - start;
   if (rows != kRows) std::fprintf(stderr, "recordset read gave %ld rows\n", rows);
   return ms;
 }
@@ -92,7 +99,7 @@ int main(int argc, char** argv) {
   QFile(dir.filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
   qputenv("ODBCSYSINI", dir.path().toUtf8());
   qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
-  const QString cs = QStringLiteral("DRIVER=SQLite3;Database=%1").arg(dir.filePath(QStringLiteral("bench.db")));
+  const QString cs = QStringLiteral("DRIVER=SQLite3;Database=%1;StepAPI=1").arg(dir.filePath(QStringLiteral("bench.db")));
 
   {
     qx::db::Connection cn;
@@ -106,14 +113,14 @@ int main(int argc, char** argv) {
 
   // Alternate the two readers and keep the best time of each.
   double direct = 1e300, layer = 1e300, c1 = 0, c2 = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     direct = std::min(direct, readDirect(cs, c1));
     layer = std::min(layer, readLayer(cs, c2));
   }
   if (c1 != c2) std::fprintf(stderr, "checksums differ: %f %f\n", c1, c2);
   std::printf("db_read: %d rows x 5 columns, forward-only\n", kRows);
-  std::printf("  ODBC driver read directly: %8.1f ms\n", direct);
-  std::printf("  through Recordset:         %8.1f ms\n", layer);
+  std::printf("  ODBC driver read directly: %8.1f ms of processor time\n", direct);
+  std::printf("  through Recordset:         %8.1f ms of processor time\n", layer);
   std::printf("  ratio %.2f (the layer adds %.0f %%; target below 30 %%)\n", layer / direct, (layer / direct - 1) * 100);
   return 0;
 }

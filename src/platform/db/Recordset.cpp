@@ -324,9 +324,8 @@ void Recordset::Close() {
   closeQuietly();
 }
 
-bool Recordset::fetchOne() {
+bool Recordset::fetchInto(Row& row) {
   if (!m_pending) return false;
-  Row row;
   bool got = false;
   try {
     got = m_result->fetch(row.values);
@@ -339,7 +338,14 @@ bool Recordset::fetchOne() {
     if (m_cn) m_cn->collectInfoMessages();
     return false;
   }
-  row.original = row.values;
+  // The values as read are kept apart only where they can change.
+  if (updatable()) row.original = row.values;
+  return true;
+}
+
+bool Recordset::fetchOne() {
+  Row row;
+  if (!fetchInto(row)) return false;
   m_rows.push_back(std::move(row));
   return true;
 }
@@ -348,7 +354,21 @@ bool Recordset::ensureRow(long index) {
   if (index < m_base) return false;
   while (index - m_base >= long(m_rows.size()) && m_pending) {
     if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
-      // Forward-only keeps only the row it stands on.
+      // Forward-only keeps only the row it stands on; a read-only one reads into the same row.
+      if (m_rows.size() == 1 && !updatable()) {
+        bool got = false;
+        try {
+          got = fetchInto(m_rows.front());
+        } catch (const Error&) {
+          // A row read halfway is no row: none is left to move back to.
+          m_rows.clear();
+          ++m_base;
+          throw;
+        }
+        if (!got) break;
+        ++m_base;
+        continue;
+      }
       m_base += long(m_rows.size());
       m_rows.clear();
     }
@@ -501,7 +521,8 @@ QVariant Recordset::currentValue(int column) const {
 
 QVariant Recordset::currentOriginal(int column) const {
   requireOpen();
-  return currentRow().original.value(column);
+  const Row& row = currentRow();
+  return (row.original.isEmpty() ? row.values : row.original).value(column);
 }
 
 void Recordset::setCurrentValue(int column, const QVariant& v) {

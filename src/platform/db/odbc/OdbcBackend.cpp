@@ -221,6 +221,24 @@ QVariant parseDateText(const QString& s, Kind kind) {
   return QDateTime(d, tm, Qt::UTC);
 }
 
+// A wall-clock date and time without a zone look-up (days from the civil date, Howard Hinnant's
+// formula): the fetch loop builds one per row and date column. What is no date (a driver passing
+// on "2023-02-30" from a text column) stays invalid, as QDate makes it.
+QDateTime wallClock(int y, unsigned m, unsigned d, unsigned hh, unsigned mm, unsigned ss, unsigned ms) {
+  if (!QDate::isValid(y, int(m), int(d)) || y < 1 || hh > 23 || mm > 59 || ss > 59 || ms > 999)
+    return QDateTime(QDate(y, int(m), int(d)), QTime(int(hh), int(mm), int(ss), int(ms)), Qt::UTC);
+  y -= m <= 2;
+  const qint64 era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = unsigned(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const qint64 days = era * 146097 + qint64(doe) - 719468;
+  return QDateTime::fromMSecsSinceEpoch(((days * 24 + hh) * 60 + mm) * 60000 + qint64(ss) * 1000 + ms, Qt::UTC);
+}
+
+// Set by tests: read as a driver that serves SQLGetData only after the last bound column.
+bool g_leadingColumnsOnly = false;
+
 class OdbcConnection;
 
 // ---- one executed statement --------------------------------------------------------------------
@@ -271,6 +289,21 @@ private:
   std::vector<Param> m_params;
   QList<ColumnInfo> m_columns;
   std::vector<Kind> m_kinds;
+  // Fixed-size columns are bound: their values arrive with SQLFetch. Text and binary columns are
+  // read whole with SQLGetData.
+  struct Bound {
+    union {
+      SQLINTEGER i;
+      SQLBIGINT b;
+      double d;
+      SQL_TIMESTAMP_STRUCT ts;
+      SQL_DATE_STRUCT date;
+      SQL_TIME_STRUCT time;
+    } v{};
+    SQLLEN ind = 0;
+    bool bound = false;
+  };
+  std::vector<Bound> m_bound;
   bool m_rows = false;
   bool m_atEnd = false;
   bool m_advanced = false;  // the driver already stands on the next result
@@ -303,6 +336,7 @@ public:
   QStringList keyColumns(const QString& catalog, const QString& table) override;
   QVariant lastIdentity() override;
   bool allowsConcurrentResults() const override { return m_concurrent; }
+  bool getDataAnyColumn() const { return m_anyColumn; }
 
   // For statements.
   void collectInfo(SQLSMALLINT type, SQLHANDLE h);
@@ -320,6 +354,7 @@ private:
   SQLHDBC m_dbc = SQL_NULL_HDBC;
   Dialect m_dialect = Dialect::Other;
   bool m_concurrent = false;
+  bool m_anyColumn = false;  // SQLGetData works on any unbound column, not only after the bound ones
   int m_level = 0;
   QList<Error> m_info;
   std::vector<OdbcStatement*> m_statements;
@@ -437,6 +472,7 @@ void OdbcStatement::describe() {
   m_columns.clear();
   m_kinds.clear();
   m_atEnd = false;
+  SQLFreeStmt(m_h, SQL_UNBIND);
   SQLSMALLINT n = 0;
   check(SQLNumResultCols(m_h, &n));
   m_rows = n > 0;
@@ -490,6 +526,31 @@ void OdbcStatement::describe() {
     }
     m_columns.append(ci);
     m_kinds.push_back(kindOf(ci.type, sqlType));
+  }
+  // Fixed-size columns are bound. A driver without SQL_GD_ANY_COLUMN (Microsoft's own) reads
+  // unbound columns only after the last bound one, so there binding stops at the first column that
+  // must be read with SQLGetData.
+  m_bound.assign(m_kinds.size(), Bound());
+  const bool anyColumn = m_cn->getDataAnyColumn() && !g_leadingColumnsOnly;
+  for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(m_kinds.size()); ++c) {
+    Bound& b = m_bound[c - 1];
+    SQLSMALLINT ctype = 0;
+    SQLLEN size = 0;
+    switch (m_kinds[c - 1]) {
+      case Kind::Int: case Kind::Bool: ctype = SQL_C_SLONG; size = sizeof b.v.i; break;
+      case Kind::BigInt: ctype = SQL_C_SBIGINT; size = sizeof b.v.b; break;
+      case Kind::Double: ctype = SQL_C_DOUBLE; size = sizeof b.v.d; break;
+      case Kind::Timestamp: ctype = SQL_C_TYPE_TIMESTAMP; size = sizeof b.v.ts; break;
+      case Kind::Date: ctype = SQL_C_TYPE_DATE; size = sizeof b.v.date; break;
+      case Kind::Time: ctype = SQL_C_TYPE_TIME; size = sizeof b.v.time; break;
+      default: break;
+    }
+    if (ctype == 0) {
+      if (!anyColumn) break;
+      continue;
+    }
+    b.bound = SQL_SUCCEEDED(SQLBindCol(m_h, c, ctype, &b.v, size, &b.ind));
+    if (!b.bound && !anyColumn) break;
   }
 }
 
@@ -569,60 +630,81 @@ bool OdbcStatement::fetch(QVariantList& row) {
     return false;
   }
   check(rc);
-  row.clear();
-  row.reserve(m_columns.size());
+  // The row's values are written in place: a row list the caller reuses keeps its storage.
+  if (row.size() != m_columns.size()) row.resize(m_columns.size());
+  QVariant* out = row.data();
   for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(m_columns.size()); ++c) {
+    QVariant& value = out[c - 1];
+    const Bound& b = m_bound[c - 1];
+    if (b.bound) {
+      if (b.ind == SQL_NULL_DATA) {
+        value = QVariant();
+        continue;
+      }
+      switch (m_kinds[c - 1]) {
+        case Kind::Int: value = QVariant(int(b.v.i)); break;
+        case Kind::Bool: value = QVariant(b.v.i != 0); break;
+        case Kind::BigInt: value = QVariant(qlonglong(b.v.b)); break;
+        case Kind::Double: value = QVariant(b.v.d); break;
+        case Kind::Timestamp:
+          value = wallClock(b.v.ts.year, b.v.ts.month, b.v.ts.day, b.v.ts.hour, b.v.ts.minute, b.v.ts.second,
+                            b.v.ts.fraction / 1000000u);
+          break;
+        case Kind::Date: value = QVariant(QDate(b.v.date.year, b.v.date.month, b.v.date.day)); break;
+        case Kind::Time: value = QVariant(QTime(b.v.time.hour, b.v.time.minute, b.v.time.second)); break;
+        default: value = QVariant(); break;
+      }
+      continue;
+    }
     SQLLEN ind = 0;
     switch (m_kinds[c - 1]) {
       case Kind::Int:
       case Kind::Bool: {
         SQLINTEGER v = 0;
         check(SQLGetData(m_h, c, SQL_C_SLONG, &v, 0, &ind));
-        if (ind == SQL_NULL_DATA) row.append(QVariant());
-        else if (m_kinds[c - 1] == Kind::Bool) row.append(QVariant(v != 0));
-        else row.append(QVariant(int(v)));
+        if (ind == SQL_NULL_DATA) value = QVariant();
+        else if (m_kinds[c - 1] == Kind::Bool) value = QVariant(v != 0);
+        else value = QVariant(int(v));
         break;
       }
       case Kind::BigInt: {
         SQLBIGINT v = 0;
         check(SQLGetData(m_h, c, SQL_C_SBIGINT, &v, 0, &ind));
-        row.append(ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v)));
+        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
         break;
       }
       case Kind::Double: {
         double v = 0;
         check(SQLGetData(m_h, c, SQL_C_DOUBLE, &v, 0, &ind));
-        row.append(ind == SQL_NULL_DATA ? QVariant() : QVariant(v));
+        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
         break;
       }
       case Kind::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};
         check(SQLGetData(m_h, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind));
-        if (ind == SQL_NULL_DATA) row.append(QVariant());
-        else
-          row.append(QDateTime(QDate(ts.year, ts.month, ts.day),
-                               QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u)), Qt::UTC));
+        if (ind == SQL_NULL_DATA) value = QVariant();
+        else value = wallClock(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, ts.fraction / 1000000u);
         break;
       }
       case Kind::Date: {
         SQL_DATE_STRUCT d{};
         check(SQLGetData(m_h, c, SQL_C_TYPE_DATE, &d, sizeof d, &ind));
-        row.append(ind == SQL_NULL_DATA ? QVariant() : QVariant(QDate(d.year, d.month, d.day)));
+        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(QDate(d.year, d.month, d.day));
         break;
       }
       case Kind::Time: {
         SQL_TIME_STRUCT t{};
         check(SQLGetData(m_h, c, SQL_C_TYPE_TIME, &t, sizeof t, &ind));
-        row.append(ind == SQL_NULL_DATA ? QVariant() : QVariant(QTime(t.hour, t.minute, t.second)));
+        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(QTime(t.hour, t.minute, t.second));
         break;
       }
-      case Kind::Binary: row.append(readBinary(c)); break;
-      case Kind::Text: row.append(readText(c)); break;
+      case Kind::Binary: value = readBinary(c); break;
+      case Kind::Text: value = readText(c); break;
       case Kind::TextTimestamp:
       case Kind::TextDate:
       case Kind::TextTime: {
         const QVariant v = readText(c);
-        row.append(v.isValid() ? parseDateText(v.toString(), m_kinds[c - 1]) : v);
+        value = v.isValid() ? parseDateText(v.toString(), m_kinds[c - 1]) : v;
         break;
       }
     }
@@ -728,6 +810,9 @@ void OdbcConnection::open(const ConnectionString& cs, const QString& user, const
   if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_MAX_CONCURRENT_ACTIVITIES, &activities, sizeof activities, nullptr)))
     activities = 1;
   m_concurrent = activities != 1;
+  SQLUINTEGER extensions = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) extensions = 0;
+  m_anyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
   m_level = 0;
 }
 
@@ -923,5 +1008,7 @@ bool isKnownDataSource(const QString& dsn) {
 }
 
 std::unique_ptr<ConnectionBackend> createBackend() { return std::make_unique<OdbcConnection>(); }
+
+void setLeadingColumnsOnly(bool on) { g_leadingColumnsOnly = on; }
 
 } // namespace qx::db::odbc

@@ -12,4 +12,9 @@ bool isKnownDataSource(const QString& dsn);
 // A back end on unixODBC's C API.
 std::unique_ptr<ConnectionBackend> createBackend();
 
+// For tests: statements executed from now on bind and read their columns as for a driver that
+// serves SQLGetData only on columns after the last bound one (as Microsoft's own SQL Server driver
+// does), also where the driver could serve any column.
+void setLeadingColumnsOnly(bool on);
+
 } // namespace qx::db::odbc

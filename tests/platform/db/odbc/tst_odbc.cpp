@@ -149,6 +149,65 @@ private slots:
     QVERIFY(!found.Eof());
   }
 
+  // A forward-only read reuses one row: every row of mixed columns (long ones between fixed-size
+  // ones, NULLs, dates far from 1970) comes whole, also for a driver that reads unbound columns only
+  // after the bound ones.
+  void forwardOnlyReadOfMixedColumns_data() {
+    QTest::addColumn<bool>("leadingOnly");
+    QTest::newRow("any column") << false;
+    QTest::newRow("after the bound ones only") << true;
+  }
+  void forwardOnlyReadOfMixedColumns() {
+    QFETCH(bool, leadingOnly);
+    odbc::setLeadingColumnsOnly(leadingOnly);
+    struct Reset {
+      ~Reset() { odbc::setLeadingColumnsOnly(false); }
+    } reset;
+    Connection cn;
+    cn.Open(m_cs);
+    cn.Execute(QStringLiteral("CREATE TABLE t (id int, nome nvarchar(20), preco float, quando datetime, memo ntext, "
+                              "dia date, activo bit, grande bigint)"));
+    cn.Execute(QStringLiteral("INSERT INTO t VALUES (1, 'Ana', 1.5, '1969-12-31 23:59:59.250', 'nota', '1900-01-01', 1, 9000000000)"));
+    cn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (2)"));
+    cn.Execute(QStringLiteral("INSERT INTO t VALUES (3, 'Conceição', -2.25, '9999-12-31 23:59:59', '', '2024-02-29', 0, -1)"));
+    cn.Execute(QStringLiteral("INSERT INTO t VALUES (4, 'Zé', 0, '1600-02-29 12:00:00', 'fim', '1753-01-01', 1, 0)"));
+    const QList<QVariantList> expected = {
+        {1, QStringLiteral("Ana"), 1.5, QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 250), Qt::UTC),
+         QStringLiteral("nota"), QDate(1900, 1, 1), true, qlonglong(9000000000)},
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {3, QStringLiteral("Conceição"), -2.25, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+         QStringLiteral(""), QDate(2024, 2, 29), false, qlonglong(-1)},
+        {4, QStringLiteral("Zé"), 0.0, QDateTime(QDate(1600, 2, 29), QTime(12, 0), Qt::UTC), QStringLiteral("fim"),
+         QDate(1753, 1, 1), true, qlonglong(0)},
+    };
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM t ORDER BY id"), cn, adOpenForwardOnly, adLockReadOnly);
+    QList<QVariantList> got;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      QVariantList row;
+      for (int c = 0; c < rs.FieldCount(); ++c) {
+        row << rs.Fields(c).Value();
+        QCOMPARE(rs.Fields(c).OriginalValue(), row.last());
+      }
+      got << row;
+    }
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype r = 0; r < got.size(); ++r)
+      for (qsizetype c = 0; c < got[r].size(); ++c)
+        QVERIFY2(got[r][c] == expected[r][c],
+                 qPrintable(QStringLiteral("row %1 column %2: %3").arg(r + 1).arg(c).arg(got[r][c].toString())));
+    // At the end, MoveLast stands on the last row again, whole.
+    rs.MoveLast();
+    QCOMPARE(rs.Fields(QStringLiteral("memo")).Value(), QVariant(QStringLiteral("fim")));
+    QCOMPARE(rs.Fields(QStringLiteral("quando")).Value(), expected.last()[3]);
+
+    // A date the driver passes on from text that names no day stays invalid, not the next month's.
+    cn.Execute(QStringLiteral("UPDATE t SET quando = '2023-02-30 10:00:00' WHERE id = 1"));
+    Recordset bad;
+    bad.Open(QStringLiteral("SELECT quando FROM t WHERE id = 1"), cn);
+    QVERIFY(!bad.Fields(0).Value().toDateTime().isValid());
+  }
+
   // Cursor kinds: forward-only cannot go back and has no count; static and keyset move freely.
   void cursorsAndNavigation() {
     Connection cn;
