@@ -52,7 +52,6 @@ private slots:
     QCOMPARE(log.LogListagem(1, 5, "curto", "M"), qint16(-1));
     executadas.clear();
     const qint16 r = log.LogListagem(1, 5, QString(60, 'x'), "M");
-    QEXPECT_FAIL("", "the embedded server does not yet refuse a text longer than its nvarchar column", Abort);
     QCOMPARE(r, qint16(0));
     QVERIFY(log.Message().startsWith("INFO(001):"));
     QCOMPARE(executadas.filter("INSERT INTO InfoBase").size(), 2);

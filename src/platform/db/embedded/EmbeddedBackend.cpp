@@ -389,6 +389,16 @@ int Session::progress(void* self) { return static_cast<Session*>(self)->timedOut
 int Session::authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char*) {
   auto* s = static_cast<Session*>(self);
   if (s->m_trusted) return SQLITE_OK;
+  // After ALTER TABLE … ADD on a table with CHECK constraints (every text column has one) SQLite
+  // checks the table's rows with quick_check and reloads its schema: its own steps, allowed once
+  // the ALTER TABLE itself was.
+  if (s->m_alterChecked) {
+    const bool schemaTable = (action == SQLITE_READ || action == SQLITE_UPDATE) && a1 &&
+                             qstricmp(a1, "sqlite_master") == 0;
+    const bool quickCheck = (action == SQLITE_READ && a1 && qstricmp(a1, "pragma_quick_check") == 0) ||
+                            (action == SQLITE_PRAGMA && a1 && qstricmp(a1, "quick_check") == 0);
+    if (schemaTable || quickCheck) return SQLITE_OK;
+  }
   switch (action) {
   case SQLITE_ATTACH:
   case SQLITE_DETACH:
@@ -457,6 +467,7 @@ int Session::authorizer(void* self, int action, const char* a1, const char* a2, 
       }
     }
   }
+  if (action == SQLITE_ALTER_TABLE) s->m_alterChecked = true;
   return SQLITE_OK;
 }
 
@@ -519,6 +530,8 @@ Error Session::sqliteError(int rc, const QString& context) {
          return QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls.")
              .arg(m.captured(2), m.captured(1));
        }},
+      {"^CHECK constraint failed: qx_length$", 8152,
+       [](const QRegularExpressionMatch&) { return QStringLiteral("String or binary data would be truncated."); }},
       {"^CHECK constraint failed: (.+)$", 547,
        [](const QRegularExpressionMatch& m) { return QStringLiteral("The statement conflicted with the CHECK constraint \"%1\".").arg(m.captured(1)); }},
       {"^FOREIGN KEY constraint failed$", 547,
@@ -566,6 +579,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
   m_allowed.insert(QStringLiteral("temp"));
   m_denied.clear();
   m_deniedNative = 0;
+  m_alterChecked = false;
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
   if (rc != SQLITE_OK) {

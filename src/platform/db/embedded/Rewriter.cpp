@@ -365,6 +365,19 @@ QString declaredTypeOf(const TypeSpec& t, Dialect d) {
   return t.text();
 }
 
+// The most characters (bytes for binary) a column of this type holds; 0 when it has no limit.
+qint64 lengthLimit(const TypeSpec& t, Dialect d) {
+  if (t.name == QLatin1String("sysname")) return 128;
+  static const QSet<QString> sized = {"char", "varchar", "nchar", "nvarchar", "binary", "varbinary"};
+  const bool accessText = d == Dialect::Access && (t.name == QLatin1String("text") || t.name == QLatin1String("string"));
+  if (!sized.contains(t.name) && !accessText) return 0;
+  // T-SQL's char, varchar … without a length hold one; the desktop engine's hold up to 255.
+  if (t.args.isEmpty()) return d == Dialect::Access ? 0 : 1;
+  bool ok = false;
+  const qint64 n = t.args.first().toLongLong(&ok);
+  return ok && n > 0 ? n : 0;
+}
+
 // ---- the rewriter ---------------------------------------------------------------------------------
 
 struct FunctionSpec {
@@ -1565,6 +1578,13 @@ public:
     out += ' ' + typeText;
     if (!rest.isEmpty()) out += ' ' + rest.join(' ');
     if (textType && !collate) out += QStringLiteral(" COLLATE NOCASE");
+    // A value longer than its column is refused, as SQL Server refuses it ("String or binary data
+    // would be truncated"); blanks at the end of a text do not count, as there.
+    if (const qint64 limit = c.identity ? 0 : lengthLimit(type, d); limit > 0)
+      out += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                 .arg(QLatin1String(kLengthConstraint),
+                      textType ? QStringLiteral("rtrim(%1, ' ')").arg(quoteIdent(c.name)) : quoteIdent(c.name))
+                 .arg(limit);
     c.text = out;
     return c;
   }

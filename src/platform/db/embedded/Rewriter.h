@@ -70,6 +70,10 @@ Translation translate(const Statement& st, RewriteHost& host);
 // Rewrites one expression (a DEFAULT, a SET @var = …, a procedure argument) for SQLite.
 QString translateExpression(const std::vector<Token>& tokens, RewriteHost& host);
 
+// The name of the constraint that holds a text or binary column to its length: SQLite's failure
+// of it is SQL Server's error 8152.
+inline constexpr char kLengthConstraint[] = "qx_length";
+
 // A T-SQL type name as SQLite should declare it (affinity kept right), or empty when unknown.
 QString declaredType(const QString& typeName, Dialect dialect);
 

@@ -167,6 +167,7 @@ struct TrustedScope {
   QString m_denied;             // why the authorizer refused, for the error
   long m_deniedNative = 0;
   bool m_trusted = false;       // the server's own statements
+  bool m_alterChecked = false;  // the statement being prepared is an ALTER TABLE the authorizer allowed
   int m_apiLevel = 0;           // transaction levels opened through BeginTrans
   int m_sqlTranCount = 0;       // BEGIN TRANSACTION written in SQL
   QVariant m_identity;

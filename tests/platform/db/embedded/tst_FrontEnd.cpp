@@ -123,16 +123,17 @@ private slots:
     // DDL
     row("create table with identity and defaults",
         "CREATE TABLE [Layout]( IdLayout int IDENTITY(1,1) NOT NULL, IdForm int NULL CONSTRAINT DF_Layout_IdForm DEFAULT (0), DescLayout nvarchar(25) NULL, TxtLayout image NULL)",
-        "CREATE TABLE \"Vendas\".\"Layout\" (\"IdLayout\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, \"IdForm\" int NULL CONSTRAINT \"DF_Layout_IdForm\" DEFAULT (0), \"DescLayout\" nvarchar(25) NULL COLLATE NOCASE, \"TxtLayout\" image NULL)");
+        "CREATE TABLE \"Vendas\".\"Layout\" (\"IdLayout\" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, \"IdForm\" int NULL CONSTRAINT \"DF_Layout_IdForm\" DEFAULT (0), \"DescLayout\" nvarchar(25) NULL COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"DescLayout\", ' ')) <= 25), \"TxtLayout\" image NULL)");
     row("Int Identity (1,1) PRIMARY KEY",
         " CREATE TABLE Z_N (  IdNecessidade INT Identity (1,1) PRIMARY KEY , Qt Money NULL, DtNecessidade nVarChar (10) NULL , D datetime, G uniqueidentifier, S sysname)",
-        "CREATE TABLE \"Vendas\".\"Z_N\" (\"IdNecessidade\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Qt\" money NULL, \"DtNecessidade\" nvarchar(10) NULL COLLATE NOCASE, \"D\" datetime text, \"G\" uniqueidentifier text, \"S\" nvarchar(128) COLLATE NOCASE)");
+        "CREATE TABLE \"Vendas\".\"Z_N\" (\"IdNecessidade\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Qt\" money NULL, \"DtNecessidade\" nvarchar(10) NULL COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"DtNecessidade\", ' ')) <= 10), \"D\" datetime text, \"G\" uniqueidentifier text, \"S\" nvarchar(128) COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"S\", ' ')) <= 128))");
     row("identity seed", "CREATE TABLE #S (Id Integer Identity(100,1), X int)",
         "CREATE TEMP TABLE \"#S\" (\"Id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"X\" int) ; INSERT OR REPLACE INTO temp.sqlite_sequence (name, seq) VALUES ('#S', 99)");
     row("table key", "CREATE TABLE K ([A] [int] NOT NULL, B nvarchar(5), CONSTRAINT PK_K PRIMARY KEY CLUSTERED (A ASC, B)) ON [PRIMARY]",
-        "CREATE TABLE \"Vendas\".\"K\" (\"A\" int NOT NULL, \"B\" nvarchar(5) COLLATE NOCASE NOT NULL, CONSTRAINT \"PK_K\" PRIMARY KEY (\"A\" ASC, \"B\"))");
+        "CREATE TABLE \"Vendas\".\"K\" (\"A\" int NOT NULL, \"B\" nvarchar(5) COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"B\", ' ')) <= 5) NOT NULL, CONSTRAINT \"PK_K\" PRIMARY KEY (\"A\" ASC, \"B\"))");
     row("alter table add two", "ALTER TABLE Clientes ADD VersaoListagem NVARCHAR(10) NULL, DataListagem NVARCHAR(10) NULL",
-        "ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"VersaoListagem\" nvarchar(10) NULL COLLATE NOCASE ; ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"DataListagem\" nvarchar(10) NULL COLLATE NOCASE");
+        "ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"VersaoListagem\" nvarchar(10) NULL COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"VersaoListagem\", ' ')) <= 10) ; "
+        "ALTER TABLE \"Vendas\".\"Clientes\" ADD COLUMN \"DataListagem\" nvarchar(10) NULL COLLATE NOCASE CONSTRAINT qx_length CHECK (length(rtrim(\"DataListagem\", ' ')) <= 10)");
     row("drop table bracketed", "DROP TABLE [Z_TEMP ANA]", "DROP TABLE \"Vendas\".\"Z_TEMP ANA\"");
     row("create index", "CREATE NONCLUSTERED INDEX IX_Nome ON dbo.Clientes (Nome, Cidade DESC)",
         "CREATE INDEX \"Vendas\".\"IX_Nome\" ON \"Clientes\" (\"Nome\", \"Cidade\" DESC)");
@@ -300,6 +301,64 @@ private slots:
       QCOMPARE(e.NativeError, native);
     }
   }
+
+  // A text or binary value longer than its column is refused with SQL Server's error 8152, on
+  // INSERT and UPDATE alike, and the row stays as it was; blanks at the end of a text do not count.
+  void lengthsAreEnforced_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nvarchar fits") << "nvarchar(5)" << "N'Ação!'" << false;
+    QTest::newRow("nvarchar too long") << "nvarchar(5)" << "N'Conceição'" << true;
+    QTest::newRow("trailing blanks") << "varchar(3)" << "'abc    '" << false;
+    QTest::newRow("char") << "char(2)" << "'abc'" << true;
+    QTest::newRow("no length holds one") << "varchar" << "'ab'" << true;
+    QTest::newRow("sysname") << "sysname" << QStringLiteral("'%1'").arg(QString(129, 'n')) << true;
+    QTest::newRow("varbinary fits") << "varbinary(2)" << "0x0102" << false;
+    QTest::newRow("varbinary too long") << "varbinary(2)" << "0x010203" << true;
+    QTest::newRow("nvarchar(max)") << "nvarchar(max)" << QStringLiteral("'%1'").arg(QString(9000, 'm')) << false;
+  }
+  void lengthsAreEnforced() {
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(bool, refused);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE #L (Id int, C %1 NULL)").arg(type));
+    cn->Execute(QStringLiteral("INSERT INTO #L VALUES (1, NULL)"));
+    for (const QString& sql : {QStringLiteral("INSERT INTO #L VALUES (2, %1)"), QStringLiteral("UPDATE #L SET C = %1 WHERE Id = 1")}) {
+      long native = 0;
+      try {
+        cn->Execute(sql.arg(value));
+      } catch (const Error& e) {
+        native = e.NativeError;
+        QCOMPARE(e.Description, QStringLiteral("String or binary data would be truncated."));
+      }
+      QCOMPARE(native, refused ? 8152L : 0L);
+    }
+    QCOMPARE(qxtest::scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM #L WHERE C IS NULL")).toInt(), refused ? 1 : 0);
+    QCOMPARE(qxtest::scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM #L")).toInt(), refused ? 1 : 2);
+  }
+
+  // A column added later is held to its length too, and such a column can be dropped again.
+  void lengthOfAnAddedColumn() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Medidas (Id int, A nvarchar(4))"));
+    cn->Execute(QStringLiteral("ALTER TABLE Medidas ADD B nvarchar(2) NULL"));
+    // the catalog shows the columns as declared
+    QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE FROM "
+                                              "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Medidas' ORDER BY ORDINAL_POSITION")),
+             (QStringList{"Id|int|NULL|YES", "A|nvarchar|4|YES", "B|nvarchar|2|YES"}));
+    try {
+      cn->Execute(QStringLiteral("INSERT INTO Medidas (Id, A, B) VALUES (1, 'abcd', 'abc')"));
+      QFAIL("no error");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 8152L);
+    }
+    cn->Execute(QStringLiteral("ALTER TABLE Medidas DROP COLUMN A"));
+    cn->Execute(QStringLiteral("INSERT INTO Medidas (Id, B) VALUES (1, 'ab')"));
+    QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT Id, B FROM Medidas")), QStringList{"1|ab"});
+    cn->Execute(QStringLiteral("DROP TABLE Medidas"));
+    }
 
   void variablesLiveForTheirBatch() {
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
