@@ -261,6 +261,69 @@ private slots:
     QCOMPARE(qxtest::scalar(*cn, "SELECT COUNT(*) FROM Longa").toInt(), 3000);
   }
 
+  // Rows edited through a recordset go to the base table the engine names for each column: a
+  // listing's SELECT over two tables writes its aliased column to its own table only; a row changed
+  // meanwhile is not overwritten; AddNew reads back the identity, Delete removes the row.
+  void recordsetWritesToTheBaseTable() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Fam (IdFam int PRIMARY KEY, Descr nvarchar(20))"));
+    cn->Execute(QStringLiteral("CREATE TABLE Art (IdArt int IDENTITY(1,1) PRIMARY KEY, Nome nvarchar(20), IdFam int, Preco money)"));
+    cn->Execute(QStringLiteral("INSERT INTO Fam VALUES (1, 'Ferragens')"));
+    cn->Execute(QStringLiteral("INSERT INTO Art (Nome, IdFam, Preco) VALUES ('Prego', 1, 0.1); "
+                               "INSERT INTO Art (Nome, IdFam, Preco) VALUES ('Parafuso', 1, 0.2)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT A.IdArt, A.Nome AS EDT_TX_NOME, F.Descr FROM Art AS A INNER JOIN Fam F ON F.IdFam = A.IdFam "
+                           "ORDER BY A.IdArt"),
+            *cn, adOpenKeyset, adLockOptimistic);
+    QCOMPARE(rs.Fields(QStringLiteral("EDT_TX_NOME")).Info().baseTable, QStringLiteral("Art"));
+    QCOMPARE(rs.Fields(QStringLiteral("EDT_TX_NOME")).Info().baseColumn, QStringLiteral("Nome"));
+    rs.Fields(QStringLiteral("EDT_TX_NOME")).setValue(QStringLiteral("Prego de aço"));
+    rs.Update();
+    QCOMPARE(qxtest::rows(*cn, "SELECT Nome FROM Art ORDER BY IdArt"), (QStringList{"Prego de aço", "Parafuso"}));
+    QCOMPARE(qxtest::rows(*cn, "SELECT Descr FROM Fam"), QStringList{"Ferragens"});
+
+    // another connection changes the second row before this one writes it
+    auto other = qxtest::connect(QStringLiteral("Vendas"));
+    rs.MoveNext();
+    other->Execute(QStringLiteral("UPDATE Art SET Nome = 'Outro' WHERE IdArt = 2"));
+    rs.Fields(QStringLiteral("EDT_TX_NOME")).setValue(QStringLiteral("Meu"));
+    try {
+      rs.Update();
+      QFAIL("a row changed meanwhile was written");
+    } catch (const Error& e) {
+      QCOMPARE(e.Number, long(Error::RowChanged));
+    }
+    rs.CancelUpdate();
+    QCOMPARE(qxtest::rows(*cn, "SELECT Nome FROM Art WHERE IdArt = 2"), QStringList{"Outro"});
+    rs.Close();
+
+    Recordset one;
+    one.Open(QStringLiteral("SELECT * FROM Art ORDER BY IdArt"), *cn, adOpenKeyset, adLockOptimistic);
+    one.AddNew();
+    one.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Anilha"));
+    one.Fields(QStringLiteral("IdFam")).setValue(1);
+    one.Update();
+    QCOMPARE(one.Value(QStringLiteral("IdArt")).toInt(), 3);
+    one.MoveFirst();
+    one.Delete();
+    one.MoveNext();
+    QCOMPARE(one.Value(QStringLiteral("IdArt")).toInt(), 2);
+    QCOMPARE(qxtest::rows(*cn, "SELECT IdArt, Nome FROM Art ORDER BY IdArt"), (QStringList{"2|Outro", "3|Anilha"}));
+  }
+
+  // One connection reads more databases in turn than SQLite keeps open at once (ten beside
+  // master): the least recently used gives way and is opened again when named.
+  void moreDatabasesThanOpenAtOnce() {
+    auto cn = qxtest::connect();
+    for (int i = 1; i <= 12; ++i) {
+      embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Ano%1").arg(2000 + i));
+      cn->Execute(QStringLiteral("CREATE TABLE Ano%1..Ano (N int); INSERT INTO Ano%1..Ano VALUES (%1)").arg(2000 + i));
+    }
+    for (int round = 0; round < 2; ++round)
+      for (int i = 1; i <= 12; ++i)
+        QCOMPARE(qxtest::scalar(*cn, QStringLiteral("SELECT N FROM [Ano%1]..Ano").arg(2000 + i)).toInt(), 2000 + i);
+  }
+
   void staticRecordsetMovesBothWays() {
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
     cn->Execute(QStringLiteral("CREATE TABLE Nav (Id int)"));
