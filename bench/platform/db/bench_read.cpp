@@ -30,8 +30,9 @@ double cpuMs() {
 }
 const char* kQuery = "SELECT Id, Nome, Preco, Quantidade, Data FROM Artigos";
 
-// The driver read directly: what a program on the bare ODBC API does with each row.
-double readDirect(const QString& cs, double& checksum) {
+// The driver read directly: what a program on the bare ODBC API does with each row, either with
+// SQLGetData for every column or, as a careful program does, with the fixed-size columns bound.
+double readDirect(const QString& cs, double& checksum, bool bound) {
   SQLHENV env;
   SQLHDBC dbc;
   SQLHSTMT st;
@@ -45,18 +46,25 @@ double readDirect(const QString& cs, double& checksum) {
   const QString q = QString::fromLatin1(kQuery);
   SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(q.utf16())), SQL_NTS);
   long rows = 0;
-  // Fixed-size columns bound, the text read with SQLGetData: a careful program's loop.
   SQLINTEGER id = 0, qty = 0;
   double price = 0;
   SQL_TIMESTAMP_STRUCT ts{};
   SQLLEN indId, indPrice, indQty, indTs, ind;
-  SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &indId);
-  SQLBindCol(st, 3, SQL_C_DOUBLE, &price, 0, &indPrice);
-  SQLBindCol(st, 4, SQL_C_SLONG, &qty, 0, &indQty);
-  SQLBindCol(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indTs);
+  if (bound) {
+    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &indId);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &price, 0, &indPrice);
+    SQLBindCol(st, 4, SQL_C_SLONG, &qty, 0, &indQty);
+    SQLBindCol(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indTs);
+  }
   while (SQLFetch(st) == SQL_SUCCESS) {
     SQLWCHAR name[256];
+    if (!bound) SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &indId);
     SQLGetData(st, 2, SQL_C_WCHAR, name, sizeof name, &ind);
+    if (!bound) {
+      SQLGetData(st, 3, SQL_C_DOUBLE, &price, 0, &indPrice);
+      SQLGetData(st, 4, SQL_C_SLONG, &qty, 0, &indQty);
+      SQLGetData(st, 5, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indTs);
+    }
     checksum += id + price + qty + ts.day + double(ind > 0 ? name[0] : 0);
     ++rows;
   }
@@ -111,16 +119,19 @@ int main(int argc, char** argv) {
         "SELECT x, 'Artigo n.º ' || x, x * 0.25, x % 100, '2024-01-02 10:11:12' FROM c").arg(kRows));
   }
 
-  // Alternate the two readers and keep the best time of each.
-  double direct = 1e300, layer = 1e300, c1 = 0, c2 = 0;
+  // Alternate the readers and keep the best time of each.
+  double getData = 1e300, bound = 1e300, layer = 1e300, c0 = 0, c1 = 0, c2 = 0;
   for (int round = 0; round < 5; ++round) {
-    direct = std::min(direct, readDirect(cs, c1));
+    getData = std::min(getData, readDirect(cs, c0, false));
+    bound = std::min(bound, readDirect(cs, c1, true));
     layer = std::min(layer, readLayer(cs, c2));
   }
-  if (c1 != c2) std::fprintf(stderr, "checksums differ: %f %f\n", c1, c2);
-  std::printf("db_read: %d rows x 5 columns, forward-only\n", kRows);
-  std::printf("  ODBC driver read directly: %8.1f ms of processor time\n", direct);
-  std::printf("  through Recordset:         %8.1f ms of processor time\n", layer);
-  std::printf("  ratio %.2f (the layer adds %.0f %%; target below 30 %%)\n", layer / direct, (layer / direct - 1) * 100);
+  if (c0 != c2 || c1 != c2) std::fprintf(stderr, "checksums differ: %f %f %f\n", c0, c1, c2);
+  std::printf("db_read: %d rows x 5 columns, forward-only (best of 5, processor time)\n", kRows);
+  std::printf("  ODBC driver read directly, SQLGetData: %8.1f ms\n", getData);
+  std::printf("  ODBC driver read directly, bound:      %8.1f ms\n", bound);
+  std::printf("  through Recordset:                     %8.1f ms\n", layer);
+  std::printf("  ratio %.2f against the SQLGetData read, %.2f against the bound read (target below 1.30)\n",
+              layer / getData, layer / bound);
   return 0;
 }
