@@ -241,13 +241,12 @@ bool Session::cmdSet(const Statement& st) {
     QString schema;
     if (table.startsWith('#')) schema = QStringLiteral("temp");
     else schema = schemaOf(parts.size() >= 3 && !parts[parts.size() - 3].isEmpty() ? parts[parts.size() - 3] : m_current);
-    QStringList others;
     const QVariant exists = [&] {
       TrustedScope ts(m_trusted);
       return scalar(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE").arg(quoteIdent(schema)), {table});
     }();
     if (!exists.isValid()) throw serverError(208, QStringLiteral("Invalid object name '%1'.").arg(table));
-    if (identityColumn(schema, table, &others).isEmpty())
+    if (identityColumn(schema, table, nullptr).isEmpty())
       throw serverError(8106, QStringLiteral("Table '%1' does not have the identity property. Cannot perform SET operation.").arg(table));
     const QString key = schema + '.' + table;
     if (on) {

@@ -352,19 +352,33 @@ QStringList Session::keyColumns(const QString& catalog, const QString& table) {
 
 QString Session::identityColumn(const QString& schema, const QString& table, QStringList* others) {
   TrustedScope t(m_trusted);
+  // Read from the schema SQLite keeps in memory, by preparing statements and never running them:
+  // a read of the database inside a transaction would make this connection's next write fail at
+  // once, rather than wait, while another connection holds the write lock.
+  const QString target = quoteIdent(schema) + '.' + quoteIdent(table);
+  auto prepares = [&](const QString& sql, sqlite3_stmt** keep) {
+    sqlite3_stmt* st = nullptr;
+    const bool ok = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr) == SQLITE_OK && st;
+    if (ok && keep) *keep = st;
+    else sqlite3_finalize(st);
+    return ok;
+  };
+  sqlite3_stmt* all = nullptr;
+  if (!prepares(QStringLiteral("SELECT * FROM ") + target, &all)) return {};  // the statement itself will say why
   QString identity;
   QStringList cols;
   const QByteArray s = schema.toUtf8(), tb = table.toUtf8();
-  Stmt st(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"));
-  st.bind(1, table).bind(2, schema);
-  while (st.step()) {
-    const QString name = st.text(0);
+  for (int i = 0; i < sqlite3_column_count(all); ++i) {
+    const QString name = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(all, i)));
     int autoinc = 0;
     sqlite3_table_column_metadata(m_db, s.constData(), tb.constData(), name.toUtf8().constData(), nullptr, nullptr,
                                   nullptr, nullptr, &autoinc);
     if (autoinc) identity = name;
-    else cols << name;
+    // a computed column takes no value
+    else if (others && prepares(QStringLiteral("INSERT INTO %1 (%2) VALUES (NULL)").arg(target, quoteIdent(name)), nullptr))
+      cols << name;
   }
+  sqlite3_finalize(all);
   if (others) *others = cols;
   return identity;
 }
@@ -693,8 +707,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
 }
 
 void Session::trackIdentity(const Translation& tr, qint64 changes) {
-  QStringList others;
-  const QString id = identityColumn(tr.insertSchema, tr.insertTable, &others);
+  const QString id = identityColumn(tr.insertSchema, tr.insertTable, nullptr);
   if (id.isEmpty() || changes <= 0) {
     m_identity = QVariant();
     return;

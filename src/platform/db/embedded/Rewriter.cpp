@@ -1312,8 +1312,9 @@ public:
     if (kwAt(s, j, "WITH") && j + 1 < s.size() && isHintGroup(s[j + 1])) s.erase(s.begin() + j, s.begin() + j + 2);
     QString identity;
     QStringList others;
-    if (d == Dialect::TSql && !p.last().startsWith('#')) identity = h.identityColumn(tr.insertSchema, tr.insertTable, &others);
-    else if (p.last().startsWith('#')) identity = h.identityColumn(QStringLiteral("temp"), tr.insertTable, &others);
+    QStringList* othersWanted = isGroup(s, j) ? nullptr : &others;  // only an INSERT without a column list needs them
+    if (d == Dialect::TSql && !p.last().startsWith('#')) identity = h.identityColumn(tr.insertSchema, tr.insertTable, othersWanted);
+    else if (p.last().startsWith('#')) identity = h.identityColumn(QStringLiteral("temp"), tr.insertTable, othersWanted);
     const bool identityOn = !identity.isEmpty() && h.identityInsert(tr.insertSchema, tr.insertTable);
     if (isGroup(s, j)) {
       s[j].noExpr = true;

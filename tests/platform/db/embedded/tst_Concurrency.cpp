@@ -55,10 +55,15 @@ private slots:
     QString firstFailure;
     std::mutex m;
     auto writer = [&](const QString& who) {
+      QString step = QStringLiteral("open");
       try {
         auto b = backend();
-        for (int i = 0; i < 200; ++i) run(*b, QString("INSERT INTO W (Quem, N) VALUES ('%1', %2)").arg(who).arg(i));
+        for (int i = 0; i < 200; ++i) {
+          step = QStringLiteral("insert %1").arg(i);
+          run(*b, QString("INSERT INTO W (Quem, N) VALUES ('%1', %2)").arg(who).arg(i));
+        }
         for (int i = 0; i < 40; ++i) {
+          step = QStringLiteral("transaction %1").arg(i);
           b->beginTrans(1);
           run(*b, QString("INSERT INTO W (Quem, N) VALUES ('%1', -1)").arg(who));
           run(*b, QString("UPDATE W SET N = N + 1000 WHERE Id = %1").arg(b->lastIdentity().toLongLong()));
@@ -67,7 +72,7 @@ private slots:
       } catch (const Error& e) {
         ++failures;
         std::lock_guard<std::mutex> lock(m);
-        if (firstFailure.isEmpty()) firstFailure = e.Description;
+        if (firstFailure.isEmpty()) firstFailure = who + QStringLiteral(", ") + step + QStringLiteral(": ") + e.Description;
       }
     };
     std::thread a(writer, "A"), b(writer, "B");
@@ -161,6 +166,33 @@ private slots:
     waiter->commitTrans(1);
     QCOMPARE(first(*waiter, "SELECT COUNT(*) FROM W WHERE Quem IN ('H', 'E')").toInt(), 2);
     run(*waiter, "DELETE FROM W WHERE Quem IN ('H', 'E')");
+  }
+
+  // Inside a nested level, where the transaction cannot be begun again, the first INSERT still
+  // waits for another's write lock: the server's own look at the table (its identity column) reads
+  // nothing of the database.
+  void insertInANestedLevelWaitsForTheWriteLock() {
+    auto holder = backend();
+    holder->beginTrans(1);
+    run(*holder, "UPDATE L SET Valor = 5 WHERE Id = 1");
+    std::thread release([&] {
+      QThread::msleep(500);
+      holder->commitTrans(1);
+    });
+    auto waiter = backend(10);
+    waiter->beginTrans(1);
+    waiter->beginTrans(2);
+    try {
+      run(*waiter, "INSERT INTO W (Quem, N) VALUES ('C', 1)");
+      run(*waiter, "INSERT INTO W VALUES ('C', 2)");
+      waiter->commitTrans(2);
+      waiter->commitTrans(1);
+    } catch (const Error& e) {
+      release.join();
+      QFAIL(qPrintable(e.Description));
+    }
+    release.join();
+    QCOMPARE(first(*waiter, "SELECT COUNT(*) FROM W WHERE Quem = 'C'").toInt(), 2);
   }
 
   void transactionThatReadsOldDataIsTheVictim() {
