@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "platform/db/embedded/Admin.h"
 #include "platform/db/embedded/Backup.h"
 #include "platform/db/embedded/ServerError.h"
 #include "platform/db/embedded/Session.h"
@@ -170,7 +171,22 @@ bool Session::runNative(const Statement& st, const QVariantList& params, BatchRe
   if (k == QLatin1String("BACKUP")) return cmdBackup(st, params);
   if (k == QLatin1String("RESTORE")) return cmdRestore(st, params, out);
   if (k == QLatin1String("ALTER")) return cmdAlterDatabase(st);
+  if (k == QLatin1String("CREATE")) return cmdCreateDatabase(st);
   throw unsupported(QStringLiteral("%1 DATABASE").arg(k));
+}
+
+// CREATE DATABASE name: an empty database with its data and log files in the server's data folder,
+// as the admin tool creates one. Where its files go is the server's choice here.
+bool Session::cmdCreateDatabase(const Statement& st) {
+  const Tokens& t = st.tokens;
+  if (t.size() < 3 || !(t[2].kind == Token::Word || t[2].kind == Token::QuotedId)) throw syntax(shownAt(t, 2));
+  if (t.size() > 3) throw unsupported(QStringLiteral("CREATE DATABASE … %1").arg(shownAt(t, 3).toUpper()));
+  if (inTransaction()) throw serverError(226, QStringLiteral("CREATE DATABASE statement not allowed within multi-statement transaction."));
+  static const QStringList reserved = {"master", "model", "msdb", "tempdb"};
+  if (reserved.contains(t[2].text.trimmed(), Qt::CaseInsensitive))
+    throw serverError(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(t[2].text));
+  admin::createDatabase(m_server->name(), t[2].text);
+  return false;
 }
 
 QVariant Session::evaluate(const Tokens& tokens, const QVariantList& params) {

@@ -143,6 +143,7 @@ struct TrustedScope {
   bool cmdBackup(const Statement& st, const QVariantList& params);
   bool cmdRestore(const Statement& st, const QVariantList& params, BatchResult& out);
   bool cmdAlterDatabase(const Statement& st);
+  bool cmdCreateDatabase(const Statement& st);
   bool cmdPrint(const Statement& st, const QVariantList& params);
   bool cmdRaiserror(const Statement& st, const QVariantList& params);
   QVariant evaluate(const std::vector<Token>& tokens, const QVariantList& params);

@@ -133,6 +133,23 @@ private slots:
     QCOMPARE(qxtest::rows(*cn, "SELECT Nome, Zona FROM [Loja Nova]..ClientesZona"), QStringList{"Ana|Norte"});
   }
 
+  void createdThroughTheConnection() {
+    auto cn = qxtest::connect();
+    cn->Execute("CREATE DATABASE [Nova d'Ana]");
+    QVERIFY(catalog().join(' ').contains("Nova d'Ana|1|"));
+    QVERIFY(catalog().join(' ').contains("Nova d'Ana|2|"));
+    auto nova = qxtest::connect("Nova d'Ana");
+    nova->Execute("CREATE TABLE T (Id int)");
+    nova->Execute("INSERT INTO T VALUES (7)");
+    QCOMPARE(qxtest::rows(*cn, "SELECT Id FROM [Nova d'Ana]..T"), QStringList{"7"});
+    expectError(*cn, "CREATE DATABASE [Nova d'Ana]", 1801);
+    expectError(*cn, "CREATE DATABASE tempdb", 1801);
+    cn->BeginTrans();
+    expectError(*cn, "CREATE DATABASE Outra", 226);
+    cn->RollbackTrans();
+    QVERIFY(!catalog().join(' ').contains("Outra"));
+  }
+
   void dataFileAloneGetsALogFile() {
     // a data file without its log: the database it holds is attached with a new log beside it
     const QString data = embedded::admin::createDatabase(qxtest::kServer, "Solto", m_here);

@@ -186,7 +186,7 @@ private slots:
     row("BACKUP LOG Vendas TO DISK = '/tmp/x.bak'", "BACKUP LOG");
     row("RESTORE LOG Vendas FROM DISK = '/tmp/x.bak'", "RESTORE LOG não é suportado");
     row("SET ROWCOUNT 5", "SET ROWCOUNT não é suportado");
-    row("CREATE DATABASE Nova", "CREATE DATABASE não é suportado");
+    row("CREATE DATABASE Nova ON (NAME = Nova, FILENAME = '/tmp/nova.mdf')", "CREATE DATABASE … ON não é suportado");
     row("ATTACH DATABASE '/tmp/x' AS x", "Could not find stored procedure 'ATTACH'.");
     row("PRAGMA journal_mode", "Could not find stored procedure 'PRAGMA'.");
     row("SELECT * FROM Clientes WHERE Nome = 'a", "Unclosed quotation mark");
