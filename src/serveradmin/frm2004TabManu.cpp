@@ -116,14 +116,8 @@ frm2004TabManu::frm2004TabManu(QWidget* owner) : QDialog(OwnerOrMainWindow(owner
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-frm2004TabManu::~frm2004TabManu() {
-  if (m_ligacao) {
-    try {
-      m_ligacao->Close();
-    } catch (const std::exception&) {
-    }
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frm2004TabManu::~frm2004TabManu() = default;
 
 void frm2004TabManu::showEvent(QShowEvent* event) {
   if (!m_carregada) Form_Load();

@@ -149,14 +149,8 @@ frmAttachSerie::frmAttachSerie(QWidget* parent) : QWidget(parent) {
   connect(CancelButton, &QPushButton::clicked, this, &frmAttachSerie::fechar);
 }
 
-frmAttachSerie::~frmAttachSerie() {
-  if (m_ligacao) {
-    try {
-      m_ligacao->Close();
-    } catch (const std::exception&) {
-    }
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frmAttachSerie::~frmAttachSerie() = default;
 
 void frmAttachSerie::showEvent(QShowEvent* event) {
   if (!m_carregada) Form_Load();

@@ -137,14 +137,8 @@ frmBDPath::frmBDPath(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   }
 }
 
-frmBDPath::~frmBDPath() {
-  if (m_ligacao) {
-    try {
-      m_ligacao->Close();
-    } catch (const std::exception&) {
-    }
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frmBDPath::~frmBDPath() = default;
 
 void frmBDPath::actualizarOK() { OKButton->setEnabled(ListaBD->count() > 0 && m_ficheiroEscolhido); }
 

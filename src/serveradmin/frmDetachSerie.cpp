@@ -137,14 +137,8 @@ frmDetachSerie::frmDetachSerie(QWidget* parent) : QWidget(parent) {
   });
 }
 
-frmDetachSerie::~frmDetachSerie() {
-  if (m_ligacao) {
-    try {
-      m_ligacao->Close();
-    } catch (const std::exception&) {
-    }
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frmDetachSerie::~frmDetachSerie() = default;
 
 void frmDetachSerie::showEvent(QShowEvent* event) {
   if (!m_carregada) Form_Load();

@@ -142,14 +142,8 @@ frmInfoDB::frmInfoDB(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-frmInfoDB::~frmInfoDB() {
-  if (m_ligacao) {
-    try {
-      m_ligacao->Close();
-    } catch (const std::exception&) {
-    }
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frmInfoDB::~frmInfoDB() = default;
 
 void frmInfoDB::showEvent(QShowEvent* event) {
   if (!m_carregada) Form_Load();

@@ -322,11 +322,6 @@ frmListaBD::frmListaBD(QWidget* parent) : QWidget(parent) {
 
 frmListaBD::~frmListaBD() {
   if (s_instancia == this) s_instancia = nullptr;
-  try {
-    if (m_adoCn && m_adoCn->State() == qx::db::adStateOpen) m_adoCn->Close();
-  } catch (const std::exception&) {
-    // a connection that cannot close cleanly is dropped all the same
-  }
 }
 
 frmListaBD* frmListaBD::Instancia() { return s_instancia.data(); }

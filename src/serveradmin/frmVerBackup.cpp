@@ -120,13 +120,8 @@ frmVerBackup::frmVerBackup(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-frmVerBackup::~frmVerBackup() {
-  try {
-    if (m_adoCn && m_adoCn->State() == qx::db::adStateOpen) m_adoCn->Close();
-  } catch (...) {
-    // unload ignores a connection that does not close cleanly
-  }
-}
+// The connection closes itself (quietly) as it goes.
+frmVerBackup::~frmVerBackup() = default;
 
 void frmVerBackup::Form_Load() {
   lblNomeBAK->setText(NomeBackup);
