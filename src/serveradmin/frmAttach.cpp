@@ -20,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/desktop/Help.h"
 #include "serveradmin/qx2004ComumSQLDMO.h"
+#include "serveradmin/qx2004ComumAdmSQL.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ void frmAttach::Anexar() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   qx::db::Connection ligacao;
   try {
-    ligacao.setCursorLocation(qx::db::adUseServer);
-    ligacao.setCommandTimeout(Principal::TempoComando);
-    ligacao.setConnectionTimeout(Principal::TempoLigacao);
-    ligacao.Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(ligacao);
     Barra->setMaximum(14);
     Barra->setValue(0);
     Barra->show();

@@ -28,6 +28,7 @@
 #include "platform/vb/RuntimeError.h"
 #include "serveradmin/FicheiroListaBD.h"
 #include "serveradmin/qx2004ComumSQLDMO.h"
+#include "serveradmin/qx2004ComumAdmSQL.h"
 
 namespace {
 
@@ -164,10 +165,7 @@ void frmAttachSerie::Form_Load() {
   bool ligado = false;
   try {
     m_ligacao = std::make_unique<qx::db::Connection>();
-    m_ligacao->setCursorLocation(qx::db::adUseServer);
-    m_ligacao->setCommandTimeout(Principal::TempoComando);
-    m_ligacao->setConnectionTimeout(Principal::TempoLigacao);
-    m_ligacao->Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(*m_ligacao);
     ligado = true;
   } catch (const std::exception&) {
   }

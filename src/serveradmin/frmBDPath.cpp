@@ -23,6 +23,7 @@
 #include "platform/desktop/Help.h"
 #include "platform/vb/RuntimeError.h"
 #include "serveradmin/FicheiroListaBD.h"
+#include "serveradmin/qx2004ComumAdmSQL.h"
 
 namespace {
 
@@ -119,10 +120,7 @@ frmBDPath::frmBDPath(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   bool ligado = false;
   try {
     m_ligacao = std::make_unique<qx::db::Connection>();
-    m_ligacao->setCursorLocation(qx::db::adUseServer);
-    m_ligacao->setCommandTimeout(Principal::TempoComando);
-    m_ligacao->setConnectionTimeout(Principal::TempoLigacao);
-    m_ligacao->Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(*m_ligacao);
     ligado = true;
   } catch (const std::exception&) {
   }

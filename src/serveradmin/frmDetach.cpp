@@ -19,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/ImageList.h"
+#include "serveradmin/qx2004ComumAdmSQL.h"
 
 frmDetach::frmDetach(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   setObjectName(QStringLiteral("frmDetach"));
@@ -128,10 +129,7 @@ void frmDetach::Executar() {
   qx::db::Connection ligacao;
   bool aberta = false;
   try {
-    ligacao.setCursorLocation(qx::db::adUseServer);
-    ligacao.setCommandTimeout(Principal::TempoComando);
-    ligacao.setConnectionTimeout(Principal::TempoLigacao);
-    ligacao.Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(ligacao);
     aberta = true;
     frMsg->show();
     frMsg->repaint();

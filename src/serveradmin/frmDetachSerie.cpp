@@ -152,10 +152,7 @@ bool frmDetachSerie::abrirLigacao() {
   }
   try {
     m_ligacao = std::make_unique<qx::db::Connection>();
-    m_ligacao->setCursorLocation(qx::db::adUseServer);
-    m_ligacao->setCommandTimeout(Principal::TempoComando);
-    m_ligacao->setConnectionTimeout(Principal::TempoLigacao);
-    m_ligacao->Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(*m_ligacao);
     return true;
   } catch (const std::exception&) {
     return false;

@@ -154,10 +154,7 @@ bool frmInfoDB::abrirLigacao() {
   try {
     if (m_ligacao && m_ligacao->State() == qx::db::adStateOpen) m_ligacao->Close();
     m_ligacao = std::make_unique<qx::db::Connection>();
-    m_ligacao->setCursorLocation(qx::db::adUseServer);
-    m_ligacao->setCommandTimeout(Principal::TempoComando);
-    m_ligacao->setConnectionTimeout(Principal::TempoLigacao);
-    m_ligacao->Open(Principal::StrLigacao);
+    qx2004ComumAdmSQL::AbrirLigacao(*m_ligacao);
     return true;
   } catch (const std::exception&) {
     return false;

@@ -1,5 +1,6 @@
 #include "serveradmin/qx2004ComumAdmSQL.h"
 
+#include "common/Principal.h"
 #include "common/QX2004RotinasBase_SQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -44,6 +45,13 @@ bool FicheirosBD(qx::db::Connection& ligacao, const QString& nomeBD, QString& fi
   }
   rs.Close();
   return contados == 2;
+}
+
+void AbrirLigacao(qx::db::Connection& ligacao) {
+  ligacao.setCursorLocation(qx::db::adUseServer);
+  ligacao.setCommandTimeout(Principal::TempoComando);
+  ligacao.setConnectionTimeout(Principal::TempoLigacao);
+  ligacao.Open(Principal::StrLigacao);
 }
 
 QString Identificador(const QString& nome) {
