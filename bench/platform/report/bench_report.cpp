@@ -11,70 +11,14 @@
 #include <functional>
 #include <tuple>
 
+#include "SampleReports.h"
 #include "platform/report/Export.h"
-#include "platform/report/Report.h"
 
 using namespace qx::report;
 
 namespace {
 
 constexpr int kRows = 10000;
-
-QList<QVariantList> makeRows() {
-  QList<QVariantList> rows;
-  rows.reserve(kRows);
-  for (int i = 0; i < kRows; ++i)
-    rows << QVariantList{QString("Região %1").arg(i / 1000, 2, 10, QChar('0')), QString("Loja %1").arg(i / 100, 3, 10, QChar('0')),
-                         QString("Artigo %1").arg(i), 1.25 * (i % 97), QDate(2024, 1, 1).addDays(i % 365)};
-  return rows;
-}
-
-const QStringList kColumns{"Regiao", "Loja", "Artigo", "Valor", "Data"};
-
-class Listing : public Report {
-public:
-  explicit Listing(const QList<QVariantList>& rows) {
-    addSection(SectionType::ReportHeader, "RH")->setHeight(0);
-    Section* ph = addSection(SectionType::PageHeader, "PH");
-    auto [gh1, gf1] = addGroup("GH1", "GF1");
-    auto [gh2, gf2] = addGroup("GH2", "GF2");
-    Section* detail = addSection(SectionType::Detail, "Detail");
-    Section* pf = addSection(SectionType::PageFooter, "PF");
-    Section* rf = addSection(SectionType::ReportFooter, "RF");
-    ph->setHeight(400);
-    gh1->setDataField("Regiao");
-    gh2->setDataField("Loja");
-    for (Section* s : {gh1, gh2, gf1, gf2, detail, pf, rf}) s->setHeight(270);
-    auto field = [](Section* s, const QString& df, double left, const QString& fmt = {}) {
-      Control* c = s->Controls().Add("Field");
-      c->setDataField(df);
-      c->setLeft(left);
-      c->setWidth(2000);
-      c->setOutputFormat(fmt);
-      c->setProperty("CanGrow", false);
-      return c;
-    };
-    ph->Controls().Add("Label")->setCaption("Listagem de vendas");
-    field(gh1, "Regiao", 0);
-    field(gh2, "Loja", 300);
-    field(detail, "Artigo", 600);
-    field(detail, "Valor", 3000, "#,##0.00");
-    field(detail, "Data", 5500, "dd-MM-yyyy");
-    for (auto [s, group] : {std::pair{gf2, "GH2"}, std::pair{gf1, "GH1"}}) {
-      Control* t = field(s, "Valor", 3000, "#,##0.00");
-      t->setProperty("SummaryType", SummarySubTotal);
-      t->setProperty("SummaryGroup", group);
-    }
-    Control* total = field(rf, "Valor", 3000, "#,##0.00");
-    total->setProperty("SummaryType", SummaryGrandTotal);
-    Control* page = field(pf, "", 0);
-    page->setProperty("SummaryType", SummaryPageCount);
-    page->setProperty("SummaryRunning", RunningAll);
-    Control* pages = field(pf, "", 2500);
-    pages->setProperty("SummaryType", SummaryPageCount);
-    DataControl().setRows(kColumns, rows);
-  }
-};
 
 double bestOf(int runs, const std::function<void()>& f) {
   double best = 1e300;
@@ -93,7 +37,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
-  const QList<QVariantList> rows = makeRows();
+  const QList<QVariantList> rows = samples::salesRows(kRows);
 
   // The reference: fetch every row and format the texts the report prints.
   qsizetype sink = 0;
@@ -107,12 +51,12 @@ int main(int argc, char** argv) {
 
   int pages = 0;
   const double layout = bestOf(3, [&] {
-    Listing r(rows);
+    samples::SalesListing r(rows);
     r.Run();
     pages = r.Pages().Count();
   });
 
-  Listing r(rows);
+  samples::SalesListing r(rows);
   r.Run();
   QTemporaryDir dir;
   const double pdf = bestOf(3, [&] {

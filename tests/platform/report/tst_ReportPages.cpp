@@ -1,0 +1,130 @@
+// The pages of three reports, item by item, against dumps kept beside this test: the sales listing
+// (groups, totals, "page N of M"), the same listing with section handlers, and a listing that keeps
+// its groups together around page breaks, with wrapped texts, lines, boxes, check boxes and a
+// barcode. Any change to what the engine places, where, with which text and style shows here.
+//
+// After a deliberate change of layout, QX_UPDATE_GOLDEN=1 writes the dumps anew.
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+#include "QxTest.h"
+#include "SampleReports.h"
+
+using namespace qx::report;
+
+namespace {
+
+QString num(double v) {
+  QString s = QString::number(v, 'f', 3);
+  if (s == "-0.000") s = "0.000";
+  return s;
+}
+
+QString rect(const QRectF& r) { return QString("%1 %2 %3 %4").arg(num(r.x()), num(r.y()), num(r.width()), num(r.height())); }
+
+QString font(const Font& f) {
+  return QString("%1/%2/%3%4%5%6/%7").arg(f.Name, num(f.Size)).arg(f.Bold).arg(f.Italic).arg(f.Underline).arg(f.Strikethrough).arg(f.Charset);
+}
+
+QString border(const Border& b) {
+  return QString("%1,%2,%3,%4/%5,%6,%7,%8/%9,%10")
+      .arg(b.TopStyle).arg(b.BottomStyle).arg(b.LeftStyle).arg(b.RightStyle)
+      .arg(b.TopColor).arg(b.BottomColor).arg(b.LeftColor).arg(b.RightColor)
+      .arg(b.Shadow).arg(b.ShadowColor);
+}
+
+QString quoted(const QStringList& lines) {
+  QStringList q;
+  for (const QString& l : lines) q << "\"" + QString(l).replace("\\", "\\\\").replace("\"", "\\\"") + "\"";
+  return "[" + q.join(",") + "]";
+}
+
+// Everything a caller can read of a page, one line per item.
+QStringList dump(const Report& r) {
+  QStringList out;
+  for (int p = 0; p < r.Pages().Count(); ++p) {
+    const Page& page = r.Pages().Item(p);
+    out << QString("page %1 %2x%3").arg(p + 1).arg(num(page.Width()), num(page.Height()));
+    for (const PageItem& it : page.items()) {
+      QString line = rect(it.rect) + " " + it.source + " ";
+      switch (it.kind) {
+        case PageItem::Text:
+          line = "T " + line + QString("%1 c%2 a%3 v%4 r%5 %6")
+                                   .arg(font(it.font)).arg(it.color).arg(it.align).arg(it.valign).arg(it.angle).arg(quoted(it.lines));
+          break;
+        case PageItem::Line:
+          line = "L " + line + QString("%1,%2-%3,%4 w%5 s%6 c%7")
+                                   .arg(num(it.x1), num(it.y1), num(it.x2), num(it.y2), num(it.weight)).arg(it.lineStyle).arg(it.color);
+          break;
+        case PageItem::Box:
+          line = "B " + line + QString("f%1 %2 %3").arg(it.filled).arg(it.fill).arg(border(it.border));
+          break;
+        case PageItem::Image:
+          line = "I " + line + QString("%1x%2 m%3 p%4")
+                                   .arg(it.image.width()).arg(it.image.height()).arg(it.sizeMode).arg(it.pictureAlignment);
+          break;
+        case PageItem::Barcode: {
+          const BarcodeSpec& b = it.barcode;
+          line = "C " + line + QString("%1 t%2 h%3 x%4 r%5 %6%7%8%9%10 b%11 a%12,%13 c%14,%15 %16")
+                                   .arg(quoted({b.DATA})).arg(b.BarType).arg(num(b.BarHeight), num(b.DimX)).arg(b.Rotation)
+                                   .arg(b.CheckDigit).arg(b.C39Ascii).arg(b.C128User).arg(b.MatchFrame).arg(b.ShowDesc)
+                                   .arg(b.BevelStyle).arg(b.HoriAlign).arg(b.VertAlign).arg(b.ForeColor).arg(b.BackColor)
+                                   .arg(font(b.font));
+          break;
+        }
+      }
+      out << line;
+    }
+  }
+  return out;
+}
+
+void compareWithGolden(const Report& r, const QString& name) {
+  const QStringList got = dump(r);
+  const QString path = qxtest::sourcePath("golden/" + name + ".txt");
+  if (qEnvironmentVariableIsSet("QX_UPDATE_GOLDEN")) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((got.join('\n') + '\n').toUtf8());
+    return;
+  }
+  QFile f(path);
+  QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable("no golden dump " + path));
+  QStringList want = QString::fromUtf8(f.readAll()).split('\n');
+  if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
+  for (int i = 0; i < qMin(got.size(), want.size()); ++i)
+    if (got[i] != want[i])
+      QFAIL(qPrintable(QString("%1, line %2:\n  got  %3\n  want %4").arg(name).arg(i + 1).arg(got[i], want[i])));
+  QCOMPARE(got.size(), want.size());
+}
+
+} // namespace
+
+class TestReportPages : public QObject {
+  Q_OBJECT
+private slots:
+  void salesListing() {
+    samples::SalesListing r(samples::salesRows(1300));
+    r.Run();
+    QCOMPARE(r.Pages().Count(), 28);
+    compareWithGolden(r, "sales");
+  }
+
+  void listingWithHandlers() {
+    samples::HandlerListing r(samples::salesRows(1300));
+    r.Run();
+    QCOMPARE(r.LayoutPass(), 2);
+    compareWithGolden(r, "handlers");
+  }
+
+  void groupsKeptTogetherAcrossBreaks() {
+    samples::KeptListing r(300);
+    r.Run();
+    compareWithGolden(r, "kept");
+  }
+};
+
+QX_TEST_MAIN(TestReportPages)
+#include "tst_ReportPages.moc"
