@@ -93,24 +93,14 @@ void LayoutEngine::openData() {
     m_columns = dc.m_columns;
   } else if (m_bound) {
     try {
-      if (m_pass > 1 && dc.m_recordset && dc.m_recordset->State() == qx::db::adStateOpen) {
-        // the second pass reads the rows the first one opened
+      const bool open = dc.m_recordset && dc.m_recordset->State() == qx::db::adStateOpen;
+      if (open && (m_pass > 1 || dc.m_openedEarly)) {
+        // the second pass reads the rows the first one opened, the first one those opened for
+        // DataInitialize
       } else {
-        dc.m_recordset.reset();
-        qx::db::Connection* cn = dc.m_connection;
-        if (!cn) {
-          if (dc.m_connectionString.trimmed().isEmpty())
-            raise(ReportError::DataError, QStringLiteral("O relatório não tem ligação à base de dados."));
-          if (!dc.m_ownConnection || dc.m_ownConnection->State() != qx::db::adStateOpen) {
-            dc.m_ownConnection = std::make_unique<qx::db::Connection>();
-            dc.m_ownConnection->Open(dc.m_connectionString);
-          }
-          cn = dc.m_ownConnection.get();
-        }
-        auto rs = std::make_unique<qx::db::Recordset>();
-        rs->Open(dc.m_source, *cn, qx::db::adOpenStatic, qx::db::adLockReadOnly);
-        dc.m_recordset = std::move(rs);
+        dc.Open();
       }
+      dc.m_openedEarly = false;
       for (const auto& c : dc.m_recordset->Columns()) m_columns << c.name;
     } catch (const qx::db::Error& e) {
       dc.m_recordset.reset();

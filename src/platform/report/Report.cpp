@@ -39,6 +39,26 @@ void ReportDataControl::setRows(const QStringList& columns, const QList<QVariant
   m_source.clear();
 }
 
+qx::db::Recordset* ReportDataControl::Open() {
+  m_recordset.reset();
+  m_openedEarly = false;
+  qx::db::Connection* cn = m_connection;
+  if (!cn) {
+    if (m_connectionString.trimmed().isEmpty())
+      raise(ReportError::DataError, QStringLiteral("O relatório não tem ligação à base de dados."));
+    if (!m_ownConnection || m_ownConnection->State() != qx::db::adStateOpen) {
+      m_ownConnection = std::make_unique<qx::db::Connection>();
+      m_ownConnection->Open(m_connectionString);
+    }
+    cn = m_ownConnection.get();
+  }
+  auto rs = std::make_unique<qx::db::Recordset>();
+  rs->Open(m_source, *cn, qx::db::adOpenStatic, qx::db::adLockReadOnly);
+  m_recordset = std::move(rs);
+  m_openedEarly = true;
+  return m_recordset.get();
+}
+
 bool ReportDataControl::hasField(const QString& name) const {
   if (!m_index.isEmpty()) return m_index.contains(name.trimmed().toLower());
   for (const QString& c : m_columns)

@@ -113,6 +113,10 @@ public:
   // The recordset of the SQL source, open from the start of the run (nullptr before, and for
   // caller rows). It is left open after the run.
   qx::db::Recordset* Recordset() const { return m_recordset.get(); }
+  // Opens the recordset of the SQL source now, so that the report's DataInitialize can read its
+  // first record; the first layout pass then reads this recordset instead of running the SQL again.
+  // Throws the data layer's Error (or ReportError without a connection).
+  qx::db::Recordset* Open();
   // The columns of the data, and the value of a column in the current record (the last record
   // after the run). An unknown column throws ReportError (NotFound); no current record, DataError.
   QStringList FieldNames() const { return m_columns; }
@@ -130,6 +134,7 @@ private:
   QStringList m_columns;
   QList<QVariantList> m_rows;
   std::unique_ptr<qx::db::Recordset> m_recordset;
+  bool m_openedEarly = false;
   QVariantList m_current;
   bool m_hasCurrent = false;
   QHash<QString, int> m_index;  // lower-case name -> column

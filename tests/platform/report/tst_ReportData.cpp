@@ -73,6 +73,32 @@ private slots:
     QVERIFY(fromSql.DataControl().hasField("REGIAO"));
   }
 
+  // DataInitialize may open the record set to read its first record; the layout then reads that
+  // record set, not the SQL run a second time, and gives the same pages.
+  void openedForDataInitialize_data() { readsTheRowsOfTheSql_data(); }
+  void openedForDataInitialize() {
+    QFETCH(QString, server);
+    SalesReport fromRows;
+    fromRows.Run();
+    SalesReport r;
+    r.DataControl().setConnection(&connection(server));
+    r.DataControl().setSource("SELECT Regiao, Loja, Valor FROM Vendas ORDER BY Regiao, Loja, Valor");
+    qx::db::Recordset* opened = nullptr;
+    QString first;
+    r.DataInitialize = [&] {
+      opened = r.DataControl().Open();
+      first = opened->Fields("Loja").Value().toString();
+    };
+    r.Run();
+    QCOMPARE(first, QString("Braga"));
+    QVERIFY(opened && r.DataControl().Recordset() == opened);
+    QCOMPARE(fixture::outlines(r), fixture::outlines(fromRows));
+    // without a connection there is nothing to open
+    SalesReport none;
+    none.DataControl().setSource("SELECT 1");
+    QVERIFY_THROWS_EXCEPTION(ReportError, none.DataControl().Open());
+  }
+
   void ownConnectionFromItsString_data() { readsTheRowsOfTheSql_data(); }
   void ownConnectionFromItsString() {
     QFETCH(QString, server);
