@@ -97,7 +97,15 @@ namespace M2013ConfigurarEcra {
 
 // A name already in brackets or qualified by a database ("[Minha Empresa]..Listagens") is left as
 // given: a second pair of brackets would make it a name the server does not know.
-QString QuotarNome(const QString& nome) { return nome.contains(' ') ? QX2004RotinasBase::IdentificadorSQL(nome) : nome; }
+QString QuotarNome(const QString& nome) {
+  if (!nome.contains(' ')) return nome;
+  try {
+    return QX2004RotinasBase::IdentificadorSQL(nome);
+  } catch (const std::exception&) {
+    // no dotted name: the whole text is the one name
+    return QLatin1Char('[') + QString(nome).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+  }
+}
 
 void ConfigurarEcraGestor(QWidget* janela) {
   if (!janela) return;

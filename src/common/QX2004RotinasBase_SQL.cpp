@@ -1,5 +1,6 @@
 #include "common/QX2004RotinasBase_SQL.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
@@ -17,52 +18,56 @@ constexpr QChar kAcute = QChar(0x00B4);
 
 QString acuteFor(QString s) { return s.replace(kApostrophe, kAcute); }
 
-// A plain identifier part that cannot break out of a statement.
-bool isRegularPart(const QString& part) {
-  if (part.isEmpty()) return false;
-  for (QChar c : part)
-    if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') || c == QLatin1Char('$')))
-      return false;
-  return true;
-}
+// One item of a connection string: where its key starts, where its value starts (after the "=")
+// and where it ends (its ";", or the end of the string). A value whose first character (after
+// blanks) is "{" runs to its closing "}" ("}}" inside is one brace), so a ";" or a key inside it is
+// part of the value, as the data layer reads it. A piece without "=" is passed by.
+struct Item {
+  qsizetype key, value, end;
+};
 
-// Position of `key` (any case) in a connection string, outside braced values; -1 when absent.
-qsizetype findKey(const QString& s, const QString& key) {
-  bool braced = false;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (braced) {
-      if (c == QLatin1Char('}')) {
-        if (i + 1 < s.size() && s[i + 1] == QLatin1Char('}')) ++i;  // "}}" is a brace inside the value
-        else braced = false;
-      }
+QList<Item> items(const QString& s) {
+  QList<Item> r;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    while (i < n && (s[i] == QLatin1Char(';') || s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;
+    if (i >= n) break;
+    const qsizetype eq = s.indexOf(QLatin1Char('='), i);
+    const qsizetype semi = s.indexOf(QLatin1Char(';'), i);
+    if (eq < 0 || (semi >= 0 && semi < eq)) {
+      i = semi < 0 ? n : semi;
       continue;
     }
-    if (c == QLatin1Char('{') && i > 0 && s[i - 1] == QLatin1Char('=')) { braced = true; continue; }
-    if (s.mid(i, key.size()).compare(key, Qt::CaseInsensitive) == 0) return i;
+    qsizetype j = eq + 1;
+    while (j < n && s[j] == QLatin1Char(' ')) ++j;
+    if (j < n && s[j] == QLatin1Char('{')) {
+      for (++j; j < n; ++j) {
+        if (s[j] != QLatin1Char('}')) continue;
+        if (j + 1 < n && s[j + 1] == QLatin1Char('}')) { ++j; continue; }
+        ++j;
+        break;
+      }
+    }
+    qsizetype end = s.indexOf(QLatin1Char(';'), std::min(j, n));
+    if (end < 0) end = n;
+    r.append({i, eq + 1, end});
+    i = end;
   }
-  return -1;
+  return r;
 }
 
-// End of the value that starts at `start`: the position of the ";" that follows it, or -1.
-qsizetype valueEnd(const QString& s, qsizetype start) {
-  qsizetype i = start;
-  if (i < s.size() && s[i] == QLatin1Char('{')) {
-    for (++i; i < s.size(); ++i) {
-      if (s[i] != QLatin1Char('}')) continue;
-      if (i + 1 < s.size() && s[i + 1] == QLatin1Char('}')) { ++i; continue; }
-      break;
-    }
-  }
-  return s.indexOf(QLatin1Char(';'), std::min<qsizetype>(i, s.size()));
+// The item whose key (with its "=") is `key`, any case; none: key -1.
+Item findItem(const QString& s, const QString& key) {
+  for (const Item& it : items(s))
+    if (s.mid(it.key, it.value - it.key).compare(key, Qt::CaseInsensitive) == 0) return it;
+  return {-1, -1, -1};
 }
 
 QString readValue(const QString& s, const QString& key) {
-  const qsizetype p = findKey(s, key);
-  if (p < 0) return {};
-  const qsizetype start = p + key.size();
-  const qsizetype end = valueEnd(s, start);
-  QString value = end < 0 ? s.mid(start) : s.mid(start, end - start);
+  const Item it = findItem(s, key);
+  if (it.key < 0) return {};
+  QString value = s.mid(it.value, it.end - it.value);
   if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')) && value.size() >= 2)
     value = value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
   return value;
@@ -97,55 +102,42 @@ QString FormatarUnicodeSQL(const QString& sTexto) {
   return QStringLiteral("N'") + QString(sTexto).replace(QLatin1String("'"), QLatin1String("''")) + kApostrophe;
 }
 
-namespace {
-
-// A name split into its dotted parts, bracketed parts kept whole with their brackets; false when a
-// bracket is left open or a bracketed part is not followed by "." or the end.
-bool splitQualified(const QString& s, QStringList& parts, bool& bracketed) {
+QString IdentificadorSQL(const QString& sNome) {
+  // The dotted parts of the name (at most server.database.schema.object); a part already in brackets
+  // is kept as written, any other is bracketed with its "]" doubled. A middle part may be empty
+  // (Dados..Listagens), the first and the last may not.
+  auto recusar = [&] {
+    vb::Raise(vb::ErrInvalidCall, QStringLiteral("\"%1\" não é um nome de tabela ou coluna.").arg(sNome));
+  };
+  QStringList partes;
+  const qsizetype n = sNome.size();
   qsizetype i = 0;
-  bracketed = false;
   while (true) {
-    if (i < s.size() && s[i] == QLatin1Char('[')) {
+    if (i < n && sNome[i] == QLatin1Char('[')) {
       qsizetype j = i + 1;
-      for (; j < s.size(); ++j) {
-        if (s[j] != QLatin1Char(']')) continue;
-        if (j + 1 < s.size() && s[j + 1] == QLatin1Char(']')) { ++j; continue; }
+      for (; j < n; ++j) {
+        if (sNome[j] != QLatin1Char(']')) continue;
+        if (j + 1 < n && sNome[j + 1] == QLatin1Char(']')) { ++j; continue; }
         break;
       }
-      if (j >= s.size()) return false;
-      parts << s.mid(i, j - i + 1);
-      bracketed = true;
+      if (j >= n) recusar();  // a bracket left open
+      partes << sNome.mid(i, j - i + 1);
       i = j + 1;
+      if (i < n && sNome[i] != QLatin1Char('.')) recusar();  // text after the closing bracket
     } else {
-      qsizetype j = s.indexOf(QLatin1Char('.'), i);
-      if (j < 0) j = s.size();
-      parts << s.mid(i, j - i);
+      qsizetype j = sNome.indexOf(QLatin1Char('.'), i);
+      if (j < 0) j = n;
+      const QString parte = sNome.mid(i, j - i);
+      partes << (parte.isEmpty() ? QString()
+                                 : QLatin1Char('[') + QString(parte).replace(QLatin1String("]"), QLatin1String("]]")) +
+                                       QLatin1Char(']'));
       i = j;
     }
-    if (i >= s.size()) return true;
-    if (s[i] != QLatin1Char('.')) return false;
-    ++i;
-    if (i >= s.size()) { parts << QString(); return true; }
+    if (i >= n) break;
+    ++i;  // the dot
   }
-}
-
-} // namespace
-
-QString IdentificadorSQL(const QString& sNome) {
-  QStringList parts;
-  bool bracketed = false;
-  if (splitQualified(sNome, parts, bracketed)) {
-    bool ok = !parts.last().isEmpty();
-    bool emptyPart = false;
-    for (const QString& p : parts) {
-      if (p.isEmpty()) emptyPart = true;
-      else if (!p.startsWith(QLatin1Char('[')) && !isRegularPart(p)) ok = false;
-    }
-    const bool single = parts.size() == 1 && bracketed;
-    const bool qualified = parts.size() >= 2 && (bracketed || emptyPart);
-    if (ok && (single || qualified)) return sNome;
-  }
-  return QLatin1Char('[') + QString(sNome).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+  if (partes.size() > 4 || partes.first().isEmpty() || partes.last().isEmpty()) recusar();
+  return partes.join(QLatin1Char('.'));
 }
 
 QString FormatarDataSQL(const QDate& dData) { return kApostrophe + dData.toString(QStringLiteral("yyyy-MM-dd")) + kApostrophe; }
@@ -200,18 +192,23 @@ QDate TextoParaData(const QString& sTexto) {
 
 QString MudarBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados) {
   static const QString key = QStringLiteral("DATABASE=");
-  QString value = sBaseDados;
-  if (value.contains(QLatin1Char(';')))
-    value = QLatin1Char('{') + value.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
-  const qsizetype p = findKey(sLigacao, key);
-  if (p < 0) {
+  // braced as the data layer braces a value, so that what is written reads back as the name given
+  const QString value = db::ConnectionString::quoteValue(sBaseDados);
+  const Item it = findItem(sLigacao, key);
+  if (it.key < 0) {
     QString s = vb::Trim(sLigacao);
     if (s.isEmpty()) return {};
     if (!s.endsWith(QLatin1Char(';'))) s += QLatin1Char(';');
     return s + key + value;
   }
-  const qsizetype q = valueEnd(sLigacao, p + key.size());
-  return sLigacao.left(p) + key + value + (q < 0 ? QString() : sLigacao.mid(q));
+  return sLigacao.left(it.key) + key + value + sLigacao.mid(it.end);
+}
+
+QString MudarSenhaLigacao(const QString& sLigacao, const QString& sUtilizador, const QString& sSenha) {
+  const Item pwd = findItem(sLigacao, QStringLiteral("PWD="));
+  if (pwd.key < 0 || readValue(sLigacao, QStringLiteral("UID=")).trimmed().compare(sUtilizador.trimmed(), Qt::CaseInsensitive) != 0)
+    return sLigacao;
+  return sLigacao.left(pwd.value) + db::ConnectionString::quoteValue(sSenha) + sLigacao.mid(pwd.end);
 }
 
 bool LerLigacao(const QString& sLigacao, QString& sDataSource, QString& sServidor, QString& sBaseDados,

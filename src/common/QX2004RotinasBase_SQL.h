@@ -26,9 +26,10 @@ QString ReporAspas(const QString& sTexto);
 // A database name, file path or password written as a text value in a server-administration
 // statement: N'…' with every apostrophe doubled, so the server sees the real value.
 QString FormatarUnicodeSQL(const QString& sTexto);
-// An identifier in brackets with every "]" doubled. A name already in brackets, or qualified with a
-// bracketed part or "..", such as [Dados]..Listagens, is left as given when it is well formed (its
-// plain parts letters, digits, "_", "@", "#" and "$"); anything else is bracketed whole.
+// A table or column name for a statement: split at its dots into its parts (Dados..Listagens,
+// dbo.Clientes), each part in brackets with every "]" doubled, a part already in brackets kept as
+// written, an empty middle part kept. What is no name (a bracket left open, text after a closing
+// bracket, an empty first or last part, more than four parts) raises Invalid procedure call (5).
 QString IdentificadorSQL(const QString& sNome);
 
 // "'yyyy-MM-dd'" and "'yyyy-MM-dd HH:mm:ss'".
@@ -55,11 +56,17 @@ QDate TextoParaData(const QString& sTexto);
 // ---- connection strings ------------------------------------------------------------------------
 
 // The connection string with its "DATABASE=" value replaced (key found in any case) or appended
-// (after a ";"); the key is written upper case, everything else is kept. A value in braces is skipped
-// whole, and a database name that holds ";" is written in braces. An empty string gives "".
+// (after a ";"); the key is written upper case, everything else is kept. Keys are found only where an
+// item starts, never inside a value; a value in braces is skipped whole, and the database name is
+// braced exactly as the data layer braces a value (qx::db::ConnectionString::quoteValue), so that
+// every reader gives it back unchanged. An empty string gives "".
 QString MudarBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados);
+// The connection string with the password of the login sUtilizador (its "UID=", any case) replaced
+// by sSenha, braced as the data layer braces it; a string of another login, or without "PWD=", is
+// given back unchanged.
+QString MudarSenhaLigacao(const QString& sLigacao, const QString& sUtilizador, const QString& sSenha);
 // The values of "Data Source=", "SERVER=", "DATABASE=", "UID=" and "PWD=" (keys in any case, the first
-// occurrence outside a braced value; a value runs to the next ";", blanks kept; a braced value is
+// item with that key; a value runs to the next ";", blanks kept; a braced value is
 // given without its braces). A missing key gives "". True, or False on a failure.
 bool LerLigacao(const QString& sLigacao, QString& sDataSource, QString& sServidor, QString& sBaseDados,
                 QString& sUtilizador, QString& sSenha);

@@ -49,6 +49,29 @@ QString FicheiroListaBD::LinhaDados(const QString& nome, const QString& ficheiro
   return QStringLiteral("BD=") + nome + QLatin1Char(';') + ficheiroDados + QLatin1Char(';') + ficheiroLog;
 }
 
+QString FicheiroListaBD::ProblemaLinha(const QString& nome, const QString& ficheiroDados, const QString& ficheiroLog) {
+  const std::pair<const QString*, const char*> campos[] = {
+      {&nome, "O nome da base de dados"}, {&ficheiroDados, "O ficheiro de dados"}, {&ficheiroLog, "O ficheiro de log"}};
+  for (const auto& [campo, designacao] : campos) {
+    for (const QChar c : *campo) {
+      if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        return QString::fromUtf8(designacao) + QStringLiteral(" tem uma mudança de linha.");
+      if (qx::vb::AnsiCode(c) < 0)
+        return QString::fromUtf8(designacao) + QStringLiteral(" tem o carácter \"%1\", que o ficheiro (Windows-1252) não guarda.").arg(c);
+    }
+  }
+  if (nome.contains(QLatin1Char(';')))
+    return QStringLiteral("O nome da base de dados tem \";\", que o ficheiro usa para separar os campos.");
+  if (ficheiroDados.contains(QLatin1Char(';')))
+    return QStringLiteral("O ficheiro de dados tem \";\", que o ficheiro usa para separar os campos.");
+  // what the reader would make of the line, byte for byte
+  const Leitura lida = LerTexto(qx::vb::FromAnsi(qx::vb::ToAnsi(LinhaDados(nome, ficheiroDados, ficheiroLog))));
+  if (lida.entradas.size() != 1 || lida.entradas.first().nome != nome ||
+      lida.entradas.first().FicheiroDados() != ficheiroDados || lida.entradas.first().FicheiroLog() != ficheiroLog)
+    return QStringLiteral("A linha da base de dados não seria lida como foi escrita.");
+  return {};
+}
+
 QString FicheiroListaBD::NomeRegistoDesligar(const QDateTime& momento) {
   return QDir(qx::desktop::ProgramFolder()).filePath(QStringLiteral("LOG_ATTACH_") +
                                                      momento.date().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -91,6 +114,8 @@ void FicheiroListaBD::Escritor::linha(const QString& texto) {
 }
 
 void FicheiroListaBD::Escritor::Escrever(const QString& nome, const QString& ficheiroDados, const QString& ficheiroLog) {
+  const QString problema = ProblemaLinha(nome, ficheiroDados, ficheiroLog);
+  if (!problema.isEmpty()) qx::vb::Raise(qx::vb::ErrInvalidCall, problema);
   linha(LinhaDados(nome, ficheiroDados, ficheiroLog));
 }
 

@@ -30,6 +30,10 @@ public:
   static QString LinhaFim(Tipo tipo);
   // "BD=" name ";" data file ";" log file, each field unchanged.
   static QString LinhaDados(const QString& nome, const QString& ficheiroDados, const QString& ficheiroLog);
+  // Why the data line of a database would not read back as written (empty when it would): the
+  // format has no escape, so a ";" in the name or the data file's path, a line break, or a character
+  // that Windows-1252 cannot hold would attach another database, or none, from the list.
+  static QString ProblemaLinha(const QString& nome, const QString& ficheiroDados, const QString& ficheiroLog);
   // The series detach log of a moment: the program folder, "/LOG_ATTACH_yyyy-MM-dd_HHhmm.txt".
   static QString NomeRegistoDesligar(const QDateTime& momento);
 
@@ -49,6 +53,8 @@ public:
     Escritor(const Escritor&) = delete;
     Escritor& operator=(const Escritor&) = delete;
 
+    // Refuses (the runtime's "Invalid procedure call", with ProblemaLinha as its text) a line that
+    // would not read back as written; nothing is written then.
     void Escrever(const QString& nome, const QString& ficheiroDados, const QString& ficheiroLog);
     void Fechar();
     // Closes without the closing line; a list written aside is discarded.

@@ -241,7 +241,9 @@ bool frmBDPath::GravarListaPasta() {
       Barra->setValue(qMin(Barra->value() + 1, Barra->maximum()));
       EscreverTexto(QStringLiteral("Ler > ") + item->text());
       QString dados, log, erro;
-      if (ProcurarFicheirosPasta(item->text(), dados, log, erro)) {
+      // a line that would not read back is refused here rather than written wrong
+      if (ProcurarFicheirosPasta(item->text(), dados, log, erro) &&
+          (erro = FicheiroListaBD::ProblemaLinha(item->text(), dados, log)).isEmpty()) {
         item->setCheckState(Qt::Checked);
         lista.Escrever(item->text(), dados, log);
         EscreverLinha(QStringLiteral("...Ok!"));

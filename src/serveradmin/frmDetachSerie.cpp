@@ -313,7 +313,9 @@ void frmDetachSerie::DesligarEmSerie() {
         falha = QStringLiteral("FALHA AO LER OS FICHEIROS DA BASE DE DADOS ") + nome;
         throw;
       }
-      if (encontrados && (mapa || DesligarUmaBD(nome, erro))) {
+      // a database whose line would not read back stays attached: its log line could not bring it back
+      if (encontrados) erro = FicheiroListaBD::ProblemaLinha(nome, dados, log);
+      if (encontrados && erro.isEmpty() && (mapa || DesligarUmaBD(nome, erro))) {
         if (!mapa) {
           const QSignalBlocker b(ListaBD);
           item->setCheckState(Qt::Unchecked);

@@ -289,7 +289,9 @@ bool frmInfoDB::GravarListaLocalizacoes() {
         falha = QStringLiteral("FALHA AO LER OS FICHEIROS DA BASE DE DADOS ") + nome;
         throw;
       }
-      if (encontrados) {
+      // a line that would not read back is refused here rather than written wrong
+      const QString problema = encontrados ? FicheiroListaBD::ProblemaLinha(nome, dados, log) : QString();
+      if (encontrados && problema.isEmpty()) {
         {
           const QSignalBlocker b(ListaBD);
           item->setCheckState(Qt::Unchecked);
@@ -299,7 +301,7 @@ bool frmInfoDB::GravarListaLocalizacoes() {
         AcrescentarLinha(QStringLiteral("...Ok!"));
       } else {
         AcrescentarLinha(QString());
-        AcrescentarLinha(QStringLiteral("Erro:"));
+        AcrescentarLinha(QStringLiteral("Erro:") + problema);
         ++erros;
       }
       repaint();

@@ -124,9 +124,12 @@ void frmGestLogin::OKButton_Click() {
     QX2004RotinasBase::MsgBox("(ER) VALIDAR SENHA:" + texto, 0, 0, {}, this);
     return;
   }
-  // The new password is the user's, and windows opened from now on connect with it.
+  // The new password is the user's, and windows opened from now on connect with it: the listing
+  // connection string too (the catalogue, views and listing runs open it), which names a company
+  // database rather than master.
   Principal::UtilizadorActual.setSenha(nova);
   Principal::StrLigacao = frmSQLLogin::CadeiaLigacao(cfg.DnsSQL(), cfg.Server(), utilizador, nova);
+  Principal::StrLigacaoBD = QX2004RotinasBase::MudarSenhaLigacao(Principal::StrLigacaoBD, utilizador, nova);
   MostrarCodigoProtegido();
 }
 

@@ -55,7 +55,8 @@ private slots:
     QCOMPARE(QuotarNome("Nome Cliente"), QString("[Nome Cliente]"));
     // Already bracketed or qualified: as given, so the statement still names the same table.
     QCOMPARE(QuotarNome("[Nome Cliente]"), QString("[Nome Cliente]"));
-    QCOMPARE(QuotarNome("[Minha Empresa]..Listagens"), QString("[Minha Empresa]..Listagens"));
+    QCOMPARE(QuotarNome("[Minha Empresa]..Listagens"), QString("[Minha Empresa]..[Listagens]"));
+    QCOMPARE(QuotarNome("Nome Cliente."), QString("[Nome Cliente.]"));
     QCOMPARE(QuotarNome("Nome] Cliente"), QString("[Nome]] Cliente]"));
   }
 

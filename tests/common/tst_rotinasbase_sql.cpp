@@ -1,5 +1,6 @@
 #include "QxTest.h"
 #include "common/QX2004RotinasBase_SQL.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/RuntimeError.h"
 
@@ -49,24 +50,34 @@ private slots:
 
   void identifiers_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expected");  // empty: refused
     QTest::newRow("plain") << "Vendas" << "[Vendas]";
     QTest::newRow("blanks") << "Minha Tabela" << "[Minha Tabela]";
     QTest::newRow("closing bracket doubled") << "a]b" << "[a]]b]";
     QTest::newRow("break-out attempt") << "x]; DROP TABLE y; --" << "[x]]; DROP TABLE y; --]";
     QTest::newRow("already bracketed") << "[Vendas 2020]" << "[Vendas 2020]";
     QTest::newRow("bracketed with doubled bracket") << "[a]]b]" << "[a]]b]";
-    QTest::newRow("qualified with brackets") << "[Dados]..Listagens" << "[Dados]..Listagens";
-    QTest::newRow("qualified plain") << "Dados..Listagens" << "Dados..Listagens";
-    QTest::newRow("schema and bracketed table") << "dbo.[Minha Tabela]" << "dbo.[Minha Tabela]";
-    QTest::newRow("dotted plain name is one name") << "Dados.2020" << "[Dados.2020]";
-    QTest::newRow("text after a bracket") << "[a]b" << "[[a]]b]";
-    QTest::newRow("open bracket") << "[abc" << "[[abc]";
-    QTest::newRow("unsafe plain part") << "[Dados]..x;y" << "[[Dados]]..x;y]";
+    QTest::newRow("schema and table") << "dbo.Clientes" << "[dbo].[Clientes]";
+    QTest::newRow("qualified with brackets") << "[Dados]..Listagens" << "[Dados]..[Listagens]";
+    QTest::newRow("qualified plain") << "Dados..Listagens" << "[Dados]..[Listagens]";
+    QTest::newRow("schema and bracketed table") << "dbo.[Minha Tabela]" << "[dbo].[Minha Tabela]";
+    QTest::newRow("dot inside brackets") << "[a.b].T" << "[a.b].[T]";
+    QTest::newRow("four parts") << "S.Db.dbo.T" << "[S].[Db].[dbo].[T]";
+    QTest::newRow("unsafe plain part") << "[Dados]..x;y" << "[Dados]..[x;y]";
+    QTest::newRow("text after a bracket") << "[a]b" << "";
+    QTest::newRow("open bracket") << "[abc" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty last part") << "dbo." << "";
+    QTest::newRow("empty first part") << ".T" << "";
+    QTest::newRow("five parts") << "a.b.c.d.e" << "";
   }
   void identifiers() {
     QFETCH(QString, name);
     QFETCH(QString, expected);
+    if (expected.isEmpty()) {
+      QCOMPARE(raised([&] { IdentificadorSQL(name); }), long(qx::vb::ErrInvalidCall));
+      return;
+    }
     QCOMPARE(IdentificadorSQL(name), expected);
   }
 
@@ -153,6 +164,11 @@ private slots:
     QTest::newRow("braced value skipped whole") << "DSN=X;PWD={p;DATABASE=z};DATABASE=a;UID=u" << "B"
                                                 << "DSN=X;PWD={p;DATABASE=z};DATABASE=B;UID=u";
     QTest::newRow("braced database replaced whole") << "DSN=X;DATABASE={a;b};UID=u" << "C" << "DSN=X;DATABASE=C;UID=u";
+    QTest::newRow("name starting with a brace is braced") << "DSN=X;DATABASE=a;UID=u;PWD=p" << "{Loja"
+                                                          << "DSN=X;DATABASE={{Loja};UID=u;PWD=p";
+    QTest::newRow("closing brace doubled") << "DSN=X;DATABASE=a;UID=u" << "{Emp}" << "DSN=X;DATABASE={{Emp}}};UID=u";
+    QTest::newRow("key text inside a value is no key") << "DSN=X;PWD=aDATABASE=b;DATABASE=c" << "D"
+                                                       << "DSN=X;PWD=aDATABASE=b;DATABASE=D";
   }
   void changeDatabase() {
     QFETCH(QString, connection);
@@ -178,6 +194,44 @@ private slots:
     // A name written by MudarBaseDadosLigacao reads back as it was given.
     QVERIFY(LerLigacao(MudarBaseDadosLigacao("DSN=X;DATABASE=a", "Dados;2020"), ds, server, db, user, pwd));
     QCOMPARE(db, QString("Dados;2020"));
+  }
+
+  // Names and passwords holding "{", "}" and ";": switching the database (twice, as the tree and
+  // then a window do) keeps every value, read back alike by LerLigacao and by the data layer.
+  void switchedDatabaseReadsBack_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    for (const char* bd : {"{Loja", "Loja}", "{Emp}", "a;b", "}{", " x"})
+      for (const char* pwd : {"p", "{p", "p}", "a;b}c", "{x;y}"})
+        QTest::addRow("%s | %s", bd, pwd) << QString::fromLatin1(bd) << QString::fromLatin1(pwd);
+  }
+  void switchedDatabaseReadsBack() {
+    QFETCH(QString, database);
+    QFETCH(QString, password);
+    using qx::db::ConnectionString;
+    const QString start = "DSN=QXDEMO;SERVER=S;DATABASE=MASTER ;UID=sa;PWD=" + ConnectionString::quoteValue(password);
+    const QString once = MudarBaseDadosLigacao(start, database);
+    const QString twice = MudarBaseDadosLigacao(once, "Vendas");
+    for (const auto& [s, expectedDb] : {std::pair{once, database}, std::pair{twice, QString("Vendas")}}) {
+      QString ds, server, db, user, pwd;
+      QVERIFY(LerLigacao(s, ds, server, db, user, pwd));
+      QCOMPARE(db, expectedDb);
+      QCOMPARE(user, QString("sa"));
+      QCOMPARE(pwd, password);
+      const ConnectionString parsed = ConnectionString::parse(s);
+      QCOMPARE(parsed.value("DATABASE"), expectedDb);
+      QCOMPARE(parsed.value("UID"), QString("sa"));
+      QCOMPARE(parsed.value("PWD"), password);
+      QCOMPARE(ConnectionString::parse(ConnectionString::mask(s)).value("PWD"), QString("*****"));
+    }
+  }
+
+  void passwordOfTheLoginReplaced() {
+    QCOMPARE(MudarSenhaLigacao("DSN=X;DATABASE={{Loja};UID=SA;PWD={a;b};X=1", "sa", "n}1"),
+             QString("DSN=X;DATABASE={{Loja};UID=SA;PWD={n}}1};X=1"));
+    QCOMPARE(MudarSenhaLigacao("DSN=X;UID=ana;PWD=a", "sa", "n"), QString("DSN=X;UID=ana;PWD=a"));
+    QCOMPARE(MudarSenhaLigacao("DSN=X;UID=sa", "sa", "n"), QString("DSN=X;UID=sa"));
+    QCOMPARE(MudarSenhaLigacao("", "sa", "n"), QString());
   }
 
   void issueDateIsKept() {

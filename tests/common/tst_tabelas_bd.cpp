@@ -50,7 +50,10 @@ private slots:
         {"[Nome Cliente]", "Clientes", true},     // already bracketed: as given
         {"a]b", "Clientes", true},                // "]" doubled
         {"ID", "Tabela]X", true},
-        {"Codigo", "[Dados2024]..Clientes", true},  // qualified: as given
+        {"Codigo", "[Dados2024]..Clientes", true},  // qualified: each part bracketed
+        {"Codigo", "dbo.Clientes", true},
+        {"Codigo", "Dados2024.dbo.Clientes", true},
+        {"Codigo", "[Clientes", false},             // no name: refused, nothing run
         {"Morada", "Clientes", false},
         {"Codigo", "NaoExiste", false},
         {"Codigo FROM Clientes; DROP TABLE Clientes --", "Clientes", false},
@@ -68,6 +71,10 @@ private slots:
     QVERIFY(!ApagarTabela("Z_Trabalho", *m_cn));  // gone: False, nothing said
     QVERIFY(ApagarTabela("Z Com Espaco", *m_cn));
     QVERIFY(ApagarTabela("[Dados2024]..Z_Qualificada", *m_cn));
+    QVERIFY(!ExisteCampo("ID", "Z_Qualificada", *m_cn));
+    m_cn->Execute("CREATE TABLE Z_Esquema (ID int)");
+    QVERIFY(ApagarTabela("dbo.Z_Esquema", *m_cn));
+    QVERIFY(!ExisteCampo("ID", "Z_Esquema", *m_cn));
     m_cn->Execute("CREATE TABLE Sobrevive (ID int)");
     QVERIFY(!ApagarTabela("Sobrevive; DROP TABLE Clientes", *m_cn));
     QVERIFY(ExisteCampo("ID", "Sobrevive", *m_cn));

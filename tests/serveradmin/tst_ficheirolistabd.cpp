@@ -88,6 +88,52 @@ private slots:
     }
   }
 
+  // A line goes into a list only when it reads back as written; anything else is refused, whole.
+  void linhaQueNaoVoltaERecusada_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("dados");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("problema");  // the start of the cause, empty when the line is written
+    QTest::newRow("acentos e euro") << "Gestão €" << "/d/Gestão.mdf" << "/d/Gestão_log.ldf" << "";
+    QTest::newRow("ponto e vírgula no log") << "Vendas" << "/d/v.mdf" << "/d/a;b_log.ldf" << "";
+    QTest::newRow("sem log") << "Vendas" << "/d/v.mdf" << "" << "";
+    QTest::newRow("ponto e vírgula no nome") << "A;B" << "/d/a.mdf" << "/d/a_log.ldf" << "O nome da base de dados tem \";\"";
+    QTest::newRow("ponto e vírgula nos dados") << "A" << "/d/a;1.mdf" << "/d/a_log.ldf" << "O ficheiro de dados tem \";\"";
+    QTest::newRow("fora do Windows-1252") << "Ωmega" << "/d/o.mdf" << "/d/o_log.ldf" << "O nome da base de dados tem o carácter \"Ω\"";
+    QTest::newRow("caminho fora do Windows-1252") << "Dados" << "/d/数据.mdf" << "/d/d_log.ldf" << "O ficheiro de dados tem o carácter \"数\"";
+    QTest::newRow("mudança de linha") << "A" << "/d/a.mdf" << "/d/a\r_log.ldf" << "O ficheiro de log tem uma mudança de linha";
+  }
+  void linhaQueNaoVoltaERecusada() {
+    QFETCH(QString, nome);
+    QFETCH(QString, dados);
+    QFETCH(QString, log);
+    QFETCH(QString, problema);
+    const QString causa = FicheiroListaBD::ProblemaLinha(nome, dados, log);
+    QVERIFY2(problema.isEmpty() ? causa.isEmpty() : causa.startsWith(problema), qPrintable(causa));
+    const QString caminho = qxtest::scratchPath(QStringLiteral("volta.txt"));
+    {
+      FicheiroListaBD::Escritor e(caminho, FicheiroListaBD::Localizacoes);
+      bool recusada = false;
+      try {
+        e.Escrever(nome, dados, log);
+      } catch (const std::exception&) {
+        recusada = true;
+      }
+      QCOMPARE(recusada, !problema.isEmpty());
+      e.Fechar();
+    }
+    const FicheiroListaBD::Leitura r = FicheiroListaBD::Ler(caminho);
+    if (!problema.isEmpty()) {
+      QVERIFY(r.entradas.isEmpty());
+      QCOMPARE(r.processo.size(), 7);  // the header and the closing line, nothing between
+      return;
+    }
+    QCOMPARE(r.entradas.size(), 1);
+    QCOMPARE(r.entradas[0].nome, nome);
+    QCOMPARE(r.entradas[0].FicheiroDados(), dados);
+    QCOMPARE(r.entradas[0].FicheiroLog(), log);
+  }
+
   void nomeDoRegistoDeDesligar() {
     QCOMPARE(QFileInfo(FicheiroListaBD::NomeRegistoDesligar(QDateTime(QDate(2006, 3, 15), QTime(4, 5, 59)))).fileName(),
              QStringLiteral("LOG_ATTACH_2006-03-15_04h05.txt"));

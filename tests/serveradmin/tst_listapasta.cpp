@@ -157,6 +157,28 @@ private slots:
     servidor::Ligar()->Execute(QStringLiteral("EXEC sp_detach_db N'Conta2020', 'true'"));
   }
 
+  // A name whose line would not read back is refused with its cause rather than written wrong.
+  void linhaQueNaoVoltaERecusada() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    const QString pasta = qxtest::scratchPath(QStringLiteral("omega"));
+    QDir().mkpath(pasta);
+    for (const QString& n : {QStringLiteral("Ωmega.mdf"), QStringLiteral("Ωmega_log.ldf")}) tocar(pasta + QLatin1Char('/') + n);
+    frmBDPath f;
+    f.Lista->setPlainText(QStringLiteral("SELECT N'Ωmega' AS BD"));
+    f.Command1->click();
+    f.Text1->setText(pasta);
+    const QString caminho = qxtest::scratchPath(QStringLiteral("lista-omega.txt"));
+    dialogos.answerFile(caminho);
+    f.btLoad->click();
+    f.OKButton->click();
+    QVERIFY2(f.InfoMsg->toPlainText().startsWith(
+                 QStringLiteral("Ler > Ωmega\nErro:O nome da base de dados tem o carácter \"Ω\"")),
+             qPrintable(f.InfoMsg->toPlainText()));
+    QVERIFY(marcados(f.ListaBD).isEmpty());
+    QCOMPARE(dialogos.messages.last().message, QStringLiteral("Atenção: 1 erro(s), Verifique situação. "));
+  }
+
   // A folder that is not there, and a list file that cannot be written.
   void falhas() {
     MainWindowStandIn principal;
@@ -186,7 +208,7 @@ private slots:
   void semLigacao() {
     MainWindowStandIn principal;
     const QString antes = Principal::StrLigacao;
-    Principal::StrLigacao = servidor::Ligacao(QStringLiteral("NaoExiste"));
+    Principal::StrLigacao = servidor::SemServidor();
     frmBDPath f;
     Principal::StrLigacao = antes;
     QCOMPARE(f.lblmsg->text(), QStringLiteral("Falha ao abrir ligação..."));

@@ -12,6 +12,7 @@
 #include "platform/desktop/DialogHost.h"
 #include "platform/vb/Ansi.h"
 #include "platform/vb/DateTime.h"
+#include "serveradmin/FicheiroListaBD.h"
 #include "serveradmin/frmInfoDB.h"
 
 namespace {
@@ -119,6 +120,27 @@ private slots:
     QVERIFY(!f->ListaBD->isEnabled() && !f->btSel[0]->isEnabled() && !f->OKButton->isEnabled());
   }
 
+  // A database whose line would not read back is refused with its cause, and stays ticked.
+  void linhaQueNaoVoltaERecusada() {
+    servidor::CriarBD(QStringLiteral("Com;Ponto"));
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = abrir();
+    marcar(f->ListaBD, {"Com;Ponto", "Alfa"});
+    const QString caminho = qxtest::scratchPath(QStringLiteral("com_ponto.txt"));
+    dialogos.answerFile(caminho);
+    f->btLoad->click();
+    dialogos.answerMessage(true);
+    f->OKButton->click();
+    const FicheiroListaBD::Leitura lida = FicheiroListaBD::Ler(caminho);
+    QCOMPARE(lida.entradas.size(), 1);
+    QCOMPARE(lida.entradas[0].nome, QStringLiteral("Alfa"));
+    QVERIFY2(f->InfoMsg->toPlainText().contains(QStringLiteral("Ler > Com;Ponto\nErro:O nome da base de dados tem \";\"")),
+             qPrintable(f->InfoMsg->toPlainText()));
+    QCOMPARE(dialogos.messages.last().message, QStringLiteral("Atenção: 1 erro(s), Verifique situação. "));
+    QCOMPARE(f->ListaBD->findItems(QStringLiteral("Com;Ponto"), Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+  }
+
   // A database detached after the list was loaded: its line is left out and counted as an error.
   void bdSemFicheiros() {
     MainWindowStandIn principal;
@@ -168,7 +190,7 @@ private slots:
   void semLigacao() {
     MainWindowStandIn principal;
     const QString antes = Principal::StrLigacao;
-    Principal::StrLigacao = servidor::Ligacao(QStringLiteral("NaoExiste"));
+    Principal::StrLigacao = servidor::SemServidor();
     frmInfoDB f;
     f.show();
     QTest::qWait(120);

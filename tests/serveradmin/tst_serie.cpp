@@ -198,6 +198,29 @@ private slots:
     QVERIFY(!basesDados().contains("Dc"));
   }
 
+  // A database whose log line would not read back as written stays attached and ticked, with an
+  // "Erro:" line naming the cause; the others are detached and logged.
+  void linhaQueNaoVoltaNaoDesliga() {
+    for (const QString& n : {QStringLiteral("P;V"), QStringLiteral("Ωmega"), QStringLiteral("Certa")}) criarBD(n);
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = abrirDesligar();
+    QVERIFY(f);
+    marcar(f->ListaBD, {"P;V", "Ωmega", "Certa"});
+    dialogos.answerMessage(true);
+    f->OKButton->click();
+    QCOMPARE(ler(f->FicheiroRegisto()), kCabecalhoDesligadas + linhaBD("Certa") + "# ============= F I M ===================\r\n");
+    const QString processo = f->InfoMsg->toPlainText();
+    QVERIFY2(processo.contains(QStringLiteral("Desligar > P;V\nErro:O nome da base de dados tem \";\"")),
+             qPrintable(processo));
+    QVERIFY2(processo.contains(QStringLiteral("Desligar > Ωmega\nErro:O nome da base de dados tem o carácter \"Ω\"")),
+             qPrintable(processo));
+    QCOMPARE(dialogos.messages.last().message, QStringLiteral("Atenção: 2 erro(s), Verifique situação. "));
+    const QStringList bds = basesDados();
+    QVERIFY(bds.contains("P;V") && bds.contains("Ωmega") && !bds.contains("Certa"));
+    QCOMPARE(marcados(f->ListaBD), (QStringList{"P;V", "Ωmega"}));
+  }
+
   // The map alone: the log with its own title, nothing detached, the databases unticked.
   void soMapa() {
     criarBD(QStringLiteral("Ma"));
@@ -313,8 +336,9 @@ private slots:
   }
 
   // Five databases: two files, the data file alone, a name with an apostrophe, a missing log file,
-  // and one already attached. The good ones come back with their rows; the others are reported, each
-  // counted once; nothing else changes.
+  // and one already attached. The good ones come back with their rows; the others are reported, a
+  // failed check and a failed attach counted apart (Sd fails both: two; Se its attach: one); nothing
+  // else changes.
   void anexarCinco() {
     for (const char* n : {"Sa", "Sb", "S'c", "Sd", "Se"}) criarBD(QString::fromLatin1(n));
     auto cn = servidor::Ligar();
@@ -350,7 +374,7 @@ private slots:
     QCOMPARE(pergunta.message, QStringLiteral("Existem alguns erros. Continua?"));
     QCOMPARE(pergunta.kind, 5);
     QCOMPARE(pergunta.title, QStringLiteral("Anexar Base de Dados"));
-    QCOMPARE(dialogos.messages.last().message, QStringLiteral("Atenção: 2 erro(s), Verifique situação. "));
+    QCOMPARE(dialogos.messages.last().message, QStringLiteral("Atenção: 3 erro(s), Verifique situação. "));
     QCOMPARE(dialogos.messages.last().kind, 4);
 
     const QStringList p = f.InfoMsg->toPlainText().split(QLatin1Char('\n'));
@@ -438,7 +462,7 @@ private slots:
   void semLigacao() {
     MainWindowStandIn principal;
     const QString antes = Principal::StrLigacao;
-    Principal::StrLigacao = servidor::Ligacao(QStringLiteral("NaoExiste"));
+    Principal::StrLigacao = servidor::SemServidor();
     frmDetachSerie d;
     d.show();
     frmAttachSerie a;

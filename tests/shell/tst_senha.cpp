@@ -9,6 +9,7 @@
 #include "QxTest.h"
 #include "common/MainWindowStandIn.h"
 #include "common/Principal.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/embedded/Admin.h"
 #include "platform/desktop/DialogHost.h"
@@ -68,6 +69,7 @@ private slots:
 
   void changeWithAnApostropheAndTheProtectedCode() {
     ligado("sa", "Inicial1");
+    Principal::StrLigacaoBD = QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacao, "{Loja");
     qx::vb::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 23)));
     qx::desktop::ScriptedDialogHost host;
     frmGestLogin w;
@@ -88,6 +90,13 @@ private slots:
     {
       qx::db::Connection cn;
       cn.Open(Principal::StrLigacao);
+    }
+    // the listing string, switched to a company database before the change, follows it
+    QCOMPARE(Principal::StrLigacaoBD,
+             QString("DSN=VALDRAKONI;SERVER=QXSENHA;DATABASE={{Loja};UID=sa;PWD={O'Neil;2024}"));
+    {
+      qx::db::Connection cn;
+      cn.Open(QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacaoBD, "master"));
     }
 
     // The code panel: the access code carries the new password; only "TERMINAR" is left.

@@ -235,6 +235,17 @@ private slots:
     QTest::newRow("dentro de aspas é texto") << "SELECT '/* x */' AS A /* y */" << "SELECT '/* x */' AS A ";
     QTest::newRow("aspas dobradas") << "SELECT 'it''s /* x */' /*z*/, 1" << "SELECT 'it''s /* x */' , 1";
     QTest::newRow("aspas dentro de comentário") << "a /* it's */ 'b/*'" << "a  'b/*'";
+    QTest::newRow("apóstrofo num comentário de linha")
+        << "-- don't\r\n/* #[DELETE FROM Clientes]# */\r\nSELECT 1" << "\r\n\r\nSELECT 1";
+    QTest::newRow("nome entre parênteses rectos com apóstrofo")
+        << "SELECT [O'Neil] /* #[x]# */, 'a' FROM t" << "SELECT [O'Neil] , 'a' FROM t";
+    QTest::newRow("nome entre aspas duplas") << "SELECT \"it's\" /* x */, \"a\"\"/*\" /* y */" << "SELECT \"it's\" , \"a\"\"/*\" ";
+    QTest::newRow("marcas dentro de texto e de nome") << "SELECT '--', [a/*b], '/*' -- fim /* \nFROM t"
+                                                     << "SELECT '--', [a/*b], '/*' \nFROM t";
+    QTest::newRow("comentário de linha dentro de comentário") << "a /* -- */ b" << "a  b";
+    QTest::newRow("fecho de bloco não é nome")
+        << "#[DELETE FROM t WHERE x = ']'\n]# /* #[DELETE FROM Clientes]# */ SELECT 1"
+        << "#[DELETE FROM t WHERE x = ']'\n]#  SELECT 1";
   }
   void comentarios() {
     QFETCH(QString, texto);
@@ -251,6 +262,9 @@ private slots:
     QTest::newRow("sem parâmetros") << false << "SELECT 1 WHERE [$$]" << "SELECT 1 WHERE 1=0";
     QTest::newRow("depois do último bloco") << true << "#[A\n]# x #[B [$$]\n]#\nSELECT 2 /* #[C]# */" << "\nSELECT 2 ";
     QTest::newRow("bloco sem fim") << true << "#[A\n]# SELECT 1 #[B" << "#[A\n]# SELECT 1 #[B";
+    QTest::newRow("bloco comentado depois de um apóstrofo")
+        << true << "#[A\n]#\n-- don't\n/* #[DELETE FROM Clientes]# */\nSELECT 2" << "\n\n\nSELECT 2";
+    QTest::newRow("bloco num comentário de linha") << true << "-- #[DELETE FROM Clientes]#\nSELECT 3" << "\nSELECT 3";
   }
   void instrucaoFinal() {
     QFETCH(bool, comParametros);
