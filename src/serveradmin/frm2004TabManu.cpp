@@ -54,10 +54,12 @@ frm2004TabManu::frm2004TabManu(QWidget* owner) : QDialog(OwnerOrMainWindow(owner
   topo->addWidget(LblOperacao, 1);
   raiz->addLayout(topo);
 
-  // the band behind the two options
-  Label1 = new QLabel(this);
+  // the band behind the two options: a frame, so that it takes the height its options need (a label
+  // sizes itself by its own text and would squeeze them out of sight)
+  Label1 = new QFrame(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setAutoFillBackground(true);
-  Label1->setStyleSheet(QStringLiteral("background-color: palette(midlight);"));
+  Label1->setBackgroundRole(QPalette::Midlight);
   auto* opcoes = new QHBoxLayout(Label1);
   OpOperacao[0] = new QRadioButton(QStringLiteral("Remover tabelas temporárias"), Label1);
   OpOperacao[1] = new QRadioButton(QStringLiteral("Optimizar Indíces e Tamanho"), Label1);

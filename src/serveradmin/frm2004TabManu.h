@@ -45,7 +45,7 @@ public:
 
   QLabel* LblOperacao;
   QLabel* Image1;
-  QLabel* Label1;
+  QFrame* Label1;  // the coloured band behind the two option buttons
   QRadioButton* OpOperacao[2];
   QListWidget* ListTabelas;
   QProgressBar* Barra;

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -311,9 +310,9 @@ void frmAttachSerie::AnexarEmSerie() {
   repaint();
   AcrescentarLinha(QStringLiteral("LISTA DE BASE DE DADOS"));
   AcrescentarLinha(QString(22, QLatin1Char('=')));
+  // the count of the whole run: every failed check and every failed attach, so a database whose
+  // check and attach both failed counts twice
   int erros = 0;
-  // each database counts once in the summary, however many of its steps failed
-  QSet<int> comErro;
   for (int i = 0; i < ListaBD->count(); ++i) {
     if (ListaBD->item(i)->checkState() != Qt::Checked) continue;
     avancar(Barra);
@@ -323,7 +322,6 @@ void frmAttachSerie::AnexarEmSerie() {
     } else {
       AcrescentarLinha(QStringLiteral("...Erro!"));
       AcrescentarLinha(m_ficheiros.value(i));
-      comErro.insert(i);
       ++erros;
     }
   }
@@ -351,10 +349,7 @@ void frmAttachSerie::AnexarEmSerie() {
         AcrescentarLinha(QStringLiteral("...Ok!"));
       } else {
         AcrescentarLinha(QStringLiteral("...Falhou!"));
-        if (!comErro.contains(i)) {
-          comErro.insert(i);
-          ++erros;
-        }
+        ++erros;
       }
       AcrescentarLinha(erro);
     }

@@ -51,7 +51,10 @@ void AbrirLigacao(qx::db::Connection& ligacao) {
   ligacao.setCursorLocation(qx::db::adUseServer);
   ligacao.setCommandTimeout(Principal::TempoComando);
   ligacao.setConnectionTimeout(Principal::TempoLigacao);
-  ligacao.Open(Principal::StrLigacao);
+  // on master whatever database the program-wide string names now (after the listings or table
+  // maintenance it names a company database): these windows act on whole databases, and a
+  // connection of their own inside one would keep it "in use"
+  ligacao.Open(QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacao, QStringLiteral("master")));
 }
 
 QString Identificador(const QString& nome) {

@@ -19,7 +19,9 @@ int ContarTabelasListagens(const QString& nomeBD, qx::db::Connection& ligacao);
 bool FicheirosBD(qx::db::Connection& ligacao, const QString& nomeBD, QString& ficheiroDados, QString& ficheiroLog);
 
 // Opens a window's own connection as the administration windows do: server-side cursor, the
-// program's command and connection time-outs, the current connection string. Raises qx::db::Error.
+// program's command and connection time-outs, the current connection string switched to the master
+// database (the windows that attach, detach and list whole databases never work inside one).
+// Raises qx::db::Error.
 void AbrirLigacao(qx::db::Connection& ligacao);
 
 // A database (or table) name as an identifier: in brackets, every "]" doubled, whatever the name holds.

@@ -31,6 +31,11 @@ inline QString Ligacao(const QString& bd = QStringLiteral("master")) {
   return qx::db::embedded::admin::connectionString(Nome, Login, Senha, bd);
 }
 
+// A connection string that reaches no server: the windows that cannot connect.
+inline QString SemServidor() {
+  return qx::db::embedded::admin::connectionString(QStringLiteral("QXNENHUM"), Login, Senha, QStringLiteral("master"));
+}
+
 // The program-wide values start-up and a login leave: this system's application id, the current
 // user and the current connection string on master.
 inline void Entrar() {

@@ -16,6 +16,7 @@
 #include "platform/desktop/DialogHost.h"
 #include "serveradmin/FrmPropBD.h"
 #include "serveradmin/frmAttach.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "serveradmin/frmDetach.h"
 
 namespace {
@@ -234,6 +235,25 @@ private slots:
              QStringList{"7"});
   }
 
+  // After the listings or table maintenance the program-wide string names a company database: the
+  // detach window still works from master, so that database is not "in use" by the window itself.
+  void desligarDepoisDeEscolherABD() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    servidor::CriarBD(QStringLiteral("Escolhida"));
+    const QString antes = Principal::StrLigacao;
+    Principal::StrLigacao = QX2004RotinasBase::MudarBaseDadosLigacao(antes, QStringLiteral("Escolhida"));
+    frmDetach f;
+    f.sNomeBD = QStringLiteral("Escolhida");
+    f.show();
+    f.chkAutoriza->click();
+    f.OKButton->click();
+    Principal::StrLigacao = antes;
+    QVERIFY2(dialogos.errors.isEmpty(), qPrintable(dialogos.errors.value(0).description));
+    QVERIFY(f.bOk);
+    QVERIFY(!existe(QStringLiteral("Escolhida")));
+  }
+
   // A database in use is refused by the server and stays; the window stays ready for another try.
   // A server that cannot be reached is reported as such.
   void desligarFalha() {
@@ -253,7 +273,7 @@ private slots:
     QVERIFY(existe(QStringLiteral("EmUso")));
 
     const QString antes = Principal::StrLigacao;
-    Principal::StrLigacao = servidor::Ligacao(QStringLiteral("NaoExiste"));
+    Principal::StrLigacao = servidor::SemServidor();
     f.OKButton->click();
     Principal::StrLigacao = antes;
     QCOMPARE(dialogos.errors.size(), 2);

@@ -82,6 +82,46 @@ private slots:
     QVERIFY(dialogos.errors.isEmpty());
   }
 
+  // Both options are on screen at their full size and reachable by mouse and by keyboard.
+  void opcoesAlcancaveis() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = abrir();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    for (QRadioButton* o : f->OpOperacao) {
+      QVERIFY(o->isVisible());
+      QVERIFY2(o->height() >= o->sizeHint().height() && o->width() >= o->sizeHint().width(),
+               qPrintable(QStringLiteral("%1: %2x%3").arg(o->text()).arg(o->width()).arg(o->height())));
+      const QRect r(o->mapTo(f.get(), QPoint(0, 0)), o->size());
+      QVERIFY(f->rect().contains(r));
+      QCOMPARE(f->childAt(r.center()), o);
+    }
+    QTest::mouseClick(f->OpOperacao[1], Qt::LeftButton);
+    QVERIFY(f->OpOperacao[1]->isChecked());
+    QCOMPARE(f->LblOperacao->text(), QStringLiteral(" Optimizar indíces de pesquisa nas Tabelas"));
+    QCOMPARE(itens(f->ListTabelas), (QStringList{"Artigos", Estranha, "Z1", "ZONAS"}));
+    // the keyboard: from the chosen option, an arrow key chooses the other
+    f->OpOperacao[1]->setFocus();
+    QTest::keyClick(f->OpOperacao[1], Qt::Key_Left);
+    QVERIFY(f->OpOperacao[0]->isChecked());
+    QCOMPARE(f->LblOperacao->text(), QStringLiteral(" Remover Tabelas temporárias"));
+    QCOMPARE(itens(f->ListTabelas), (QStringList{"ACU01", "MAPAIVA2004", "Z_TEMP"}));
+  }
+
+  // A database whose name begins with a brace: the caption names it, never the password, and the
+  // window works on that database.
+  void nomeComChaveta() {
+    servidor::CriarBD(QStringLiteral("{Loja"), {QStringLiteral("CREATE TABLE Z_X (Id int)")});
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = std::make_unique<frm2004TabManu>();
+    f->ConnectionSTR = QX2004RotinasBase::MudarBaseDadosLigacao(servidor::Ligacao(), QStringLiteral("{Loja"));
+    f->show();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Manutenção Tabelas - {Loja"));
+    QCOMPARE(itens(f->ListTabelas), QStringList{"Z_X"});
+    QVERIFY(dialogos.errors.isEmpty());
+  }
+
   void temposDeEspera_data() {
     QTest::addColumn<int>("dado");
     QTest::addColumn<int>("usado");

@@ -25,6 +25,9 @@ public:
 
   QString MsgErro() const { return m_msgErro; }
   void setMsgErro(const QString& v) { m_msgErro = v; }
+  // Whether the last failure of RECURSOS was already shown in the error window (the silent ones,
+  // such as a product without a technical sheet, leave only MsgErro).
+  bool FalhaMostrada() const { return m_falhaMostrada; }
   // The connection every statement runs on: the caller's open connection.
   qx::db::Connection* AdoCn() const { return m_cn; }
   void setAdoCn(qx::db::Connection* cn) { m_cn = cn; }
@@ -74,7 +77,11 @@ private:
   // A product met again on the path of a walk: the error window names it; false.
   bool CicloEncontrado(qint32 produto);
 
+  // The error window for a failure of a summary, remembered in m_falhaMostrada.
+  void MostrarFalha(const QString& mensagem);
+
   QString m_msgErro;
+  bool m_falhaMostrada = false;
   qx::db::Connection* m_cn = nullptr;
   std::unique_ptr<qx::db::Connection> m_propria;
   QString m_tabelaPublica;

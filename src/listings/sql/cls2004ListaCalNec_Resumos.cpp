@@ -37,12 +37,17 @@ struct Origem {
 
 } // namespace
 
+void cls2004ListaCalNec::MostrarFalha(const QString& mensagem) {
+  m_falhaMostrada = true;
+  QX2004RotinasBase::MostrarErro(mensagem);
+}
+
 bool cls2004ListaCalNec::CicloEncontrado(qint32 produto) {
   if (!m_caminho.contains(produto)) return false;
   Err().Clear();
   const QString descricao = DescricaoProduto(produto);
   m_msgErro = QStringLiteral("(PN):O Produto %1 entra na sua própria composição").arg(descricao);
-  QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO PROCESSAR NECESSIDADES: O PRODUTO %1 ENTRA NA SUA PRÓPRIA "
+  MostrarFalha(QStringLiteral("FALHA AO PROCESSAR NECESSIDADES: O PRODUTO %1 ENTRA NA SUA PRÓPRIA "
                                                 "COMPOSIÇÃO. O PROCESSO FOI INTERROMPIDO.")
                                      .arg(descricao));
   return true;
@@ -52,6 +57,7 @@ bool cls2004ListaCalNec::CicloEncontrado(qint32 produto) {
 
 bool cls2004ListaCalNec::CriarResumoNecessidades(const QString& RefProduto, Currency qt, QString& Tabela) {
   m_msgErro.clear();
+  m_falhaMostrada = false;
   m_resumo = Tabela;
   m_caminho.clear();
   qint32 produto = 0;
@@ -62,7 +68,7 @@ bool cls2004ListaCalNec::CriarResumoNecessidades(const QString& RefProduto, Curr
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
     m_msgErro = Err().Description;
-    QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO PROCESSAR NECESSIDADES"));
+    MostrarFalha(QStringLiteral("FALHA AO PROCESSAR NECESSIDADES"));
     return false;
   }
   return SomarRecursosFolha(produto, Currency(1), qt);
@@ -206,7 +212,7 @@ bool cls2004ListaCalNec::SomarRecursosFolha(qint32 produto, Currency factor, Cur
     return resultado;
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
-    QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA A INESPERADA A PROCESSAR NECESSIDADES"));
+    MostrarFalha(QStringLiteral("FALHA A INESPERADA A PROCESSAR NECESSIDADES"));
     m_msgErro = QStringLiteral("(PN)/SYS=") + Err().Description;
     m_caminho.removeAll(produto);
     return false;
@@ -225,7 +231,7 @@ bool cls2004ListaCalNec::RegistarNecessidade(qint32 id, Currency quantidade, qin
     return true;
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
-    QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO REGISTAR NECESSIDADE"));
+    MostrarFalha(QStringLiteral("FALHA AO REGISTAR NECESSIDADE"));
     m_msgErro = QStringLiteral("(CN)/SYS=") + Err().Description;
     return false;
   }
@@ -298,7 +304,7 @@ bool cls2004ListaCalNec::ExplodirModulos(const QString& destino, qint32 RefID, q
     linhas = LinhasFolha(produto, QStringLiteral("4"), false);
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
-    QX2004RotinasBase::MostrarErro(sql + QStringLiteral("\r\n"));
+    MostrarFalha(sql + QStringLiteral("\r\n"));
     return false;
   }
   bool resultado = true;
@@ -347,7 +353,7 @@ bool cls2004ListaCalNec::ExplodirAcessorios(const QString& destino, qint32 RefID
     }
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
-    QX2004RotinasBase::MostrarErro(sql + QStringLiteral("\r\n"));
+    MostrarFalha(sql + QStringLiteral("\r\n"));
     resultado = false;
   }
   m_caminho.removeLast();
@@ -389,7 +395,7 @@ bool cls2004ListaCalNec::ExplodirPecas(const QString& destino, qint32 RefID, qin
     }
   } catch (const std::exception& e) {
     ListaSqlApoio::RegistarErro(e);
-    QX2004RotinasBase::MostrarErro(sql + QStringLiteral("\r\n"));
+    MostrarFalha(sql + QStringLiteral("\r\n"));
     resultado = false;
   }
   m_caminho.removeLast();

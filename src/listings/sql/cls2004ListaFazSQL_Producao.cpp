@@ -69,6 +69,12 @@ void cls2004ListaFazSQL::ProcessarProducao(const QString& bloco, qx::db::Connect
   cls2004ListaCalNec calculo;
   calculo.setAdoCn(&AdoCn);
   calculo.ChamadaListador(tipo, codigo, numero, tabela);
+  // a blank table name, a table that cannot be made, a code that names nothing: the listing would
+  // show an empty table as if all went well, so the block fails with the calculator's own text
+  if (!calculo.MsgErro().isEmpty()) {
+    Err().Clear();
+    Raise(ErroProducao, calculo.MsgErro());
+  }
 }
 
 void cls2004ListaFazSQL::ProcessarRecursos(const QString& bloco, qx::db::Connection& AdoCn) {
@@ -86,7 +92,12 @@ void cls2004ListaFazSQL::ProcessarRecursos(const QString& bloco, qx::db::Connect
 
   cls2004ListaCalNec calculo;
   calculo.setAdoCn(&AdoCn);
-  calculo.CriarResumoNecessidades(referencia, quantidade, tabela);
+  // a failure the calculator did not show (a product unknown or without a technical sheet) fails the
+  // block with its text, rather than leave an empty table as if all went well
+  if (!calculo.CriarResumoNecessidades(referencia, quantidade, tabela) && !calculo.FalhaMostrada()) {
+    Err().Clear();
+    Raise(ErroProducao, calculo.MsgErro());
+  }
 }
 
 namespace {

@@ -155,6 +155,30 @@ private slots:
     QVERIFY(dialogos.errors.isEmpty());
   }
 
+  // A production block that finds nothing to work on fails with the calculator's text, and the run
+  // may be stopped there, instead of showing an empty table as if all went well.
+  void blocoSemResultadoFalha_data() {
+    QTest::addColumn<QString>("bloco");
+    QTest::addColumn<QString>("descricao");
+    QTest::newRow("folha desconhecida") << "PRODUÇÃO 0, 'NENHUMA', 0, Z_VAZIA" << "Folha de Fabrico não encontrada !";
+    QTest::newRow("ordem desconhecida") << "PRODUÇÃO 1, 'NENHUMA', 0, Z_VAZIA" << "Produto Inexistente !";
+    QTest::newRow("tabela em branco") << "PRODUÇÃO 0, 'FA', 0,   " << "Nome Tabela Inválido !";
+    QTest::newRow("produto desconhecido") << "RECURSOS Z_RX, 3, NAOEXISTE" << "(PN):O Produto [ID=0] não tem ficha técnica ";
+  }
+  void blocoSemResultadoFalha() {
+    QFETCH(QString, bloco);
+    QFETCH(QString, descricao);
+    qx::desktop::ScriptedDialogHost dialogos;
+    dialogos.answerError(true);
+    cls2004ListaFazSQL f;
+    correr(f, "#[" + bloco + "\n]##[CREATE TABLE Depois (A int)\n]#");
+    QVERIFY(f.Erros());
+    QCOMPARE(dialogos.errors.size(), 1);
+    QVERIFY(dialogos.errors.at(0).offerTerminate);
+    QCOMPARE(dialogos.errors.at(0).description, descricao);
+    QVERIFY(!basedados::existeTabela(*cn, "Depois"));
+  }
+
   // A sheet whose product comes back among its own components: the walk stops with an error that
   // names the product, and the run may be stopped there.
   void cicloNaExplosao() {
