@@ -2,10 +2,14 @@
 //  1. INSERT INTO … SELECT of a million rows through the data layer and the T-SQL front end,
 //     against the same statement run directly on SQLite on the same file (target: below 1.2);
 //  2. the front end's rewriting of the console's own statements, against SQLite's prepare of the
-//     rewritten text.
+//     rewritten text;
+//  3. dates: a million rows with a date column read through a Recordset against SQLite's own read
+//     of the same columns (target: below 1.3), and CONVERT, DATEPART and DATEADD against SQLite's
+//     strftime and datetime doing the same conversion (target: below 2).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <ctime>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +18,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/embedded/Admin.h"
 #include "platform/db/embedded/Rewriter.h"
 #include "platform/db/embedded/Session.h"
@@ -31,6 +36,27 @@ double median(std::vector<double> v) {
 }
 
 double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Processor time of this thread in milliseconds: what the work costs, whatever else the machine runs.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Steps a statement to its end reading its first column as text; processor milliseconds.
+double stepAll(sqlite3* h, const QString& sql, qint64* checksum) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(h), sql.toUtf8().constData());
+    return 0;
+  }
+  const double start = cpuMs();
+  while (sqlite3_step(st) == SQLITE_ROW) *checksum += sqlite3_column_bytes(st, 0) + sqlite3_column_text(st, 0)[0];
+  const double ms = cpuMs() - start;
+  sqlite3_finalize(st);
+  return ms;
+}
 
 const char* const kStatements[] = {
     "SELECT NAME FROM MASTER..SYSDATABASES ORDER BY NAME",
@@ -156,5 +182,72 @@ int main(int argc, char* argv[]) {
   const double prepareMs = elapsedMs(t);
   std::printf("Reescrita de %zu instruções da consola (%d vezes): front end %.1f ms, prepare do SQLite %.1f ms, razão %.3f\n",
               std::size(kStatements), kTimes, rewriteMs, prepareMs, rewriteMs / prepareMs);
+
+  // 3. dates
+  {
+    // a different date on every row
+    session.execute(QStringLiteral("CREATE TABLE Datas (Id int, Nome nvarchar(40), Preco money, Data datetime)"), {}, 30);
+    sqlite3_exec(h,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+                 " INSERT INTO Datas SELECT i, 'Artigo ' || i, i * 0.25,"
+                 " strftime('%Y-%m-%d %H:%M:%S', '2000-01-01', '+' || (i * 37) || ' minutes') FROM n",
+                 nullptr, nullptr, nullptr);
+    qx::db::Connection reader;
+    reader.Open(admin::connectionString("BENCH", "sa", "bench", "Bench"));
+    double layerMs = 1e300, bareMs = 1e300;
+    qint64 c1 = 0, c2 = 0;
+    for (int round = 0; round < 3; ++round) {
+      c1 = c2 = 0;
+      double start = cpuMs();
+      qx::db::Recordset rs;
+      rs.Open(QStringLiteral("SELECT Id, Nome, Preco, Data FROM Datas"), reader, qx::db::adOpenForwardOnly, qx::db::adLockReadOnly);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QDateTime d = rs.Fields(3).Value().toDateTime();
+        c1 += rs.Fields(0).Value().toInt() + qint64(rs.Fields(2).Value().toDouble()) + rs.Fields(1).Value().toString().size() +
+              d.date().day() + d.time().minute();
+      }
+      layerMs = std::min(layerMs, cpuMs() - start);
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(h, "SELECT Id, Nome, Preco, Data FROM Datas", -1, &st, nullptr);
+      start = cpuMs();
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        // the values in the driver's own C forms: a number, a text, a number and the date's text
+        const QString name(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, 1)), sqlite3_column_bytes16(st, 1) / 2);
+        const auto* date = sqlite3_column_text(st, 3);
+        c2 += sqlite3_column_int(st, 0) + qint64(sqlite3_column_double(st, 2)) + name.size() +
+              (date[8] - '0') * 10 + (date[9] - '0') + (date[14] - '0') * 10 + (date[15] - '0');
+      }
+      bareMs = std::min(bareMs, cpuMs() - start);
+      sqlite3_finalize(st);
+    }
+    if (c1 != c2) std::fprintf(stderr, "checksums differ: %lld %lld\n", c1, c2);
+    std::printf("Leitura de %d linhas com uma coluna de data (melhor de 3, tempo de processador): Recordset %.1f ms, "
+                "SQLite directo %.1f ms, razão %.3f (objectivo < 1.3)\n",
+                kRows, layerMs, bareMs, layerMs / bareMs);
+
+    const struct {
+      const char* what;
+      const char* tsql;
+      const char* sqlite;
+    } conversions[] = {
+        {"CONVERT(nvarchar(10), Data, 103)", "SELECT CONVERT(nvarchar(10), Data, 103) FROM Datas", "SELECT strftime('%d/%m/%Y', Data) FROM Datas"},
+        {"CONVERT(nvarchar(19), Data, 120)", "SELECT CONVERT(nvarchar(19), Data, 120) FROM Datas", "SELECT strftime('%Y-%m-%d %H:%M:%S', Data) FROM Datas"},
+        {"DATEPART(month, Data)", "SELECT DATEPART(month, Data) FROM Datas", "SELECT CAST(strftime('%m', Data) AS int) FROM Datas"},
+        {"DATEADD(day, 1, Data)", "SELECT DATEADD(day, 1, Data) FROM Datas", "SELECT datetime(Data, '+1 day') FROM Datas"},
+    };
+    for (const auto& c : conversions) {
+      int params = 0;
+      auto statements = splitBatch(tokenize(QString::fromUtf8(c.tsql), Dialect::TSql, &params));
+      const QString ours = translate(statements.front(), session).sql.join(QStringLiteral("; "));
+      double oursMs = 1e300, theirsMs = 1e300;
+      qint64 k1 = 0, k2 = 0;
+      for (int round = 0; round < 3; ++round) {
+        oursMs = std::min(oursMs, stepAll(h, ours, &k1));
+        theirsMs = std::min(theirsMs, stepAll(h, QString::fromUtf8(c.sqlite), &k2));
+      }
+      std::printf("%-34s %d linhas: servidor integrado %.1f ms, SQLite %.1f ms, razão %.3f (objectivo < 2)\n", c.what,
+                  kRows, oursMs, theirsMs, oursMs / theirsMs);
+    }
+  }
   return 0;
 }

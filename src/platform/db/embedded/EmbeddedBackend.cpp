@@ -1057,17 +1057,31 @@ bool BatchResult::stepRow() {
 
 QVariantList BatchResult::readRow() {
   QVariantList row;
+  readRow(row);
+  return row;
+}
+
+// The values are written in place: a row list the caller reuses keeps its storage.
+void BatchResult::readRow(QVariantList& out) {
   const int n = int(m_columns.size());
-  row.reserve(n);
+  if (out.size() != n) out.resize(n);
+  QVariant* values = out.data();
   for (int i = 0; i < n; ++i) {
+    struct Slot {
+      QVariant& v;
+      Slot& operator<<(QVariant&& x) {
+        v = std::move(x);
+        return *this;
+      }
+    } row{values[i]};
     const int t = sqlite3_column_type(m_stmt, i);
     if (t == SQLITE_NULL) {
       row << QVariant();
       continue;
     }
     auto asText = [&]() {
-      const void* p = sqlite3_column_text16(m_stmt, i);
-      return QString(reinterpret_cast<const QChar*>(p), sqlite3_column_bytes16(m_stmt, i) / 2);
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+      return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
     };
     auto natural = [&]() -> QVariant {
       switch (t) {
@@ -1130,6 +1144,18 @@ QVariantList BatchResult::readRow() {
     case Conv::DateTime:
     case Conv::Date:
     case Conv::Time: {
+      // a database's date has no time zone: a wall-clock value, kept as a UTC date and time so that no
+      // zone rule moves it. The server's own form is read from the bytes SQLite holds, without a text.
+      const Conv conv = m_conv[size_t(i)];
+      if (t == SQLITE_TEXT) {
+        WallClock w;
+        if (parseIsoDateTime(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i), &w)) {
+          if (conv == Conv::Date) row << QVariant(QDate(w.year, w.month, w.day));
+          else if (conv == Conv::Time) row << QVariant(QTime(w.hour, w.minute, w.second, w.msec));
+          else row << QVariant(toDateTime(w));
+          break;
+        }
+      }
       QDateTime dt;
       bool ok = false;
       if (t == SQLITE_TEXT) {
@@ -1138,21 +1164,18 @@ QVariantList BatchResult::readRow() {
         const double v = sqlite3_column_double(m_stmt, i);
         if (t == SQLITE_INTEGER && v >= 10000101 && v <= 99991231) ok = parseDateTime(QString::number(qint64(v)), 0, DateOrder::YMD, &dt);
         else {
-          dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(v * 86400000.0));
+          dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(v * 86400000.0));
           ok = true;
         }
       }
-      // a database's date has no time zone: a wall-clock value, kept as a UTC date and time so that no
-      // zone rule moves it
       if (!ok) row << natural();
-      else if (m_conv[size_t(i)] == Conv::Date) row << QVariant(dt.date());
-      else if (m_conv[size_t(i)] == Conv::Time) row << QVariant(dt.time());
-      else row << QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC));
+      else if (conv == Conv::Date) row << QVariant(dt.date());
+      else if (conv == Conv::Time) row << QVariant(dt.time());
+      else row << QVariant(dt);
       break;
     }
     }
   }
-  return row;
 }
 
 bool BatchResult::fetch(QVariantList& row) {
@@ -1166,13 +1189,13 @@ bool BatchResult::fetch(QVariantList& row) {
   }
   if (!m_stmt) return false;
   if (m_pending) {
-    row = readRow();
+    readRow(row);
     m_pending = false;
     ++m_fetched;
     return true;
   }
   if (stepRow()) {
-    row = readRow();
+    readRow(row);
     ++m_fetched;
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUuid>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -25,9 +26,20 @@ void resultText(sqlite3_context* ctx, const QString& s) {
   sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-void resultDate(sqlite3_context* ctx, const QDateTime& dt) {
-  resultText(ctx, canonicalDateTime(dt));
+void resultAscii(sqlite3_context* ctx, const char* s, int n) { sqlite3_result_text(ctx, s, n, SQLITE_TRANSIENT); }
+
+void resultDate(sqlite3_context* ctx, const WallClock& w) {
+  char buf[kDateTextMax];
+  resultAscii(ctx, buf, formatDateTime(w, -1, buf));
   sqlite3_result_subtype(ctx, kDateSubtype);
+}
+
+void resultDate(sqlite3_context* ctx, const QDateTime& dt) { resultDate(ctx, wallClockOf(dt)); }
+
+// A text value in the server's own date form, read from the bytes SQLite holds.
+bool isoDateOf(sqlite3_value* v, WallClock* w) {
+  return sqlite3_value_type(v) == SQLITE_TEXT &&
+         parseIsoDateTime(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), w);
 }
 
 void fail(sqlite3_context* ctx, long native, const QString& message) {
@@ -63,7 +75,11 @@ DateOrder orderOf(sqlite3_context* ctx) {
 bool dateOf(sqlite3_context* ctx, sqlite3_value* v, QDateTime* out) {
   if (isNumeric(v)) {
     const double days = sqlite3_value_double(v);
-    *out = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
+    *out = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(std::llround(days * 86400000.0)));
+    return true;
+  }
+  if (WallClock w; isoDateOf(v, &w)) {
+    *out = toDateTime(w);
     return true;
   }
   return parseDateTime(text(v), 0, orderOf(ctx), out);
@@ -121,7 +137,7 @@ struct TypeArg {
   int a = -1, b = -1;
 };
 
-TypeArg typeArg(const QString& t) {
+TypeArg parseTypeArg(const QString& t) {
   TypeArg r;
   static const QRegularExpression re(QStringLiteral("^([a-z_0-9]+)(?:\\((\\w+)(?:,(\\w+))?\\))?$"));
   const auto m = re.match(t.trimmed().toLower().remove(' '));
@@ -132,18 +148,46 @@ TypeArg typeArg(const QString& t) {
   return r;
 }
 
+// CONVERT's type, read once per statement where it is a constant (as it always is in T-SQL).
+const TypeArg& typeArg(sqlite3_context* ctx, sqlite3_value* v) {
+  if (auto* t = static_cast<TypeArg*>(sqlite3_get_auxdata(ctx, 0))) return *t;
+  auto* made = new TypeArg(parseTypeArg(text(v)));
+  sqlite3_set_auxdata(ctx, 0, made, [](void* p) { delete static_cast<TypeArg*>(p); });
+  if (auto* t = static_cast<TypeArg*>(sqlite3_get_auxdata(ctx, 0))) return *t;
+  thread_local TypeArg last;  // not kept by SQLite (not a constant): read each time
+  last = parseTypeArg(text(v));
+  return last;
+}
+
 double roundAway(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
   return std::round(v * f) / f;
 }
 
-void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, int style, bool hasStyle) {
+void convertTo(sqlite3_context* ctx, const TypeArg& t, sqlite3_value* typeValue, sqlite3_value* v, int style,
+               bool hasStyle) {
   if (isNull(v)) return sqlite3_result_null(ctx);
-  const TypeArg t = typeArg(typeText);
   const QString& n = t.name;
   const int vt = sqlite3_value_type(v);
   static const QSet<QString> texts = {"char", "varchar", "nchar", "nvarchar", "text", "ntext", "sysname"};
   if (texts.contains(n)) {
+    int len = t.a;
+    if (len == -1 && (n == QLatin1String("varchar") || n == QLatin1String("nvarchar") || n == QLatin1String("char") ||
+                      n == QLatin1String("nchar")))
+      len = 30;
+    if (n == QLatin1String("sysname")) len = 128;
+    const bool fixed = n == QLatin1String("char") || n == QLatin1String("nchar");
+    // a date in the server's own form, written without building a text
+    if (WallClock w; (sqlite3_value_subtype(v) == kDateSubtype || hasStyle) && isoDateOf(v, &w)) {
+      char buf[kDateTextMax + 8];
+      int size = formatDateTime(w, hasStyle ? style : 0, buf);
+      if (len > 0 && size > len) size = len;
+      if (len > 0 && fixed && size < len) {
+        QString padded = QString::fromLatin1(buf, size);
+        return resultText(ctx, padded.leftJustified(len, ' '));
+      }
+      return resultAscii(ctx, buf, size);
+    }
     QString s;
     QDateTime dt;
     if (vt == SQLITE_TEXT && (sqlite3_value_subtype(v) == kDateSubtype || hasStyle) &&
@@ -156,14 +200,8 @@ void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, 
     } else {
       s = valueText(v);
     }
-    int len = t.a;
-    if (len == -1 && (n == QLatin1String("varchar") || n == QLatin1String("nvarchar") || n == QLatin1String("char") ||
-                      n == QLatin1String("nchar")))
-      len = 30;
-    if (n == QLatin1String("sysname")) len = 128;
     if (len > 0 && s.size() > len) s.truncate(len);
-    if (len > 0 && (n == QLatin1String("char") || n == QLatin1String("nchar")) && s.size() < len)
-      s = s.leftJustified(len, ' ');
+    if (len > 0 && fixed && s.size() < len) s = s.leftJustified(len, ' ');
     return resultText(ctx, s);
   }
   static const QHash<QString, QPair<qint64, qint64>> ints = {
@@ -229,16 +267,18 @@ void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, 
     QDateTime dt;
     bool ok = false;
     if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) ok = dateOf(ctx, v, &dt);
+    else if (WallClock w; isoDateOf(v, &w)) ok = (dt = toDateTime(w), true);
     else ok = parseDateTime(text(v), hasStyle ? style : 0, orderOf(ctx), &dt);
     if (!ok) return fail(ctx, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
     if (n == QLatin1String("date")) {
-      resultText(ctx, dt.date().toString(QStringLiteral("yyyy-MM-dd")));
+      char buf[kDateTextMax];
+      resultAscii(ctx, buf, formatDateTime(wallClockOf(dt), 23, buf));
       return sqlite3_result_subtype(ctx, kDateSubtype);
     }
     if (n == QLatin1String("time")) return resultText(ctx, dt.time().toString(QStringLiteral("HH:mm:ss")));
     if (n == QLatin1String("smalldatetime")) {
       const QTime tm = dt.time();
-      dt = QDateTime(dt.date(), QTime(tm.hour(), tm.minute())).addSecs(tm.second() >= 30 ? 60 : 0);
+      dt = QDateTime(dt.date(), QTime(tm.hour(), tm.minute()), Qt::UTC).addSecs(tm.second() >= 30 ? 60 : 0);
     }
     return resultDate(ctx, dt);
   }
@@ -249,12 +289,12 @@ void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, 
   }
   if (n == QLatin1String("uniqueidentifier")) return resultText(ctx, valueText(v));
   if (n == QLatin1String("sql_variant")) return sqlite3_result_value(ctx, v);
-  fail(ctx, 243, QStringLiteral("Type %1 is not a defined system type.").arg(typeText));
+  fail(ctx, 243, QStringLiteral("Type %1 is not a defined system type.").arg(text(typeValue)));
 }
 
 void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const bool hasStyle = argc > 2 && !isNull(argv[2]);
-  convertTo(ctx, text(argv[0]), argv[1], hasStyle ? sqlite3_value_int(argv[2]) : 0, hasStyle);
+  convertTo(ctx, typeArg(ctx, argv[0]), argv[0], argv[1], hasStyle ? sqlite3_value_int(argv[2]) : 0, hasStyle);
 }
 
 // ---- texts ----
@@ -476,6 +516,19 @@ void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**) { resultDate(ctx, QDa
 void fnGetUtcDate(sqlite3_context* ctx, int, sqlite3_value**) { resultDate(ctx, QDateTime::currentDateTimeUtc().toLocalTime().toUTC()); }
 void fnToday(sqlite3_context* ctx, int, sqlite3_value**) { resultDate(ctx, QDateTime(QDate::currentDate(), QTime(0, 0))); }
 
+// The part name of DATEADD, DATEDIFF, DATEPART: the same constant on every row of a statement.
+const QString& partName(sqlite3_value* v) {
+  thread_local QByteArray lastBytes;
+  thread_local QString last;
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const int n = sqlite3_value_bytes(v);
+  if (!p || n != lastBytes.size() || std::memcmp(p, lastBytes.constData(), size_t(n)) != 0) {
+    lastBytes = QByteArray(p ? p : "", n);
+    last = QString::fromUtf8(lastBytes);
+  }
+  return last;
+}
+
 QDateTime addPart(const QDateTime& dt, const QString& part, qint64 n) {
   if (part == QLatin1String("year")) return dt.addYears(int(n));
   if (part == QLatin1String("quarter")) return dt.addMonths(int(n * 3));
@@ -531,7 +584,7 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime dt;
   if (!requireDate(ctx, argv[2], &dt)) return;
-  const QDateTime r = addPart(dt, text(argv[0]), qint64(sqlite3_value_double(argv[1])));
+  const QDateTime r = addPart(dt, partName(argv[0]), qint64(sqlite3_value_double(argv[1])));
   if (!r.isValid() || r.date().year() > 9999 || r.date().year() < 1753)
     return fail(ctx, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
   resultDate(ctx, r);
@@ -541,21 +594,21 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime a, b;
   if (!requireDate(ctx, argv[1], &a) || !requireDate(ctx, argv[2], &b)) return;
-  sqlite3_result_int64(ctx, diffParts(a, b, text(argv[0])));
+  sqlite3_result_int64(ctx, diffParts(a, b, partName(argv[0])));
 }
 
 void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime dt;
   if (!requireDate(ctx, argv[1], &dt)) return;
-  sqlite3_result_int(ctx, partOf(dt, text(argv[0])));
+  sqlite3_result_int(ctx, partOf(dt, partName(argv[0])));
 }
 
 void fnDateName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime dt;
   if (!requireDate(ctx, argv[1], &dt)) return;
-  const QString part = text(argv[0]);
+  const QString part = partName(argv[0]);
   static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
                                        "August", "September", "October", "November", "December"};
   static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};

@@ -214,6 +214,7 @@ private:
   bool runUntilResult();
   bool stepRow();
   QVariantList readRow();
+  void readRow(QVariantList& out);
   void finishStatement();
 
   enum class Conv { Auto, Int, BigInt, Bool, Double, Text, Binary, DateTime, Date, Time };

@@ -11,9 +11,7 @@ namespace {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool makeDate(int y, int m, int d, QDate* out) {
-  if (y < 1753 || y > 9999) {
-    if (!(y >= 1 && y < 1753)) return false;
-  }
+  if (y < 1 || y > 9999) return false;
   const QDate date(y, m, d);
   if (!date.isValid()) return false;
   *out = date;
@@ -39,21 +37,131 @@ bool parseTime(const QString& t, QTime* out) {
   return true;
 }
 
+bool validParts(const WallClock& w) {
+  return w.year >= 1 && w.year <= 9999 && QDate::isValid(w.year, w.month, w.day) && w.hour >= 0 && w.hour <= 23 &&
+         w.minute >= 0 && w.minute <= 59 && w.second >= 0 && w.second <= 59 && w.msec >= 0 && w.msec <= 999;
+}
+
+// Digits at p[i..i+n) as a number; false when any is not a digit.
+template <typename C>
+bool digits(const C* p, qsizetype i, int n, int* out) {
+  int v = 0;
+  for (int k = 0; k < n; ++k) {
+    const unsigned c = unsigned(p[i + k]) - '0';
+    if (c > 9) return false;
+    v = v * 10 + int(c);
+  }
+  *out = v;
+  return true;
+}
+
+// The forms a server writes and most programs send: "yyyy-MM-dd", "yyyyMMdd", each optionally
+// followed by " HH:mm", " HH:mm:ss" or " HH:mm:ss.f…" (or 'T' in place of the blank). Anything
+// else is left to the general reader.
+template <typename C>
+bool parseIso(const C* p, qsizetype n, WallClock* w) {
+  while (n > 0 && p[n - 1] == ' ') --n;
+  qsizetype i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  *w = WallClock();
+  if (n - i >= 10 && p[i + 4] == '-' && p[i + 7] == '-') {
+    if (!digits(p, i, 4, &w->year) || !digits(p, i + 5, 2, &w->month) || !digits(p, i + 8, 2, &w->day)) return false;
+    i += 10;
+  } else if (n - i == 8 || (n - i > 8 && (p[i + 8] == ' ' || p[i + 8] == 'T'))) {
+    if (!digits(p, i, 4, &w->year) || !digits(p, i + 4, 2, &w->month) || !digits(p, i + 6, 2, &w->day)) return false;
+    i += 8;
+  } else {
+    return false;
+  }
+  if (i < n) {
+    if (p[i] != ' ' && p[i] != 'T') return false;
+    ++i;
+    if (n - i < 5 || p[i + 2] != ':' || !digits(p, i, 2, &w->hour) || !digits(p, i + 3, 2, &w->minute)) return false;
+    i += 5;
+    if (i < n) {
+      if (n - i < 3 || p[i] != ':' || !digits(p, i + 1, 2, &w->second)) return false;
+      i += 3;
+      if (i < n) {
+        if (p[i] != '.' || n - i < 2 || n - i > 8) return false;
+        int ms = 0, k = 0;
+        for (qsizetype j = i + 1; j < n; ++j, ++k) {
+          const unsigned c = unsigned(p[j]) - '0';
+          if (c > 9) return false;
+          if (k < 3) ms = ms * 10 + int(c);
+        }
+        for (; k < 3; ++k) ms *= 10;
+        w->msec = ms;
+      }
+    }
+  }
+  return validParts(*w);
+}
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+qint64 daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const qint64 era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = unsigned(y - era * 400);
+  const unsigned doy = unsigned((153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1);
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + qint64(doe) - 719468;
+}
+
+char* put(char* o, int v, int width) {
+  for (int k = width - 1; k >= 0; --k) {
+    o[k] = char('0' + v % 10);
+    v /= 10;
+  }
+  return o + width;
+}
+
+char* putText(char* o, const char* t) {
+  while (*t) *o++ = *t++;
+  return o;
+}
+
 } // namespace
 
+bool parseIsoDateTime(const char* utf8, qsizetype length, WallClock* out) { return parseIso(utf8, length, out); }
+
+QDateTime toDateTime(const WallClock& w) {
+  const qint64 days = daysFromCivil(w.year, w.month, w.day);
+  return QDateTime::fromMSecsSinceEpoch(((days * 24 + w.hour) * 60 + w.minute) * 60000 + qint64(w.second) * 1000 + w.msec,
+                                        Qt::UTC);
+}
+
+WallClock wallClockOf(const QDateTime& dt) {
+  WallClock w;
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  w.year = d.year();
+  w.month = d.month();
+  w.day = d.day();
+  w.hour = t.hour();
+  w.minute = t.minute();
+  w.second = t.second();
+  w.msec = t.msec();
+  return w;
+}
+
 bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime* out) {
+  if (WallClock w; parseIso(textIn.utf16(), textIn.size(), &w)) {
+    *out = toDateTime(w);
+    return true;
+  }
   QString text = textIn.trimmed();
   if (text.isEmpty()) return false;
   QDate date;
   QTime time(0, 0);
   // a time alone is a time of 1 January 1900
   if (QTime t; parseTime(text, &t)) {
-    *out = QDateTime(QDate(1900, 1, 1), t);
+    *out = QDateTime(QDate(1900, 1, 1), t, Qt::UTC);
     return true;
   }
   QString datePart = text;
   QString timePart;
-  const int sep = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+  static const QRegularExpression blankOrT(QStringLiteral("[ T]"));
+  const int sep = int(text.indexOf(blankOrT));
   if (sep > 0) {
     datePart = text.left(sep);
     timePart = text.mid(sep + 1).trimmed();
@@ -62,6 +170,8 @@ bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime*
   static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
   static const QRegularExpression sepd(QStringLiteral("^(\\d{1,4})([/.-])(\\d{1,2})\\2(\\d{1,4})$"));
   static const QRegularExpression named(QStringLiteral("^([A-Za-z]{3})[a-z]*$"));
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:\\d{2})$"));
   if (auto m = iso.match(datePart); m.hasMatch()) {
     if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), &date)) return false;
   } else if (auto c = compact.match(datePart); c.hasMatch()) {
@@ -84,7 +194,7 @@ bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime*
     }
   } else {
     // "May  1 2024 10:11AM", "01 May 2024"
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 3) return false;
     int month = 0, day = 0, year = 0, used = 0;
     for (int w = 0; w < 3; ++w) {
@@ -106,54 +216,174 @@ bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime*
     timePart = words.mid(used).join(' ');
   }
   if (!timePart.isEmpty()) {
-    timePart.remove(QRegularExpression(QStringLiteral("(Z|[+-]\\d{2}:\\d{2})$")));
+    timePart.remove(zone);
     if (!parseTime(timePart, &time)) return false;
   }
-  *out = QDateTime(date, time);
+  *out = QDateTime(date, time, Qt::UTC);
   return true;
 }
 
+int formatDateTime(const WallClock& w, int style, char* out) {
+  char* o = out;
+  const bool century = style >= 100;
+  auto year = [&] { o = century ? put(o, w.year, 4) : put(o, w.year % 100, 2); };
+  auto date = [&](char s) {
+    o = put(o, w.day, 2);
+    *o++ = s;
+    o = put(o, w.month, 2);
+    *o++ = s;
+    year();
+  };
+  auto hms = [&] {
+    o = put(o, w.hour, 2);
+    *o++ = ':';
+    o = put(o, w.minute, 2);
+    *o++ = ':';
+    o = put(o, w.second, 2);
+  };
+  auto iso = [&](char between, bool msec) {
+    o = put(o, w.year, 4);
+    *o++ = '-';
+    o = put(o, w.month, 2);
+    *o++ = '-';
+    o = put(o, w.day, 2);
+    *o++ = between;
+    hms();
+    if (msec) {
+      *o++ = '.';
+      o = put(o, w.msec, 3);
+    }
+  };
+  auto dayBlank = [&] {
+    // the day right-aligned in two places, as "May  1 2024"
+    if (w.day < 10) *o++ = ' ';
+    o = put(o, w.day, w.day < 10 ? 1 : 2);
+  };
+  auto ampm = [&] {
+    int h = w.hour % 12;
+    if (h == 0) h = 12;
+    if (h < 10) *o++ = ' ';
+    o = put(o, h, h < 10 ? 1 : 2);
+    *o++ = ':';
+    o = put(o, w.minute, 2);
+  };
+  const char* mon = kMonths[w.month - 1];
+  switch (style) {
+  case 0: case 100:
+    o = putText(o, mon);
+    *o++ = ' ';
+    dayBlank();
+    *o++ = ' ';
+    o = put(o, w.year, 4);
+    *o++ = ' ';
+    ampm();
+    o = putText(o, w.hour < 12 ? "AM" : "PM");
+    break;
+  case 1: case 101:
+    o = put(o, w.month, 2);
+    *o++ = '/';
+    o = put(o, w.day, 2);
+    *o++ = '/';
+    year();
+    break;
+  case 2: case 102:
+    year();
+    *o++ = '.';
+    o = put(o, w.month, 2);
+    *o++ = '.';
+    o = put(o, w.day, 2);
+    break;
+  case 3: case 103: date('/'); break;
+  case 4: case 104: date('.'); break;
+  case 5: case 105: date('-'); break;
+  case 6: case 106:
+    o = put(o, w.day, 2);
+    *o++ = ' ';
+    o = putText(o, mon);
+    *o++ = ' ';
+    year();
+    break;
+  case 7: case 107:
+    o = putText(o, mon);
+    *o++ = ' ';
+    o = put(o, w.day, 2);
+    *o++ = ',';
+    *o++ = ' ';
+    year();
+    break;
+  case 8: case 108: case 24: hms(); break;
+  case 9: case 109:
+    o = putText(o, mon);
+    *o++ = ' ';
+    dayBlank();
+    *o++ = ' ';
+    o = put(o, w.year, 4);
+    *o++ = ' ';
+    ampm();
+    *o++ = ':';
+    o = put(o, w.second, 2);
+    *o++ = ':';
+    o = put(o, w.msec, 3);
+    o = putText(o, w.hour < 12 ? "AM" : "PM");
+    break;
+  case 10: case 110:
+    o = put(o, w.month, 2);
+    *o++ = '-';
+    o = put(o, w.day, 2);
+    *o++ = '-';
+    year();
+    break;
+  case 11: case 111:
+    year();
+    *o++ = '/';
+    o = put(o, w.month, 2);
+    *o++ = '/';
+    o = put(o, w.day, 2);
+    break;
+  case 12: case 112:
+    year();
+    o = put(o, w.month, 2);
+    o = put(o, w.day, 2);
+    break;
+  case 13: case 113:
+    o = put(o, w.day, 2);
+    *o++ = ' ';
+    o = putText(o, mon);
+    *o++ = ' ';
+    o = put(o, w.year, 4);
+    *o++ = ' ';
+    hms();
+    *o++ = ':';
+    o = put(o, w.msec, 3);
+    break;
+  case 14: case 114:
+    hms();
+    *o++ = ':';
+    o = put(o, w.msec, 3);
+    break;
+  case 20: case 120: iso(' ', false); break;
+  case 21: case 121: case 25: iso(' ', true); break;
+  case 23:
+    o = put(o, w.year, 4);
+    *o++ = '-';
+    o = put(o, w.month, 2);
+    *o++ = '-';
+    o = put(o, w.day, 2);
+    break;
+  case 126: case 127: iso('T', w.msec != 0); break;
+  default: iso(' ', w.msec != 0); break;
+  }
+  return int(o - out);
+}
+
 QString canonicalDateTime(const QDateTime& dt) {
-  const QTime t = dt.time();
-  return dt.toString(t.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  char buf[kDateTextMax];
+  return QString::fromLatin1(buf, formatDateTime(wallClockOf(dt), -1, buf));
 }
 
 QString formatDateTime(const QDateTime& dt, int style) {
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  const bool century = style >= 100;
-  const QString yy = century ? d.toString(QStringLiteral("yyyy")) : d.toString(QStringLiteral("yy"));
-  auto mon = [&]() { return QString::fromLatin1(kMonths[d.month() - 1]); };
-  auto ampm = [&]() {
-    int h = t.hour() % 12;
-    if (h == 0) h = 12;
-    return QStringLiteral("%1:%2%3").arg(h, 2, 10, QChar(' ')).arg(t.minute(), 2, 10, QChar('0')).arg(t.hour() < 12 ? "AM" : "PM");
-  };
-  switch (style) {
-  case 0: case 100:
-    return QStringLiteral("%1 %2 %3 %4").arg(mon()).arg(d.day(), 2, 10, QChar(' ')).arg(d.year()).arg(ampm());
-  case 1: case 101: return d.toString(QStringLiteral("MM/dd/")) + yy;
-  case 2: case 102: return yy + d.toString(QStringLiteral(".MM.dd"));
-  case 3: case 103: return d.toString(QStringLiteral("dd/MM/")) + yy;
-  case 4: case 104: return d.toString(QStringLiteral("dd.MM.")) + yy;
-  case 5: case 105: return d.toString(QStringLiteral("dd-MM-")) + yy;
-  case 6: case 106: return d.toString(QStringLiteral("dd ")) + mon() + ' ' + yy;
-  case 7: case 107: return mon() + d.toString(QStringLiteral(" dd, ")) + yy;
-  case 8: case 108: case 24: return t.toString(QStringLiteral("HH:mm:ss"));
-  case 9: case 109:
-    return QStringLiteral("%1 %2 %3 %4").arg(mon()).arg(d.day(), 2, 10, QChar(' ')).arg(d.year())
-        .arg(t.toString(QStringLiteral("h:mm:ss:zzz")) + (t.hour() < 12 ? "AM" : "PM"));
-  case 10: case 110: return d.toString(QStringLiteral("MM-dd-")) + yy;
-  case 11: case 111: return yy + d.toString(QStringLiteral("/MM/dd"));
-  case 12: case 112: return yy + d.toString(QStringLiteral("MMdd"));
-  case 13: case 113: return d.toString(QStringLiteral("dd ")) + mon() + ' ' + QString::number(d.year()) + ' ' + t.toString(QStringLiteral("HH:mm:ss:zzz"));
-  case 14: case 114: return t.toString(QStringLiteral("HH:mm:ss:zzz"));
-  case 20: case 120: return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  case 21: case 121: case 25: return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-  case 23: return d.toString(QStringLiteral("yyyy-MM-dd"));
-  case 126: case 127: return dt.toString(t.msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-  default: return canonicalDateTime(dt);
-  }
+  char buf[kDateTextMax];
+  return QString::fromLatin1(buf, formatDateTime(wallClockOf(dt), style, buf));
 }
 
 AdoType adoTypeOf(const QString& declaredIn) {

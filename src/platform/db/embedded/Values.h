@@ -11,12 +11,27 @@ namespace qx::db::embedded {
 // How dates written as dd/mm or mm/dd are read (SET DATEFORMAT); the server's default is dmy.
 enum class DateOrder { DMY, MDY, YMD };
 
+// A date and time of a database, field by field: a wall-clock value without a time zone.
+struct WallClock {
+  int year = 1900, month = 1, day = 1, hour = 0, minute = 0, second = 0, msec = 0;
+};
+
 // Reads a date and time written in one of the forms SQL Server reads ("2024-05-01",
 // "2024-05-01 10:00:00.123", "20240501", "01/05/2024" …). `style` is CONVERT's style (0 = none).
+// The result is a wall-clock value kept in Qt::UTC (no zone rule moves it, no zone is looked up).
 bool parseDateTime(const QString& text, int style, DateOrder order, QDateTime* out);
+// The forms the server itself writes ("yyyy-MM-dd[ HH:mm[:ss[.fff]]]", "yyyyMMdd …"), read
+// without building any text: false for any other form (parseDateTime reads those).
+bool parseIsoDateTime(const char* utf8, qsizetype length, WallClock* out);
+QDateTime toDateTime(const WallClock& w);  // in Qt::UTC
+WallClock wallClockOf(const QDateTime& dt);
 QString canonicalDateTime(const QDateTime& dt);
-// A date and time in one of CONVERT's styles (0, 100, 101, 103, 104, 105, 108, 112, 120, 121 …).
+// A date and time in one of CONVERT's styles (0, 100, 101, 103, 104, 105, 108, 112, 120, 121 …);
+// any other style (-1 among them) gives the canonical text.
 QString formatDateTime(const QDateTime& dt, int style);
+// The same written into `out` (at least kDateTextMax bytes, ASCII); returns its length.
+inline constexpr int kDateTextMax = 40;
+int formatDateTime(const WallClock& w, int style, char* out);
 
 // What the data layer is told of a declared type.
 struct AdoType {
