@@ -1,0 +1,156 @@
+// The texts the copy engine writes into its statements, by the kinds of the two databases (0 desktop
+// file, 1 server): the column types of a new table, and the literals of the INSERT statements.
+
+#include <QDateTime>
+
+#include "QxTest.h"
+#include "tabletransfer/cls2004Tabelas.h"
+
+namespace {
+const QDateTime Quando(QDate(2024, 1, 2), QTime(3, 4, 5));
+const QVariant Nulo;
+} // namespace
+
+class TstTabelasTextos : public QObject {
+  Q_OBJECT
+
+private slots:
+  void tiposDeColuna_data() {
+    QTest::addColumn<int>("ori");
+    QTest::addColumn<int>("dest");
+    QTest::addColumn<int>("ado");
+    QTest::addColumn<qint64>("tamanho");
+    QTest::addColumn<QString>("texto");
+    auto l = [](const char* nome, int o, int d, int a, qint64 t, const char* texto) {
+      QTest::newRow(nome) << o << d << a << t << QString::fromUtf8(texto);
+    };
+    l("smallint para ficheiro", 1, 0, 2, 2, " SHORT ");
+    l("smallint para servidor", 1, 1, 2, 2, " SMALLINT ");
+    l("int", 1, 0, 3, 4, " INTEGER ");
+    l("real para ficheiro", 1, 0, 4, 4, " DOUBLE ");
+    l("real para servidor", 0, 1, 4, 4, " Real ");
+    l("float", 1, 1, 5, 8, " Float ");
+    l("money", 1, 0, 6, 8, " CURRENCY ");
+    l("tinyint sem espaço", 1, 1, 17, 1, " TinyInt");
+    l("byte", 0, 0, 17, 1, " BYTE ");
+    l("bigint entre servidores", 1, 1, 20, 8, " BigInt ");
+    l("bigint para ficheiro", 1, 0, 20, 8, " TIPODADOS(20)");
+    l("decimal sem precisão", 1, 1, 131, 19, " Decimal ");
+    l("decimal para ficheiro", 1, 0, 131, 19, " DOUBLE ");
+    l("data do servidor para ficheiro", 1, 0, 135, 16, " DATE ");
+    l("data entre ficheiros", 0, 0, 135, 16, " Date ");
+    l("data para servidor", 0, 1, 135, 16, " DateTime ");
+    l("nvarchar 50 para ficheiro", 1, 0, 202, 50, " TEXT (50) NULL");
+    l("nvarchar 255", 1, 0, 202, 255, " TEXT (255) NULL");
+    l("nvarchar 256 é memo", 1, 0, 202, 256, " MEMO ");
+    l("nvarchar 300 é memo", 1, 0, 202, 300, " MEMO ");
+    l("nvarchar entre servidores", 1, 1, 202, 40, " NVARCHAR (40) NULL");
+    l("ntext para ficheiro", 1, 0, 203, 1073741823, " MEMO ");
+    l("ntext entre servidores", 1, 1, 203, 1073741823, " TIPODADOS(203)");
+    l("memo para servidor", 0, 1, 203, 1073741823, " NVARCHAR(2500) NULL ");
+    l("memo entre ficheiros", 0, 0, 203, 1073741823, " MEMO ");
+    l("texto de 8 bits do ficheiro", 0, 1, 200, 30, " NVARCHAR (30) NULL");
+    l("texto de 8 bits do servidor", 1, 0, 200, 30, " TIPODADOS(200)");
+    l("texto longo entre ficheiros", 0, 0, 201, 1000, " MEMO ");
+    l("image", 1, 1, 205, 0, " Image");
+    l("oleobject", 1, 0, 205, 0, " OLEOBJECT ");
+    l("bit", 1, 0, 11, 2, " TIPODADOS(11)");
+    l("char", 1, 0, 129, 10, " TIPODADOS(129)");
+    l("uniqueidentifier", 1, 0, 72, 16, " TIPODADOS(72)");
+    l("binary", 1, 0, 128, 8, " TIPODADOS(128)");
+  }
+  void tiposDeColuna() {
+    QFETCH(int, ori);
+    QFETCH(int, dest);
+    QFETCH(int, ado);
+    QFETCH(qint64, tamanho);
+    QFETCH(QString, texto);
+    QCOMPARE(cls2004Tabelas::TextoTipoColuna(ori, dest, ado, tamanho), texto);
+  }
+
+  void literais_data() {
+    QTest::addColumn<int>("ori");
+    QTest::addColumn<int>("dest");
+    QTest::addColumn<int>("ado");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("literal");
+    auto l = [](const char* nome, int o, int d, int a, const QVariant& v, const char* literal) {
+      QTest::newRow(nome) << o << d << a << v << QString::fromUtf8(literal);
+    };
+    l("texto com apóstrofo e vírgula", 1, 0, 202, QStringLiteral("O'Hara, Lda"), "'O´Hara, Lda'");
+    l("texto nulo", 1, 0, 202, Nulo, "''");
+    l("texto sem prefixo unicode", 0, 1, 202, QStringLiteral("Ação"), "'Ação'");
+    l("cinco decimais", 1, 0, 5, 1.23456, "1.2346");
+    l("negativo", 0, 1, 3, -42, "-42");
+    l("número nulo", 1, 0, 6, Nulo, "0");
+    l("bigint do servidor", 1, 0, 20, qlonglong(123456789012LL), "123456789012");
+    l("bigint do ficheiro", 0, 1, 20, qlonglong(7), " TIPODADOS(20)");
+    l("decimal do ficheiro como texto", 0, 1, 131, 1.5, "'1,5'");
+    l("decimal entre ficheiros", 0, 0, 131, 1.5, "1.5");
+    l("data do servidor", 1, 0, 135, Quando, "CONVERT(DATETIME,'2024-01-02 03:04:05',120)");
+    l("data nula do servidor", 1, 1, 135, Nulo, "CONVERT(DATETIME,'1900-01-01 00:00:00',120)");
+    l("data do ficheiro para servidor", 0, 1, 135, Quando, "CONVERT(DATETIME,'2024-01-02 03:04:05',120)");
+    l("data entre ficheiros perde a hora", 0, 0, 135, Quando, "CDATE('2024-01-02')");
+    l("data nula entre ficheiros", 0, 0, 135, Nulo, "CDATE('1900-01-01 00:00:00')");
+    l("sim", 0, 1, 11, true, "1");
+    l("sim nulo", 0, 1, 11, Nulo, "0");
+    l("bit do servidor", 1, 0, 11, true, " SQLDADOS(11) ");
+    l("varchar do servidor", 1, 0, 200, QStringLiteral("x"), " SQLDADOS(200) ");
+    l("char do servidor", 1, 0, 129, QStringLiteral("x"), "'x'");
+    l("char do ficheiro", 0, 1, 129, QStringLiteral("x"), " TIPODADOS(129)");
+    l("texto longo de 8 bits entre ficheiros", 0, 0, 201, QStringLiteral("x"), "'x'");
+  }
+  void literais() {
+    QFETCH(int, ori);
+    QFETCH(int, dest);
+    QFETCH(int, ado);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, literal);
+    QCOMPARE(cls2004Tabelas::LiteralValor(ori, dest, ado, valor), literal);
+  }
+
+  // A number beyond the fixed-point amount (about 9.2E14) cannot be written.
+  void numeroForaDoAlcance() {
+    QVERIFY_THROWS_EXCEPTION(std::exception, cls2004Tabelas::LiteralValor(1, 0, 5, 1e20));
+  }
+
+  void literaisDosLotes_data() {
+    QTest::addColumn<int>("ori");
+    QTest::addColumn<int>("dest");
+    QTest::addColumn<int>("ado");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("literal");
+    auto l = [](const char* nome, int o, int d, int a, const QVariant& v, const char* literal) {
+      QTest::newRow(nome) << o << d << a << v << QString::fromUtf8(literal);
+    };
+    l("número simples guarda os decimais", 1, 0, 5, 1.234567, "1.234567");
+    l("número simples nulo fica vazio", 0, 0, 3, Nulo, "");
+    l("número do ficheiro para servidor", 0, 1, 5, 1.234567, "1.2346");
+    l("data curta", 0, 1, 135, Quando, "'02/01/2024'");
+    l("data do servidor", 1, 1, 135, Quando, " TIPODADOS(135)");
+    l("ntext do servidor", 1, 1, 203, QStringLiteral("x"), " TIPODADOS(203)");
+    l("texto do servidor", 1, 0, 202, QStringLiteral("a'b"), "'a´b'");
+    l("sim", 0, 1, 11, true, "1");
+  }
+  void literaisDosLotes() {
+    QFETCH(int, ori);
+    QFETCH(int, dest);
+    QFETCH(int, ado);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, literal);
+    QCOMPARE(cls2004Tabelas::LiteralValorLote(ori, dest, ado, valor), literal);
+  }
+
+  void nomes() {
+    QCOMPARE(cls2004Tabelas::NomeSQL(QStringLiteral("Vendas ]2024")), QStringLiteral("[Vendas ]]2024]"));
+    QString chave, longo;
+    QVERIFY(cls2004Tabelas::TabelaConfiguracao(QStringLiteral("listaMapas"), &chave, &longo));
+    QCOMPARE(chave + QLatin1Char('/') + longo, QStringLiteral("NumListagem/ConfListagem"));
+    QVERIFY(cls2004Tabelas::TabelaConfiguracao(QStringLiteral("ECRAN"), &chave, &longo));
+    QCOMPARE(chave + QLatin1Char('/') + longo, QStringLiteral("IdEcran/ObjEcran"));
+    QVERIFY(!cls2004Tabelas::TabelaConfiguracao(QStringLiteral("Listagens2")));
+  }
+};
+
+QX_TEST_MAIN(TstTabelasTextos)
+#include "tst_tabelas_textos.moc"
