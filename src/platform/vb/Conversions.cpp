@@ -205,7 +205,7 @@ QString CStr(double value) {
             QString::number(std::abs(exp)).rightJustified(2, QLatin1Char('0'));
   } else {
     const QString whole = detail::integerDigits(d);
-    const int fracLen = std::max(0, int(d.digits.size()) - std::max(0, d.pointPos));
+    const int fracLen = std::max(0, int(d.digits.size()) - d.pointPos);
     body = whole.isEmpty() ? QStringLiteral("0") : whole;
     if (fracLen > 0) body += dec + detail::fractionDigits(d, fracLen);
   }

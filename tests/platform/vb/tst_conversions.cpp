@@ -147,6 +147,10 @@ private slots:
     QCOMPARE(CStr(0.1 + 0.2), QString("0,3"));
     QCOMPARE(CStr(1e15), QString("1E+15"));
     QCOMPARE(CStr(0.00001), QString("1E-05"));
+    // zeros between the decimal separator and the first significant digit
+    QCOMPARE(CStr(0.01), QString("0,01"));
+    QCOMPARE(CStr(-0.0625), QString("-0,0625"));
+    QCOMPARE(CStr(0.0001), QString("0,0001"));
     QCOMPARE(CStr(123456789012345.0), QString("123456789012345"));
   }
 
