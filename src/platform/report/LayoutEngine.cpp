@@ -678,6 +678,11 @@ void LayoutEngine::emitRepeats(Section* next) {
   const SectionType t = next->Type();
   for (Group& g : m_groups) {
     if (!g.open || !(g.pendingPage || g.pendingColumn)) continue;
+    if (g.header == next) {
+      // the group's own header is about to print at the top (it broke the page itself)
+      g.pendingPage = g.pendingColumn = false;
+      continue;
+    }
     bool print = false;
     if (t == SectionType::Detail || t == SectionType::GroupHeader) print = true;
     else if (t == SectionType::GroupFooter) print = g.header->Repeat() == RepeatOnPageNoDetail;

@@ -398,6 +398,22 @@ private slots:
     QCOMPARE(fixture::itemsOf(p, "fFixo").at(0).rect.height(), 300.0);
   }
 
+  // A repeated header whose own break before starts a new page prints once there, not repeated.
+  void repeatedHeaderBreakingThePage() {
+    SalesReport r;
+    r.rh->setVisible(false);
+    r.DataControl().setRows({"Regiao", "Loja", "Valor"}, {{"Norte", "Braga", 10}, {"Sul", "Faro", 20}});
+    r.gh1->setRepeat(RepeatOnPage);
+    r.gh1->setNewPage(BreakBefore);
+    QList<bool> repeating;
+    r.ReportStart = [&] { repeating.clear(); };
+    r.gh1->BeforePrint = [&] { repeating << r.gh1->IsRepeating(); };
+    r.Run();
+    QCOMPARE(r.Pages().Count(), 2);
+    QCOMPARE(fixture::itemsOf(r.Pages().Item(1), "fRegiao").size(), 1);
+    QCOMPARE(repeating, QList<bool>({false, false}));
+  }
+
   void breaksBeforeAndAfter_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<int>("newPage");
