@@ -126,7 +126,10 @@ bool Server::exists(const QString& serverName) {
 
 Server::Server(QString name, QString folder) : m_name(std::move(name)), m_folder(std::move(folder)) {}
 
-Server::~Server() { closeFile(m_admin); }
+Server::~Server() {
+  m_dataVersionStmt.reset();
+  closeFile(m_admin);
+}
 
 QString Server::masterPath() const { return m_folder + QStringLiteral("/master.db"); }
 QString Server::msdbPath() const { return m_folder + QStringLiteral("/msdb.db"); }
@@ -271,34 +274,64 @@ DbInfo Server::readDatabase(qint64 dbid) {
   return d;
 }
 
-std::optional<DbInfo> Server::database(const QString& name) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  const QVariant id = scalar(m_admin, QStringLiteral("SELECT dbid FROM qx_databases WHERE name = ?"), {name.trimmed()});
-  if (!id.isValid()) return std::nullopt;
-  return readDatabase(id.toLongLong());
-}
-
-std::optional<DbInfo> Server::database(int dbid) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  DbInfo d = readDatabase(dbid);
-  if (!d.dbid) return std::nullopt;
-  return d;
-}
-
-std::vector<DbInfo> Server::databases() {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+// Reads the catalog again when master changed: SQLite's data version of the file changes with every
+// commit of another connection (of this process or any other); this server's own writes mark it.
+void Server::refreshCatalog() {
+  if (!m_dataVersionStmt) m_dataVersionStmt = std::make_unique<Stmt>(m_admin, QStringLiteral("PRAGMA data_version"));
+  const qint64 version = m_dataVersionStmt->step() ? m_dataVersionStmt->integer(0) : -1;
+  m_dataVersionStmt->reset();
+  if (m_catalogLoaded && version == m_dataVersion) return;
   std::vector<qint64> ids;
   {
     Stmt st(m_admin, QStringLiteral("SELECT dbid FROM qx_databases ORDER BY dbid"));
     while (st.step()) ids.push_back(st.integer(0));
   }
-  std::vector<DbInfo> out;
-  for (qint64 id : ids) out.push_back(readDatabase(id));
-  return out;
+  std::vector<DbInfo> dbs;
+  for (qint64 id : ids) dbs.push_back(readDatabase(id));
+  QHash<QString, QString> settings;
+  {
+    Stmt st(m_admin, QStringLiteral("SELECT name, value FROM qx_config"));
+    while (st.step()) settings.insert(st.text(0).toLower(), st.text(1));
+  }
+  m_databases = std::move(dbs);
+  m_settings = std::move(settings);
+  m_dataVersion = version;
+  m_catalogLoaded = true;
+  ++m_generation;
+}
+
+quint64 Server::catalogGeneration() {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  refreshCatalog();
+  return m_generation;
+}
+
+std::optional<DbInfo> Server::database(const QString& name) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  refreshCatalog();
+  const QString wanted = name.trimmed();
+  for (const DbInfo& d : m_databases)
+    if (d.name.compare(wanted, Qt::CaseInsensitive) == 0) return d;
+  return std::nullopt;
+}
+
+std::optional<DbInfo> Server::database(int dbid) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  refreshCatalog();
+  for (const DbInfo& d : m_databases)
+    if (d.dbid == dbid) return d;
+  return std::nullopt;
+}
+
+std::vector<DbInfo> Server::databases() {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  refreshCatalog();
+  return m_databases;
 }
 
 DbInfo Server::registerDatabase(const QString& name, const std::vector<DbFile>& files) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  catalogChanged();
   exec(m_admin, QStringLiteral("BEGIN IMMEDIATE"));
   try {
     if (scalar(m_admin, QStringLiteral("SELECT 1 FROM qx_databases WHERE name = ?"), {name}).isValid())
@@ -327,6 +360,7 @@ DbInfo Server::registerDatabase(const QString& name, const std::vector<DbFile>& 
 
 void Server::unregisterDatabase(int dbid) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  catalogChanged();
   exec(m_admin, QStringLiteral("BEGIN IMMEDIATE"));
   try {
     for (const char* t : {"qx_files", "qx_dboptions", "qx_databases"}) {
@@ -342,6 +376,7 @@ void Server::unregisterDatabase(int dbid) {
 
 void Server::replaceFiles(int dbid, const std::vector<DbFile>& files) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  catalogChanged();
   exec(m_admin, QStringLiteral("BEGIN IMMEDIATE"));
   try {
     Stmt del(m_admin, QStringLiteral("DELETE FROM qx_files WHERE dbid = ?"));
@@ -359,6 +394,7 @@ void Server::replaceFiles(int dbid, const std::vector<DbFile>& files) {
 
 void Server::setOption(int dbid, const QString& option, int value) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  catalogChanged();
   Stmt st(m_admin, QStringLiteral("INSERT OR REPLACE INTO qx_dboptions (dbid, option, value) VALUES (?, ?, ?)"));
   st.bind(1, dbid).bind(2, option.toLower()).bind(3, value).run();
 }
@@ -464,12 +500,14 @@ QStringList Server::logins() {
 
 QString Server::setting(const QString& key, const QString& def) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  const QVariant v = scalar(m_admin, QStringLiteral("SELECT value FROM qx_config WHERE name = ?"), {key});
-  return v.isValid() ? v.toString() : def;
+  refreshCatalog();
+  const auto it = m_settings.constFind(key.toLower());
+  return it == m_settings.constEnd() ? def : *it;
 }
 
 void Server::setSetting(const QString& key, const QString& value) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  catalogChanged();
   Stmt st(m_admin, QStringLiteral("INSERT OR REPLACE INTO qx_config (name, value) VALUES (?, ?)"));
   st.bind(1, key).bind(2, value).run();
 }

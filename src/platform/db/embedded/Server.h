@@ -5,6 +5,7 @@
 // sessions of the process register with it so that detach and restore can tell a database in use.
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -19,6 +20,7 @@ struct sqlite3;
 namespace qx::db::embedded {
 
 class Session;
+class Stmt;
 
 struct DbFile {
   int fileid = 1;      // 1 the data file, 2 the log file, 3… further files
@@ -63,6 +65,8 @@ public:
   QString dataFolder() const;  // where new databases go by default
 
   // ---- catalog ----
+  // Answered from memory: the catalog is read again from master only when master changed since
+  // (in this process or in any other: SQLite's change counter of the file tells).
   std::optional<DbInfo> database(const QString& name);
   std::optional<DbInfo> database(int dbid);
   std::vector<DbInfo> databases();
@@ -93,7 +97,10 @@ public:
   void setPassword(const QString& login, const QString& password);
   QStringList logins();
 
-  // ---- server settings (kept in master) ----
+  // A number that changes whenever the catalog or a server setting changed (after reading it again).
+  quint64 catalogGeneration();
+
+  // ---- server settings (kept in master, answered from memory as the catalog) ----
   QString setting(const QString& key, const QString& def = {});
   void setSetting(const QString& key, const QString& value);
 
@@ -113,6 +120,8 @@ private:
   Server(QString name, QString folder);
   void openAdmin();
   DbInfo readDatabase(qint64 dbid);
+  void refreshCatalog();
+  void catalogChanged() { m_catalogLoaded = false; }
 
   QString m_name;
   QString m_folder;
@@ -121,6 +130,13 @@ private:
   std::vector<Session*> m_sessions;
   QSet<QString> m_exclusive;
   int m_spid = 50;
+  // the catalog in memory
+  bool m_catalogLoaded = false;
+  qint64 m_dataVersion = -1;
+  quint64 m_generation = 0;
+  std::unique_ptr<Stmt> m_dataVersionStmt;  // PRAGMA data_version, kept prepared
+  std::vector<DbInfo> m_databases;
+  QHash<QString, QString> m_settings;  // by lower-case name
 };
 
 // The schema of master and msdb as a new server gets them.

@@ -91,6 +91,8 @@ bool Stmt::step() {
   throw serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(lastMessage(m_db)));
 }
 
+void Stmt::reset() { sqlite3_reset(m_stmt); }
+
 void Stmt::run() {
   while (step()) {
   }

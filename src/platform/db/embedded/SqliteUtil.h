@@ -22,6 +22,7 @@ public:
   Stmt& bindAll(const QVariantList& values);
   bool step();  // true while there is a row
   void run();   // steps to the end
+  void reset(); // ready to step again from the start
   QVariant value(int column) const;
   QString text(int column) const;
   qint64 integer(int column) const;
