@@ -2,7 +2,10 @@
 //  1. INSERT INTO … SELECT of a million rows through the data layer and the T-SQL front end,
 //     against the same statement run directly on SQLite on the same file (target: below 1.2);
 //  2. the front end's rewriting of the console's own statements, against SQLite's prepare of the
-//     rewritten text;
+//     rewritten text: the first time (target: below 2) and again (target: below 1.1); a join with
+//     ISNULL opened through Connection and Recordset again and again, against SQLite preparing
+//     and stepping its rewritten text (target: below 2); the console's list of databases against
+//     the same rows from a plain table (target: below 5);
 //  3. dates: a million rows with a date column read through a Recordset against SQLite's own read
 //     of the same columns (target: below 1.3), and CONVERT, DATEPART and DATEADD against SQLite's
 //     strftime and datetime doing the same conversion (target: below 2).
@@ -162,16 +165,17 @@ int main(int argc, char* argv[]) {
   sqlite3* h = session.handle();
   sqlite3_set_authorizer(h, nullptr, nullptr);
   constexpr int kTimes = 200;
-  QElapsedTimer t;
-  t.start();
+  // the first time: read and rewritten as a statement never seen (the tables' columns are known)
+  double start = cpuMs();
   for (int k = 0; k < kTimes; ++k)
     for (const char* s : kStatements) {
       int params = 0;
       auto statements = splitBatch(tokenize(QString::fromUtf8(s), Dialect::TSql, &params));
-      translate(statements.front(), session);
+      RewriteSlot fresh;
+      session.rewrite(statements.front(), &fresh);
     }
-  const double rewriteMs = elapsedMs(t);
-  t.restart();
+  const double rewriteMs = cpuMs() - start;
+  start = cpuMs();
   for (int k = 0; k < kTimes; ++k)
     for (const QString& sql : rewritten) {
       sqlite3_stmt* st = nullptr;
@@ -179,9 +183,90 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(h), sql.toUtf8().constData());
       sqlite3_finalize(st);
     }
-  const double prepareMs = elapsedMs(t);
-  std::printf("Reescrita de %zu instruções da consola (%d vezes): front end %.1f ms, prepare do SQLite %.1f ms, razão %.3f\n",
+  const double prepareMs = cpuMs() - start;
+  std::printf("Reescrita de %zu instruções da consola (%d vezes), primeira vez: front end %.1f ms, prepare do SQLite %.1f ms, "
+              "razão %.3f (objectivo < 2)\n",
               std::size(kStatements), kTimes, rewriteMs, prepareMs, rewriteMs / prepareMs);
+  start = cpuMs();
+  for (int k = 0; k < kTimes; ++k)
+    for (const char* s : kStatements) {
+      int params = 0;
+      const auto batch = session.parseBatch(QString::fromUtf8(s), &params);
+      session.rewrite(batch->statements.front(), &batch->rewrites.front());
+    }
+  const double keptMs = cpuMs() - start;
+  std::printf("Reescrita das mesmas instruções outra vez: front end %.1f ms, prepare do SQLite %.1f ms, razão %.3f (objectivo < 1.1)\n",
+              keptMs, prepareMs, keptMs / prepareMs);
+
+  {
+    // a join with ISNULL, opened again and again as the console does
+    qx::db::Connection cn2;
+    cn2.Open(admin::connectionString("BENCH", "sa", "bench", "Bench"));
+    cn2.Execute("CREATE TABLE Clientes (Id int, Nome nvarchar(40), Zona int)");
+    cn2.Execute("CREATE TABLE Zonas (Zona int, Descricao nvarchar(40))");
+    for (int i = 1; i <= 20; ++i) {
+      cn2.Execute(QStringLiteral("INSERT INTO Clientes VALUES (%1, 'Cliente %1', %2)").arg(i).arg(i % 4));
+      if (i <= 3) cn2.Execute(QStringLiteral("INSERT INTO Zonas VALUES (%1, 'Zona %1')").arg(i));
+    }
+    const QString join = QStringLiteral("SELECT C.Id, C.Nome, ISNULL(Z.Descricao, '') AS Zona FROM Clientes C"
+                                        " LEFT JOIN Zonas Z ON Z.Zona = C.Zona WHERE C.Id <= 20 ORDER BY C.Id");
+    int params = 0;
+    const QString rewrittenJoin =
+        translate(splitBatch(tokenize(join, Dialect::TSql, &params)).front(), session).sql.join(QStringLiteral("; "));
+    constexpr int kOpens = 2000;
+    double layerMs = 1e300, bareMs = 1e300;
+    qint64 c1 = 0, c2 = 0;
+    for (int round = 0; round < 3; ++round) {
+      double start = cpuMs();
+      for (int k = 0; k < kOpens; ++k) {
+        qx::db::Recordset rs;
+        rs.Open(join, cn2, qx::db::adOpenForwardOnly, qx::db::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext()) c1 += rs.Fields(0).Value().toInt() + rs.Fields(2).Value().toString().size();
+      }
+      layerMs = std::min(layerMs, cpuMs() - start);
+      start = cpuMs();
+      for (int k = 0; k < kOpens; ++k) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare16_v2(h, rewrittenJoin.utf16(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          const QString zona(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, 2)), sqlite3_column_bytes16(st, 2) / 2);
+          c2 += sqlite3_column_int(st, 0) + zona.size();
+        }
+        sqlite3_finalize(st);
+      }
+      bareMs = std::min(bareMs, cpuMs() - start);
+    }
+    if (c1 != c2) std::fprintf(stderr, "join checksums differ: %lld %lld\n", c1, c2);
+    std::printf("Junção com ISNULL aberta %d vezes (Connection e Recordset): %.1f ms, SQLite prepare e leitura %.1f ms, razão %.3f "
+                "(objectivo < 2)\n",
+                kOpens, layerMs, bareMs, layerMs / bareMs);
+
+    // the console's list of databases against the same names in a plain table
+    for (const char* name : {"Loja1", "Loja2", "Loja3", "Loja4", "Loja5"}) admin::createDatabase("BENCH", QString::fromLatin1(name));
+    cn2.Execute("CREATE TABLE Nomes (Nome nvarchar(128))");
+    const QStringList names = [&] {
+      QStringList out;
+      auto rs = cn2.ExecuteRecordset("SELECT NAME FROM MASTER..SYSDATABASES ORDER BY NAME");
+      for (; !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).Value().toString();
+      return out;
+    }();
+    for (const QString& n : names) cn2.Execute(QStringLiteral("INSERT INTO Nomes VALUES ('%1')").arg(n));
+    double catalogMs = 1e300, plainMs = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      for (int which = 0; which < 2; ++which) {
+        const double start = cpuMs();
+        for (int k = 0; k < kOpens; ++k) {
+          qx::db::Recordset rs;
+          rs.Open(which ? QStringLiteral("SELECT Nome FROM Nomes ORDER BY Nome") : QStringLiteral("SELECT NAME FROM MASTER..SYSDATABASES ORDER BY NAME"),
+                  cn2, qx::db::adOpenForwardOnly, qx::db::adLockReadOnly);
+          for (; !rs.Eof(); rs.MoveNext()) c1 += rs.Fields(0).Value().toString().size();
+        }
+        (which ? plainMs : catalogMs) = std::min(which ? plainMs : catalogMs, cpuMs() - start);
+      }
+    }
+    std::printf("Lista das %lld bases de dados lida %d vezes: catálogo %.1f ms, tabela simples %.1f ms, razão %.3f (objectivo < 5)\n",
+                qlonglong(names.size()), kOpens, catalogMs, plainMs, catalogMs / plainMs);
+  }
 
   // 3. dates
   {

@@ -117,6 +117,9 @@ void Session::close() {
   for (BatchResult* r : std::vector<BatchResult*>(m_results)) r->detachSession();
   m_results.clear();
   if (m_db) {
+    forgetStatements();
+    m_identities.clear();
+    m_rewrites.clear();
     {
       TrustedScope t(m_trusted);
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -191,6 +194,7 @@ bool Session::restartIdleTransaction(sqlite3_stmt* st) {
 }
 
 void Session::detach(Attachment& a) {
+  forgetStatements();  // kept statements may name the database
   trusted(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(a.schema)));
   const QString name = a.name;
   m_attached.erase(std::remove_if(m_attached.begin(), m_attached.end(),
@@ -585,7 +589,7 @@ Error Session::sqliteError(int rc, const QString& context) {
   return serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(msg));
 }
 
-sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas) {
+void Session::authorize(const QSet<QString>& schemas) {
   m_allowed.clear();
   for (const QString& s : schemas) m_allowed.insert(s.toLower());
   const QString cur = schemaNameFor(m_current);
@@ -594,6 +598,19 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
   m_denied.clear();
   m_deniedNative = 0;
   m_alterChecked = false;
+}
+
+void Session::bindAll(sqlite3_stmt* st, const QVariantList& params) {
+  const int n = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= n; ++i) {
+    const char* name = sqlite3_bind_parameter_name(st, i);
+    const int index = name ? QByteArray(name + 1).toInt() : i;
+    if (index >= 1 && index <= params.size()) bindVariant(st, i, params[index - 1]);
+  }
+}
+
+sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas) {
+  authorize(schemas);
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
   if (rc != SQLITE_OK) {
@@ -601,12 +618,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
     sqlite3_finalize(st);
     throw e;
   }
-  const int n = sqlite3_bind_parameter_count(st);
-  for (int i = 1; i <= n; ++i) {
-    const char* name = sqlite3_bind_parameter_name(st, i);
-    const int index = name ? QByteArray(name + 1).toInt() : i;
-    if (index >= 1 && index <= params.size()) bindVariant(st, i, params[index - 1]);
-  }
+  bindAll(st, params);
   return st;
 }
 
@@ -633,7 +645,7 @@ int firstStep(Session* s, sqlite3_stmt* st, int busyMs, bool mayRestart) {
 
 } // namespace
 
-bool Session::runStatement(const Statement& st, const QVariantList& params, BatchResult& out) {
+bool Session::runStatement(const Statement& st, const QVariantList& params, BatchResult& out, RewriteSlot* slot) {
   m_pinned.clear();
   {
     const QString cur = schemaNameFor(m_current);
@@ -644,23 +656,27 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
     if (isNativeStatement(st)) {
       produced = runNative(st, params, out);
     } else {
-      Translation tr = translate(st, *this);
+      Translation tr = rewrite(st, slot);
       if (tr.sql.isEmpty()) return false;
-      if (tr.schemaChange) drainResults(&out);
+      if (tr.schemaChange) {
+        drainResults(&out);
+        schemaChanged();
+      }
       if (!tr.intoTable.isEmpty()) {
         produced = selectInto(tr, params, out);
       } else {
         const bool several = tr.sql.size() > 1;
+        const bool keep = !several && !tr.schemaChange;
         if (several) trusted(QStringLiteral("SAVEPOINT qx_statement"));
         try {
           for (int k = 0; k < tr.sql.size(); ++k) {
-            sqlite3_stmt* s = prepare(tr.sql[k], params, tr.schemas);
+            sqlite3_stmt* s = keep ? acquireStatement(tr.sql[k], params, tr.schemas, true) : prepare(tr.sql[k], params, tr.schemas);
             const int rc = firstStep(this, s, m_busyMs, !several);
             const bool last = k == tr.sql.size() - 1;
             if (last && sqlite3_column_count(s) > 0) {
               if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 const Error e = sqliteError(rc);
-                sqlite3_finalize(s);
+                releaseStatement(s);
                 throw e;
               }
               out.setStatement(s, tr, rc == SQLITE_DONE);
@@ -671,11 +687,11 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
             while (r == SQLITE_ROW) r = sqlite3_step(s);
             if (r != SQLITE_DONE) {
               const Error e = sqliteError(r);
-              sqlite3_finalize(s);
+              releaseStatement(s);
               throw e;
             }
             const qint64 changes = sqlite3_changes64(m_db);
-            sqlite3_finalize(s);
+            releaseStatement(s);
             if (last) {
               m_rowcount = tr.countsRows ? changes : 0;
               if (!tr.insertTable.isEmpty()) trackIdentity(tr, changes);
@@ -707,7 +723,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
 }
 
 void Session::trackIdentity(const Translation& tr, qint64 changes) {
-  const QString id = identityColumn(tr.insertSchema, tr.insertTable, nullptr);
+  const QString id = knownIdentityColumn(tr.insertSchema, tr.insertTable, nullptr);
   if (id.isEmpty() || changes <= 0) {
     m_identity = QVariant();
     return;
@@ -811,14 +827,13 @@ std::unique_ptr<StatementResult> Session::execute(const QString& sql, const QVar
   Lock lock(m_mutex);
   requireOpen();
   int count = 0;
-  std::vector<Token> tokens = tokenize(sql, dialect(), &count);
+  std::shared_ptr<const ParsedBatch> batch = parseBatch(sql, &count);
   if (count != params.size())
     throw serverError(0, QStringLiteral("A instrução tem %1 marcador(es) de parâmetro '?' e foram dados %2 valor(es).").arg(count).arg(params.size()),
                       Error::Syntax);
   // variables live for one batch, as T-SQL's do
   m_vars.clear();
-  std::vector<Statement> statements = splitBatch(std::move(tokens));
-  auto result = std::make_unique<BatchResult>(this, std::move(statements), params, timeout);
+  auto result = std::make_unique<BatchResult>(this, std::move(batch), params, timeout);
   m_results.push_back(result.get());
   result->start();
   return result;
@@ -872,8 +887,8 @@ void Session::rollbackTrans(int level) {
 
 // ---- results ----------------------------------------------------------------------------------------------
 
-BatchResult::BatchResult(Session* s, std::vector<Statement> statements, QVariantList params, int timeout)
-    : m_s(s), m_statements(std::move(statements)), m_params(std::move(params)), m_timeout(timeout) {}
+BatchResult::BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout)
+    : m_s(s), m_batch(std::move(batch)), m_params(std::move(params)), m_timeout(timeout) {}
 
 BatchResult::~BatchResult() {
   if (m_s) {
@@ -900,16 +915,17 @@ bool BatchResult::start() {
 }
 
 bool BatchResult::runUntilResult() {
-  while (m_next < m_statements.size()) {
-    const Statement& st = m_statements[m_next++];
+  while (m_next < m_batch->statements.size()) {
+    RewriteSlot* slot = &m_batch->rewrites[m_next];
+    const Statement& st = m_batch->statements[m_next++];
     resetCurrent();
     m_s->startClock(m_timeout);
     bool produced = false;
     try {
-      produced = m_s->runStatement(st, m_params, *this);
+      produced = m_s->runStatement(st, m_params, *this, slot);
     } catch (...) {
       m_s->stopClock();
-      m_next = m_statements.size();
+      m_next = m_batch->statements.size();
       throw;
     }
     m_s->stopClock();
@@ -1018,7 +1034,8 @@ void BatchResult::setStatement(sqlite3_stmt* stmt, const Translation& tr, bool d
 
 void BatchResult::finishStatement() {
   if (m_stmt) {
-    sqlite3_finalize(m_stmt);
+    if (m_s) m_s->releaseStatement(m_stmt);
+    else sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
   }
   m_pending = false;
@@ -1220,7 +1237,7 @@ void BatchResult::close() {
   }
   m_buffer.clear();
   m_closed = true;
-  m_next = m_statements.size();
+  m_next = m_batch->statements.size();
 }
 
 } // namespace qx::db::embedded

@@ -15,6 +15,7 @@
 
 #include "platform/db/Backend.h"
 #include "platform/db/embedded/Functions.h"
+#include "platform/db/embedded/RewriteCache.h"
 #include "platform/db/embedded/Rewriter.h"
 #include "platform/db/embedded/Server.h"
 
@@ -81,7 +82,10 @@ public:
   std::recursive_timed_mutex& mutex() { return m_mutex; }
   void unregisterResult(BatchResult* r);
   // Runs one statement of a batch into `out`; true when it gives a result (rows or a count).
-  bool runStatement(const Statement& st, const QVariantList& params, BatchResult& out);
+  // `slot` keeps the statement's rewrites (a statement of a batch read through parseBatch).
+  bool runStatement(const Statement& st, const QVariantList& params, BatchResult& out, RewriteSlot* slot = nullptr);
+  // A prepared statement of a result that ends: kept for the next run of the same text, or finalized.
+  void releaseStatement(sqlite3_stmt* st);
   // An SQLite failure made into the server's error.
   Error sqliteError(int rc, const QString& context = {});
   void startClock(int seconds);
@@ -94,6 +98,14 @@ public:
   std::vector<QVariantList> catalogRows(const QString& view, const QString& database, const QVariant& idFilter);
   static int objectId(const QString& name);
   qint64 dataPages(const DbInfo& db, const DbFile& file, qint64* usedPages);
+
+  // ---- statements read and rewritten before (RewriteCache.cpp) ----
+  // The statements of a batch's text, read once and kept with their rewrites.
+  std::shared_ptr<const ParsedBatch> parseBatch(const QString& sql, int* paramCount);
+  // A statement's rewrite: the kept one when the settings are the same and what it read still holds.
+  Translation rewrite(const Statement& st, RewriteSlot* slot);
+  // identityColumn, kept while the table's schema stays the same.
+  QString knownIdentityColumn(const QString& schema, const QString& table, QStringList* others);
 
 private:
   friend class BatchResult;
@@ -129,6 +141,14 @@ struct TrustedScope {
   void trackIdentity(const Translation& tr, qint64 changes);
   bool selectInto(const Translation& tr, const QVariantList& params, BatchResult& out);
   sqlite3_stmt* prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas);
+  void authorize(const QSet<QString>& schemas);
+  static void bindAll(sqlite3_stmt* st, const QVariantList& params);
+  // rewrites and prepared statements kept (RewriteCache.cpp)
+  RewriteSettings rewriteSettings();
+  qint64 schemaVersion(const QString& schema);
+  sqlite3_stmt* acquireStatement(const QString& sql, const QVariantList& params, const QSet<QString>& schemas, bool keep);
+  void forgetStatements();
+  void schemaChanged();  // DDL ran: rewrites and prepared statements made again
   static int authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
   static int progress(void* self);
 
@@ -185,12 +205,28 @@ struct TrustedScope {
   int m_busyMs = 30000;
   std::chrono::steady_clock::time_point m_deadline;
   bool m_clock = false;
+  RewriteCache m_rewrites;
+  struct KnownIdentity {
+    qint64 version = -1;
+    QString identity;
+    QStringList others;
+  };
+  QHash<QString, KnownIdentity> m_identities;
+  struct KeptStatement {
+    QString sql;
+    QString context;  // the current database's schema when it was prepared
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+    quint64 lastUse = 0;
+  };
+  std::vector<KeptStatement> m_keptStatements;
+  QHash<QString, sqlite3_stmt*> m_versionStatements;
 };
 
 // The results of one batch: statements run one after the other as the caller moves on.
 class BatchResult : public StatementResult {
 public:
-  BatchResult(Session* s, std::vector<Statement> statements, QVariantList params, int timeout);
+  BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout);
   ~BatchResult() override;
 
   bool isRowResult() const override { return m_rows; }
@@ -219,7 +255,7 @@ private:
 
   enum class Conv { Auto, Int, BigInt, Bool, Double, Text, Binary, DateTime, Date, Time };
   Session* m_s;
-  std::vector<Statement> m_statements;
+  std::shared_ptr<const ParsedBatch> m_batch;
   size_t m_next = 0;
   QVariantList m_params;
   int m_timeout;

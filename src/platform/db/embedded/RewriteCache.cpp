@@ -1,0 +1,224 @@
+#include "platform/db/embedded/RewriteCache.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/embedded/Session.h"
+#include "platform/db/embedded/SqliteUtil.h"
+
+namespace qx::db::embedded {
+
+// ---- the cache ----------------------------------------------------------------------------------------
+
+std::shared_ptr<const ParsedBatch> RewriteCache::find(const QString& text) {
+  auto it = m_batches.find(text);
+  if (it == m_batches.end()) return nullptr;
+  m_ages.splice(m_ages.begin(), m_ages, it->age);
+  return it->batch;
+}
+
+void RewriteCache::insert(const QString& text, std::shared_ptr<const ParsedBatch> batch) {
+  if (m_batches.contains(text)) return;
+  m_ages.push_front(text);
+  m_batches.insert(text, Entry{std::move(batch), m_ages.begin()});
+  while (m_batches.size() > kBatches) {
+    m_batches.remove(m_ages.back());
+    m_ages.pop_back();
+  }
+}
+
+void RewriteCache::clear() {
+  m_batches.clear();
+  m_ages.clear();
+  ++m_generation;
+}
+
+namespace {
+
+// The session as the rewriter sees it, noting what the rewrite reads of it.
+class RecordingHost final : public RewriteHost {
+public:
+  RecordingHost(Session& s, RewriteDependencies& deps) : m_s(s), m_deps(deps) {}
+  Dialect dialect() const override { return m_s.dialect(); }
+  QString currentDatabaseName() const override { return m_s.currentDatabaseName(); }
+  QString schemaOf(const QString& database) override {
+    const QString schema = m_s.schemaOf(database);
+    m_deps.schemas.push_back({database, schema});
+    return schema;
+  }
+  QString identityColumn(const QString& schema, const QString& table, QStringList* others) override {
+    const QString identity = m_s.knownIdentityColumn(schema, table, others);
+    m_deps.identities.push_back({schema, table, others != nullptr, identity, others ? *others : QStringList()});
+    return identity;
+  }
+  bool identityInsert(const QString& schema, const QString& table) override { return m_s.identityInsert(schema, table); }
+
+private:
+  Session& m_s;
+  RewriteDependencies& m_deps;
+};
+
+constexpr qsizetype kLongestKeptBatch = 65536;  // longer batches (scripts) are read each time
+constexpr size_t kKeptStatements = 64;
+
+} // namespace
+
+// ---- the session's side ---------------------------------------------------------------------------------
+
+std::shared_ptr<const ParsedBatch> Session::parseBatch(const QString& sql, int* paramCount) {
+  if (auto kept = m_rewrites.find(sql)) {
+    *paramCount = kept->paramCount;
+    return kept;
+  }
+  auto batch = std::make_shared<ParsedBatch>();
+  batch->statements = splitBatch(tokenize(sql, dialect(), &batch->paramCount));
+  batch->rewrites.resize(batch->statements.size());
+  *paramCount = batch->paramCount;
+  if (sql.size() <= kLongestKeptBatch) m_rewrites.insert(sql, batch);
+  return batch;
+}
+
+RewriteSettings Session::rewriteSettings() {
+  RewriteSettings s;
+  s.database = m_current;
+  s.dateOrder = int(m_dateOrder);
+  s.serverVersion = m_server ? m_server->setting(QStringLiteral("versao")) : QString();
+  s.identityInsert = m_identityInsert;
+  return s;
+}
+
+Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
+  if (!slot) return translate(st, *this);
+  const RewriteSettings settings = rewriteSettings();
+  const quint64 generation = m_rewrites.generation();
+  for (const KeptRewrite& k : slot->kept) {
+    if (k.generation != generation || !(k.settings == settings)) continue;
+    bool holds = true;
+    for (const auto& s : k.dependencies.schemas)
+      if (schemaOf(s.database) != s.schema) holds = false;
+    for (const auto& id : k.dependencies.identities) {
+      QStringList others;
+      if (!holds || knownIdentityColumn(id.schema, id.table, id.withOthers ? &others : nullptr) != id.identity ||
+          others != id.others)
+        holds = false;
+    }
+    if (holds) return k.translation;
+    break;
+  }
+  RewriteDependencies deps;
+  RecordingHost host(*this, deps);
+  Translation tr = translate(st, host);
+  if (!tr.schemaChange && tr.intoTable.isEmpty() && !tr.sql.isEmpty()) {
+    auto& kept = slot->kept;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const KeptRewrite& k) { return k.generation != generation || k.settings == settings; }),
+               kept.end());
+    if (int(kept.size()) >= RewriteCache::kRewritesPerSlot) kept.erase(kept.begin());
+    kept.push_back(KeptRewrite{generation, settings, tr, std::move(deps)});
+  }
+  return tr;
+}
+
+// A table's identity column as identityColumn finds it, kept while the schema of its database
+// stays the same (SQLite's schema version, which any connection's DDL changes). Inside a
+// transaction the version is not read (that would hold a read snapshot that makes a later write
+// fail rather than wait), and the columns are read again.
+QString Session::knownIdentityColumn(const QString& schema, const QString& table, QStringList* others) {
+  const QString key = schema.toLower() + QChar(0x1f) + table.toLower() + (others ? QStringLiteral("\x1f+") : QString());
+  const qint64 version = inTransaction() ? -1 : schemaVersion(schema);
+  if (version >= 0) {
+    const auto it = m_identities.constFind(key);
+    if (it != m_identities.constEnd() && it->version == version) {
+      if (others) *others = it->others;
+      return it->identity;
+    }
+  }
+  if (version >= 0) {
+    // SQLite reads a schema that another connection changed again only when a statement runs on
+    // it: make it do so before the columns are read from it
+    TrustedScope t(m_trusted);
+    scalar(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(quoteIdent(schema)));
+  }
+  QStringList found;
+  const QString identity = identityColumn(schema, table, others ? &found : nullptr);
+  if (version >= 0) m_identities.insert(key, KnownIdentity{version, identity, found});
+  if (others) *others = found;
+  return identity;
+}
+
+qint64 Session::schemaVersion(const QString& schema) {
+  TrustedScope t(m_trusted);
+  sqlite3_stmt*& st = m_versionStatements[schema.toLower()];
+  if (!st) {
+    const QString sql = QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema));
+    if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      st = nullptr;
+      return -1;
+    }
+  }
+  qint64 v = -1;
+  if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return v;
+}
+
+// ---- prepared statements kept -------------------------------------------------------------------------
+
+sqlite3_stmt* Session::acquireStatement(const QString& sql, const QVariantList& params, const QSet<QString>& schemas,
+                                        bool keep) {
+  if (keep) {
+    const QString context = schemaNameFor(m_current);
+    for (KeptStatement& k : m_keptStatements) {
+      if (k.inUse || k.sql != sql || k.context != context) continue;
+      // SQLite prepares a kept statement again by itself after a schema change: the authorizer
+      // then sees the same schemas as the first time.
+      authorize(schemas);
+      k.inUse = true;
+      k.lastUse = ++m_useCounter;
+      bindAll(k.stmt, params);
+      return k.stmt;
+    }
+  }
+  sqlite3_stmt* st = prepare(sql, params, schemas);
+  if (keep) {
+    if (m_keptStatements.size() >= kKeptStatements) {
+      auto oldest = m_keptStatements.end();
+      for (auto it = m_keptStatements.begin(); it != m_keptStatements.end(); ++it)
+        if (!it->inUse && (oldest == m_keptStatements.end() || it->lastUse < oldest->lastUse)) oldest = it;
+      if (oldest == m_keptStatements.end()) return st;  // all in use: this one is not kept
+      sqlite3_finalize(oldest->stmt);
+      m_keptStatements.erase(oldest);
+    }
+    m_keptStatements.push_back(KeptStatement{sql, schemaNameFor(m_current), st, true, ++m_useCounter});
+  }
+  return st;
+}
+
+void Session::releaseStatement(sqlite3_stmt* st) {
+  if (!st) return;
+  for (KeptStatement& k : m_keptStatements) {
+    if (k.stmt != st) continue;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    k.inUse = false;
+    return;
+  }
+  sqlite3_finalize(st);
+}
+
+void Session::forgetStatements() {
+  // statements in use stay with their results, which finalize them (they are no longer kept)
+  for (const KeptStatement& k : m_keptStatements)
+    if (!k.inUse) sqlite3_finalize(k.stmt);
+  m_keptStatements.clear();
+  for (sqlite3_stmt* st : std::as_const(m_versionStatements)) sqlite3_finalize(st);
+  m_versionStatements.clear();
+}
+
+void Session::schemaChanged() {
+  m_rewrites.invalidate();
+  m_identities.clear();
+  forgetStatements();
+}
+
+} // namespace qx::db::embedded

@@ -1,0 +1,88 @@
+#pragma once
+// Statements the front end has read and rewritten before, kept per session: a batch's text gives
+// its statements without reading it again, and each statement's rewrite is kept under the session
+// settings that change a rewrite (the current database where names resolve, the date format, the
+// server's version setting, IDENTITY_INSERT), with what the rewrite read of the session (the
+// databases it named, the identity columns of the tables it inserts into) checked again before a
+// kept rewrite is used. DDL empties the cache; a statement that is itself DDL is never kept.
+
+#include <QHash>
+#include <QString>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "platform/db/embedded/Rewriter.h"
+
+namespace qx::db::embedded {
+
+// The settings of a session that a rewrite is kept under.
+struct RewriteSettings {
+  QString database;
+  int dateOrder = 0;
+  QString serverVersion;
+  QString identityInsert;
+  bool operator==(const RewriteSettings& o) const {
+    return dateOrder == o.dateOrder && database == o.database && serverVersion == o.serverVersion &&
+           identityInsert == o.identityInsert;
+  }
+};
+
+// What a rewrite read of the session: checked again before the rewrite is used.
+struct RewriteDependencies {
+  struct Schema {
+    QString database, schema;
+  };
+  struct Identity {
+    QString schema, table;
+    bool withOthers = false;
+    QString identity;
+    QStringList others;
+  };
+  std::vector<Schema> schemas;
+  std::vector<Identity> identities;
+};
+
+struct KeptRewrite {
+  quint64 generation = 0;
+  RewriteSettings settings;
+  Translation translation;
+  RewriteDependencies dependencies;
+};
+
+// The rewrites of one statement of a batch (a batch run under several settings keeps a few).
+struct RewriteSlot {
+  std::vector<KeptRewrite> kept;
+};
+
+// A batch as the front end read it.
+struct ParsedBatch {
+  int paramCount = 0;
+  std::vector<Statement> statements;
+  mutable std::vector<RewriteSlot> rewrites;  // one per statement
+};
+
+class RewriteCache {
+public:
+  static constexpr int kBatches = 256;        // texts kept
+  static constexpr int kRewritesPerSlot = 4;  // settings kept per statement
+
+  // The batch of that text when it was read before (nullptr otherwise).
+  std::shared_ptr<const ParsedBatch> find(const QString& text);
+  void insert(const QString& text, std::shared_ptr<const ParsedBatch> batch);
+  // Forgets every rewrite (DDL ran): the batches stay, their rewrites are made again.
+  void invalidate() { ++m_generation; }
+  quint64 generation() const { return m_generation; }
+  void clear();
+
+private:
+  struct Entry {
+    std::shared_ptr<const ParsedBatch> batch;
+    std::list<QString>::iterator age;
+  };
+  QHash<QString, Entry> m_batches;
+  std::list<QString> m_ages;  // most recent first
+  quint64 m_generation = 1;
+};
+
+} // namespace qx::db::embedded
