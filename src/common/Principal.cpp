@@ -17,6 +17,7 @@ void Repor() {
   Aplicacao = clsAplicacao();
   ConfigListagens = cls2004ListaCfg();
   SQLImpressaoGrelha.clear();
+  StrLigacaoGrelha.clear();
   DataHoje = qx::vb::Today();
   TempoLigacao = 240;
   TempoComando = 240;

@@ -37,6 +37,12 @@ inline clsAplicacao& DadosEmpresa = Aplicacao;
 inline cls2004ListaCfg ConfigListagens;
 // The SQL of the grid that the grid report prints.
 inline QString SQLImpressaoGrelha;
+// The connection string of the data of a grid that is printed or whose view is saved. Other windows
+// rewrite StrLigacao (the database tree back to master, the SQL console), so a grid window writes its
+// own data's string here just before it creates the grid report or opens the views dialog; the report
+// (when it is created) and the dialog (when it loads) take it and empty it, and use StrLigacao when
+// it is empty.
+inline QString StrLigacaoGrelha;
 // The working date, taken once at start.
 inline QDate DataHoje = qx::vb::Today();
 // Connection and command time-outs (seconds) of the connections windows and classes open.

@@ -31,6 +31,12 @@ QString FormatarUnicodeSQL(const QString& sTexto);
 // written, an empty middle part kept. What is no name (a bracket left open, text after a closing
 // bracket, an empty first or last part, more than four parts) raises Invalid procedure call (5).
 QString IdentificadorSQL(const QString& sNome);
+// True when a piece of SQL that goes into a statement unquoted (an open parameter's answer, a column
+// name or expression stored with a grid view) scans as one expression: quotes ('…', "…" and […],
+// with the closing character doubled inside) and parentheses balanced, and no statement separator
+// ";" or comment ("--", "/*", "*/") outside quotes. Such a piece cannot end the statement, start
+// another one or comment out the rest.
+bool ExpressaoUnica(const QString& sValor);
 
 // "'yyyy-MM-dd'" and "'yyyy-MM-dd HH:mm:ss'".
 QString FormatarDataSQL(const QDate& dData);

@@ -77,8 +77,8 @@ public:
   // The value-by-kind writer (see ValorCampoFiltro). sValor is the value to write: an answer of the
   // parameter screen, or the field's value read through ParametroInterno.
   static ValorCampoFiltro EscreverValorCampo(const QString& sTipo, const QString& sLabel, const QString& sValor);
-  // True when an answer of an open (O) field scans as one expression: quotes balanced and no
-  // statement separator or comment outside them.
+  // True when an answer of an open (O) field scans as one expression
+  // (QX2004RotinasBase::ExpressaoUnica, shared with the grid views' filters).
   static bool ExpressaoUnica(const QString& sValor);
 
   // Placeholders, comments and the final statement.

@@ -117,32 +117,7 @@ QString Designacao(const QString& rotulo) {
 
 } // namespace
 
-bool cls2004ListaFazSQL::ExpressaoUnica(const QString& sValor) {
-  QChar fecho;           // the character that ends the quoted part we are in, or none
-  int parenteses = 0;
-  for (int i = 0; i < sValor.size(); ++i) {
-    const QChar c = sValor.at(i);
-    const QChar seguinte = i + 1 < sValor.size() ? sValor.at(i + 1) : QChar();
-    if (!fecho.isNull()) {
-      if (c == fecho) {
-        // A doubled closing character stays inside ('' in a text, ]] in a name, "" in a name).
-        if (seguinte == fecho) { ++i; continue; }
-        fecho = QChar();
-      }
-      continue;
-    }
-    if (c == QLatin1Char('\'')) fecho = QLatin1Char('\'');
-    else if (c == QLatin1Char('"')) fecho = QLatin1Char('"');
-    else if (c == QLatin1Char('[')) fecho = QLatin1Char(']');
-    else if (c == QLatin1Char(';')) return false;
-    else if (c == QLatin1Char('-') && seguinte == QLatin1Char('-')) return false;
-    else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) return false;
-    else if (c == QLatin1Char('*') && seguinte == QLatin1Char('/')) return false;
-    else if (c == QLatin1Char('(')) ++parenteses;
-    else if (c == QLatin1Char(')') && --parenteses < 0) return false;
-  }
-  return fecho.isNull() && parenteses == 0;
-}
+bool cls2004ListaFazSQL::ExpressaoUnica(const QString& sValor) { return QX2004RotinasBase::ExpressaoUnica(sValor); }
 
 ValorCampoFiltro cls2004ListaFazSQL::EscreverValorCampo(const QString& sTipo, const QString& sLabel,
                                                         const QString& sValor) {

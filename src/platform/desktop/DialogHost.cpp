@@ -1,8 +1,13 @@
 #include "platform/desktop/DialogHost.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace qx::desktop {
 
@@ -57,6 +62,14 @@ FileResult ScriptedDialogHost::file(const FileRequest& request) {
   return m_fileAnswers.isEmpty() ? FileResult{} : m_fileAnswers.takeFirst();
 }
 
+FontResult DialogHost::font(const FontRequest& request) { return ShowFontDialog(request); }
+
+FontResult ScriptedDialogHost::font(const FontRequest& request) {
+  fonts.append(request);
+  if (onFont) return onFont(request);
+  return m_fontAnswers.isEmpty() ? FontResult{} : m_fontAnswers.takeFirst();
+}
+
 bool ScriptedDialogHost::help(const HelpRequest& request) {
   helps.append(request);
   return m_helpAnswers.isEmpty() ? true : m_helpAnswers.takeFirst();
@@ -105,6 +118,66 @@ FileResult ShowFileDialog(const FileRequest& request) {
   r.path = QDir::toNativeSeparators(dlg.selectedFiles().first());
   const int i = filters.indexOf(dlg.selectedNameFilter());
   r.filterIndex = i >= 0 ? i + 1 : request.filterIndex;
+  return r;
+}
+
+namespace {
+QColor colorOf(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+quint32 colorValue(const QColor& c) { return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16); }
+void showColor(QPushButton* button, const QColor& c) {
+  button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
+}
+} // namespace
+
+FontResult ShowFontDialog(const FontRequest& request) {
+  QDialog dlg(request.owner);
+  dlg.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Tipo de Letra") : request.title);
+  auto* layout = new QVBoxLayout(&dlg);
+
+  QFont start;
+  if (!request.font.name.isEmpty()) start.setFamily(request.font.name);
+  if (request.font.size > 0) start.setPointSizeF(request.font.size);
+  start.setBold(request.font.bold);
+  start.setItalic(request.font.italic);
+  start.setUnderline(request.font.underline);
+  start.setStrikeOut(request.font.strikethrough);
+
+  // The font choices of Qt's own dialog, without its buttons, inside this one.
+  auto* fonts = new QFontDialog(start, &dlg);
+  fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  fonts->setWindowFlags(Qt::Widget);
+  layout->addWidget(fonts);
+
+  QColor color = colorOf(request.font.color);
+  QPushButton* colorButton = nullptr;
+  if (request.flags & 0x100) {
+    colorButton = new QPushButton(QStringLiteral("Cor..."), &dlg);
+    showColor(colorButton, color);
+    QObject::connect(colorButton, &QPushButton::clicked, &dlg, [&] {
+      const QColor chosen = QColorDialog::getColor(color, &dlg);
+      if (chosen.isValid()) {
+        color = chosen;
+        showColor(colorButton, color);
+      }
+    });
+    layout->addWidget(colorButton);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  FontResult r;
+  if (dlg.exec() != QDialog::Accepted) return r;
+  const QFont f = fonts->currentFont();
+  r.accepted = true;
+  r.font.name = f.family();
+  r.font.size = f.pointSizeF() > 0 ? f.pointSizeF() : request.font.size;
+  r.font.bold = f.bold();
+  r.font.italic = f.italic();
+  r.font.underline = f.underline();
+  r.font.strikethrough = f.strikeOut();
+  r.font.color = colorButton ? colorValue(color) : request.font.color;
   return r;
 }
 

@@ -59,6 +59,32 @@ struct FileResult {
   bool readOnly = false; // whether the read-only box was ticked
 };
 
+// The font dialog with its colour: the font and colour it starts with, and what the user chose.
+// Colours are the system's 32-bit form, 0x00BBGGRR (255 is red).
+struct FontChoice {
+  QString name;
+  double size = 8.25;  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikethrough = false;
+  quint32 color = 0;
+};
+
+struct FontRequest {
+  FontChoice font;
+  // The common dialog's flags as the caller gives them: 0x100 offers the effects (colour, underline,
+  // strikethrough), 0x10000 accepts only fonts that exist, 1 offers screen fonts.
+  long flags = 0;
+  QString title;
+  QWidget* owner = nullptr;
+};
+
+struct FontResult {
+  bool accepted = false;
+  FontChoice font;
+};
+
 struct HelpRequest {
   QString file;      // the help file as the system names it (program folder + name)
   long context = 0;
@@ -75,6 +101,8 @@ public:
   virtual FileResult file(const FileRequest& request) = 0;
   // Shows the help; False when no help is installed for that file.
   virtual bool help(const HelpRequest& request) = 0;
+  // The font dialog; the real one (ShowFontDialog) unless a host answers otherwise.
+  virtual FontResult font(const FontRequest& request);
 };
 
 // The host installed by a test (or the shell); nullptr when none is: the common routines then use
@@ -98,21 +126,27 @@ public:
   void answerFile(const QString& path, int filterIndex = 1, bool readOnly = false);
   void cancelFile();
   void answerHelp(bool installed) { m_helpAnswers.append(installed); }
+  void answerFont(const FontChoice& chosen) { m_fontAnswers.append(FontResult{true, chosen}); }
+  void cancelFont() { m_fontAnswers.append(FontResult{}); }
 
   // Optional callbacks, asked before the queues (for answers that depend on the request).
   std::function<bool(const MessageRequest&)> onMessage;
   std::function<bool(const ErrorRequest&)> onError;
   std::function<FileResult(const FileRequest&)> onFile;
+  std::function<FontResult(const FontRequest&)> onFont;
 
   QList<MessageRequest> messages;
   QList<ErrorRequest> errors;
   QList<FileRequest> files;
   QList<HelpRequest> helps;
+  QList<FontRequest> fonts;
 
   bool message(const MessageRequest& request) override;
   bool error(const ErrorRequest& request) override;
   FileResult file(const FileRequest& request) override;
   bool help(const HelpRequest& request) override;
+  // With nothing queued: Cancel.
+  FontResult font(const FontRequest& request) override;
 
 private:
   DialogHost* m_previous = nullptr;
@@ -120,9 +154,13 @@ private:
   QList<bool> m_errorAnswers;
   QList<FileResult> m_fileAnswers;
   QList<bool> m_helpAnswers;
+  QList<FontResult> m_fontAnswers;
 };
 
 // The real open and save dialogs (QFileDialog), shown modally over the owner.
 FileResult ShowFileDialog(const FileRequest& request);
+// The real font dialog (QFontDialog's choices, with a colour button when the effects are offered),
+// shown modally over the owner.
+FontResult ShowFontDialog(const FontRequest& request);
 
 } // namespace qx::desktop

@@ -1,0 +1,51 @@
+#include "gridviews/ConvencoesGrelha.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "common/Principal.h"
+#include "platform/desktop/Help.h"
+#include "platform/desktop/KeyEvents.h"
+
+namespace {
+
+class Convencoes : public QObject {
+public:
+  Convencoes(QWidget* janela, bool enter) : QObject(janela), m_janela(janela), m_enter(enter) {
+    janela->installEventFilter(this);
+    if (enter) qApp->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_janela && event->type() == QEvent::WindowActivate) {
+      qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
+      return false;
+    }
+    if (!m_enter || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !m_janela || w != QApplication::focusWidget() || w->window() != m_janela->window()) return false;
+    if (!m_janela->isAncestorOf(w) && w != m_janela) return false;
+    Principal::Teclado.PressKeyVK(qx::desktop::VK_TAB);
+    return true;
+  }
+
+private:
+  QPointer<QWidget> m_janela;
+  bool m_enter;
+};
+
+} // namespace
+
+namespace ConvencoesGrelha {
+
+void Instalar(QWidget* janela, bool enterComoTab) {
+  if (janela) new Convencoes(janela, enterComoTab);
+}
+
+} // namespace ConvencoesGrelha
