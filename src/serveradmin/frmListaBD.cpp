@@ -41,6 +41,8 @@
 #include "serveradmin/frmDetach.h"
 #include "serveradmin/qx2004ComumAdmSQL.h"
 #include "serveradmin/qx2004ComumSQLDMO.h"
+#include "tabletransfer/frm2004TabExp.h"
+#include "tabletransfer/frm2004TabImp.h"
 
 QPointer<frmListaBD> frmListaBD::s_instancia;
 
@@ -788,16 +790,24 @@ void frmListaBD::DesligarBD() {
   }
 }
 
-// The table import and export windows are not part of the program yet: with a database chosen
-// these two commands do nothing.
 void frmListaBD::ImportarTabelas() {
   if (NomeBDActual.trimmed().isEmpty()) {
     QX2004RotinasBase::MsgBox(QStringLiteral("Sem Base de Dados seleccionada."), 0, 1, TituloImportar, this);
     return;
   }
+  frm2004TabImp janela(OwnerOrMainWindow(nullptr));
+  janela.ConnectionSTR = QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacao, NomeBDActual);
+  janela.odbcMDB = Principal::Configuracao.DnsMDB();
+  janela.exec();
 }
 
-void frmListaBD::ExportarTabelas() {}
+void frmListaBD::ExportarTabelas() {
+  if (NomeBDActual.trimmed().isEmpty()) return;
+  frm2004TabExp janela(OwnerOrMainWindow(nullptr));
+  janela.ConnectionSTR = QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacao, NomeBDActual);
+  janela.odbcMDB = Principal::Configuracao.DnsMDB();
+  janela.exec();
+}
 
 void frmListaBD::ManutencaoTabelas() {
   if (NomeBDActual.trimmed().isEmpty()) return;

@@ -50,6 +50,8 @@ void BarraQt::repintar() {
   if (m_companheiro && m_companheiro->isVisible()) m_companheiro->repaint();
 }
 
+RotuloQt::RotuloQt(QLabel* rotulo) : m_rotulo(rotulo) {}
+
 void RotuloQt::setTexto(const QString& texto) {
   if (m_rotulo) m_rotulo->setText(texto);
 }
@@ -57,6 +59,8 @@ void RotuloQt::setTexto(const QString& texto) {
 void RotuloQt::Repintar() {
   if (m_rotulo && m_rotulo->isVisible()) m_rotulo->repaint();
 }
+
+CaixaQt::CaixaQt(QLineEdit* caixa) : m_caixa(caixa) {}
 
 void CaixaQt::setTexto(const QString& texto) {
   if (m_caixa) m_caixa->setText(texto);

@@ -34,7 +34,7 @@ private:
 
 class RotuloQt : public Rotulo {
 public:
-  explicit RotuloQt(QLabel* rotulo) : m_rotulo(rotulo) {}
+  explicit RotuloQt(QLabel* rotulo);
   void setTexto(const QString& texto) override;
   void Repintar() override;
 
@@ -44,7 +44,7 @@ private:
 
 class CaixaQt : public Caixa {
 public:
-  explicit CaixaQt(QLineEdit* caixa) : m_caixa(caixa) {}
+  explicit CaixaQt(QLineEdit* caixa);
   void setTexto(const QString& texto) override;
 
 private:

@@ -21,6 +21,8 @@
 #include "serveradmin/frmAttach.h"
 #include "serveradmin/frmDetach.h"
 #include "serveradmin/frmListaBD.h"
+#include "tabletransfer/frm2004TabExp.h"
+#include "tabletransfer/frm2004TabImp.h"
 
 namespace {
 
@@ -369,6 +371,24 @@ private slots:
                QVERIFY(m);
                QCOMPARE(m->NomeBD(), Loja);
              });
+
+    // the table import and export on the current database, through the configured data source
+    Principal::Configuracao.setDnsMDB(QStringLiteral("FICHEIROS"));
+    comModal([&] { f->TBar_ButtonClick(QStringLiteral("RORADO")); },
+             [&](QWidget* w) {
+               auto* j = qobject_cast<frm2004TabImp*>(w);
+               QVERIFY(j);
+               QCOMPARE(j->NomeBD(), Loja);
+               QCOMPARE(j->odbcMDB, QStringLiteral("FICHEIROS"));
+             });
+    comModal([&] { f->TBar_ButtonClick(QStringLiteral("EXPTAB")); },
+             [&](QWidget* w) {
+               auto* j = qobject_cast<frm2004TabExp*>(w);
+               QVERIFY(j);
+               QCOMPARE(j->NomeBD(), Loja);
+               QVERIFY(j->Ligacao());
+             });
+    QCOMPARE(Principal::StrLigacao, QX2004RotinasBase::MudarBaseDadosLigacao(servidor::Ligacao(), Loja));
 
     // the tree is read again: nothing is current
     f->TBar_ButtonClick(QStringLiteral("REFRESH"));

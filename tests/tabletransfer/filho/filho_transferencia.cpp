@@ -6,8 +6,14 @@
 //                                              in the caller's transaction, killed at its row k
 //   filho_transferencia lote <file> <k>        MENSAGEM of the file by code 5, killed as the k-th
 //                                              source row has just been marked
+//   filho_transferencia importar <file> <table> substituir|acrescentar <k>
+//                                              the import window, offscreen, killed once its bar
+//                                              shows row k of the table written
 
 #include <QApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLocale>
 #include <QTextStream>
 
@@ -18,6 +24,8 @@
 #include "platform/db/ConnectionString.h"
 #include "tabletransfer/ProgressoCopia.h"
 #include "tabletransfer/cls2004Tabelas.h"
+#include "tabletransfer/frm2004TabImp.h"
+#include "platform/desktop/DialogHost.h"
 
 using namespace qx::db;
 
@@ -82,6 +90,23 @@ int lote(const QString& servidor, const QString& caminho, int k) {
   return 3;
 }
 
+int importar(const QString& servidor, const QString& caminho, const QString& tabela, bool substituir, int k) {
+  qx::desktop::ScriptedDialogHost dialogos;
+  frm2004TabImp janela;
+  janela.ConnectionSTR = servidor;
+  janela.show();
+  dialogos.answerFile(caminho);
+  janela.btFile->click();
+  for (int i = 0; i < janela.Listtabelas->count(); ++i)
+    if (janela.Listtabelas->item(i)->text() == tabela) janela.Listtabelas->item(i)->setCheckState(Qt::Checked);
+  janela.setModoSubstituir(substituir);
+  QObject::connect(janela.Barra, &QProgressBar::valueChanged, [k](int v) {
+    if (v == k) morrer();
+  });
+  janela.OKButton->click();
+  return 3;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -93,6 +118,8 @@ int main(int argc, char* argv[]) {
   try {
     if (a.size() == 4 && a[1] == QLatin1String("exportar")) return exportar(servidor, a[2], a[3].toLongLong());
     if (a.size() == 4 && a[1] == QLatin1String("lote")) return lote(servidor, a[2], a[3].toInt());
+    if (a.size() == 6 && a[1] == QLatin1String("importar"))
+      return importar(servidor, a[2], a[3], a[4] == QLatin1String("substituir"), a[5].toInt());
   } catch (const std::exception& e) {
     QTextStream(stderr) << e.what() << '\n';
     return 4;
