@@ -248,16 +248,14 @@ struct Header {
 // The page counts an SQLite file's header gives, for a database the session has not open.
 Header readHeader(const QString& path) {
   Header h;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return h;
-  const QByteArray b = f.read(100);
+  const QByteArray b = readFileHead(path, 100);
   if (b.size() < 100) return h;
   const auto* p = reinterpret_cast<const uchar*>(b.constData());
   h.pageSize = qFromBigEndian<quint16>(p + 16);
   if (h.pageSize == 1) h.pageSize = 65536;
   h.pages = qFromBigEndian<quint32>(p + 28);
   h.freePages = qFromBigEndian<quint32>(p + 36);
-  if (h.pages == 0 && h.pageSize) h.pages = f.size() / h.pageSize;
+  if (h.pages == 0 && h.pageSize) h.pages = QFileInfo(path).size() / h.pageSize;
   return h;
 }
 

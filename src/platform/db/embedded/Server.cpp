@@ -92,12 +92,7 @@ QString DbInfo::logPath() const {
   return {};
 }
 
-bool isSqliteFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = f.read(16);
-  return head == QByteArray("SQLite format 3\0", 16);
-}
+bool isSqliteFile(const QString& path) { return readFileHead(path, 16) == QByteArray("SQLite format 3\0", 16); }
 
 QString Server::rootFolder() {
   QString root = qEnvironmentVariable("QX_EMBEDDED_ROOT");

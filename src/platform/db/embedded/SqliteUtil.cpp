@@ -1,7 +1,9 @@
 #include "platform/db/embedded/SqliteUtil.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <vector>
 
 #include "platform/db/embedded/ServerError.h"
 #include "platform/db/embedded/Values.h"
@@ -130,6 +132,28 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& params) {
   Stmt st(db, sql);
   st.bindAll(params);
   return st.step() ? st.value(0) : QVariant();
+}
+
+QByteArray readFileHead(const QString& path, int bytes) {
+  if (!QFileInfo(path).isFile()) return {};
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+  std::vector<char> storage(size_t(vfs->szOsFile), 0);
+  auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+  int flags = 0;
+  if (vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+    if (file->pMethods) file->pMethods->xClose(file);
+    return {};
+  }
+  sqlite3_int64 size = 0;
+  QByteArray out;
+  if (file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+    out.resize(int(std::min<sqlite3_int64>(size, bytes)));
+    if (!out.isEmpty() && file->pMethods->xRead(file, out.data(), int(out.size()), 0) != SQLITE_OK) out.clear();
+  }
+  // the file layer keeps the descriptor open while this process holds locks on the file
+  file->pMethods->xClose(file);
+  return out;
 }
 
 sqlite3* openFile(const QString& path, bool create, int busyMs) {

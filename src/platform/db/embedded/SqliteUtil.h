@@ -43,6 +43,13 @@ QString lastMessage(sqlite3* db);
 // Binds a value the way the data layer hands values over: dates as canonical texts, bool as 0/1.
 void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v);
 
+// The first `bytes` bytes of a file (fewer when it is shorter; empty when it cannot be read), read
+// through SQLite's own file layer. A database file that a connection of this process has open must
+// never be opened and closed by other means: closing any descriptor of a file drops every POSIX
+// lock the process holds on it, the locks of SQLite's connections included, and another process
+// could then fold back or delete the journal those connections still use.
+QByteArray readFileHead(const QString& path, int bytes);
+
 // Opens a database file for the server's own work (WAL, busy time-out); throws Error.
 sqlite3* openFile(const QString& path, bool create, int busyMs = 30000);
 void closeFile(sqlite3* db);
