@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/embedded/Backup.h"
 #include "platform/db/embedded/Server.h"
 #include "platform/db/embedded/ServerError.h"
 #include "platform/db/embedded/SqliteUtil.h"
@@ -25,11 +26,15 @@ void createLogin(const QString& server, const QString& login, const QString& pas
   s->createLogin(login, password, defaultDatabase);
 }
 
-QString createDatabase(const QString& server, const QString& name, const QString& folderIn) {
+QString createDatabase(const QString& server, const QString& name, const QString& folderIn, int waitMs) {
   auto s = Server::open(server);
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty() || trimmed.size() > 128)
     throw serverError(15010, QStringLiteral("Nome de base de dados inválido: \"%1\".").arg(name));
+  // one creation at a time in the whole server: the name and the files are checked, made and
+  // registered by one process while the others wait, and what a killed creation left goes first
+  const auto serverLock = s->lockServer(waitMs);
+  s->reclaimLeftovers();
   if (s->database(trimmed))
     throw serverError(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(trimmed));
   QString fileBase = trimmed;
@@ -43,6 +48,9 @@ QString createDatabase(const QString& server, const QString& name, const QString
   for (const QString& f : {data, log})
     if (QFileInfo::exists(f))
       throw serverError(5170, QStringLiteral("Cannot create file '%1' because it already exists.").arg(QDir::toNativeSeparators(f)));
+  PendingFiles pending(s->folder());
+  pending.created(data);
+  pending.created(log);
   try {
     sqlite3* db = openFile(data, true);
     try {
@@ -57,11 +65,13 @@ QString createDatabase(const QString& server, const QString& name, const QString
     if (!lf.open(QIODevice::WriteOnly))
       throw serverError(5123, QStringLiteral("Não foi possível criar o ficheiro \"%1\".").arg(QDir::toNativeSeparators(log)));
     lf.close();
+    faultPoint("criar-bd");
     s->registerDatabase(trimmed, {{1, fileBase, data}, {2, fileBase + QStringLiteral("_log"), log}});
   } catch (...) {
     for (const QString& f : {data, data + QStringLiteral("-wal"), data + QStringLiteral("-shm"), log}) QFile::remove(f);
     throw;
   }
+  pending.done();
   return data;
 }
 

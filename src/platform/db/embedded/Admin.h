@@ -21,7 +21,9 @@ void createLogin(const QString& server, const QString& login, const QString& pas
 
 // An empty database: its data file "<name>.mdf" and its log file "<name>_log.ldf" in `folder`
 // (the server's own Data folder when empty), attached under `name`. Returns the data file's path.
-QString createDatabase(const QString& server, const QString& name, const QString& folder = {});
+// The files and the catalog entry appear together or not at all, also between processes; the
+// call waits up to `waitMs` for another process's creation, attach, restore … of the server.
+QString createDatabase(const QString& server, const QString& name, const QString& folder = {}, int waitMs = 30000);
 
 // A setting of the server kept in its master: "versao" = "2012" makes it answer as SQL Server
 // 2012 and later do (sp_dboption no longer exists).

@@ -1,5 +1,7 @@
 #include "platform/db/embedded/Backup.h"
 
+#include "platform/db/embedded/FileLocks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,7 +64,10 @@ QDateTime dateOf(const QString& s) {
 } // namespace
 
 void faultPoint(const char* name) {
-  if (qEnvironmentVariable("QX_EMBEDDED_FAULT") == QLatin1String(name)) ::kill(::getpid(), SIGKILL);
+  static const QString wanted = qEnvironmentVariable("QX_EMBEDDED_FAULT");
+  if (wanted.isEmpty() || !wanted.startsWith(QLatin1String(name))) return;
+  if (wanted == QLatin1String(name)) ::kill(::getpid(), SIGKILL);
+  if (wanted.mid(int(qstrlen(name))) == QLatin1String(":pausa")) ::kill(::getpid(), SIGSTOP);
 }
 
 bool isBackupFile(const QString& path) {
@@ -125,13 +130,15 @@ std::vector<BackupSetInfo> readBackupSets(const QString& path) {
   return out;
 }
 
-void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const std::vector<QString>& contents) {
+void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const std::vector<QString>& contents,
+                    PendingFiles* pending) {
   const QFileInfo fi(path);
   if (!fi.absoluteDir().exists())
     throw deviceError(path, QStringLiteral("Operating system error 3(The system cannot find the path specified.)."));
   const bool exists = fi.exists();
   if (exists && !init && !isBackupFile(path)) throw notBackup(path);
   const QString temp = fi.absoluteFilePath() + QStringLiteral(".qx-a-escrever-%1").arg(QCoreApplication::applicationPid());
+  if (pending) pending->temporary(temp);
   QFile::remove(temp);
   if (exists && !init && !QFile::copy(path, temp))
     throw deviceError(path, QStringLiteral("Não foi possível copiar o ficheiro para lhe acrescentar a cópia de segurança."));
@@ -176,8 +183,7 @@ void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const s
       throw deviceError(path, QStringLiteral("Não foi possível gravar o ficheiro."));
   } catch (...) {
     closeFile(db);
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(temp + QLatin1String(suffix));
     throw;
   }
 }

@@ -11,6 +11,8 @@
 
 namespace qx::db::embedded {
 
+class PendingFiles;
+
 struct BackupSetInfo {
   int position = 0;
   QString name, description, database, server, machine, login;
@@ -32,12 +34,16 @@ bool isBackupFile(const QString& path);
 // The backup sets of a file, in position order; throws Error when the file is not a backup file.
 std::vector<BackupSetInfo> readBackupSets(const QString& path);
 // Writes one set: `contents[i]` is the file whose bytes are stored for `info.files[i]`. With
-// `init` the file holds only this set afterwards. Sets info.position. Throws Error.
-void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const std::vector<QString>& contents);
+// `init` the file holds only this set afterwards. Sets info.position. Throws Error. The file is
+// written beside its place first, a name `pending` records before it exists.
+void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const std::vector<QString>& contents,
+                    PendingFiles* pending = nullptr);
 // Writes the stored bytes of one file of a set to `target` (a new file). Throws Error.
 void extractBackupFile(const QString& path, int position, int fileNumber, const QString& target);
 
-// A point where a test may have the process killed (environment QX_EMBEDDED_FAULT names it).
+// A point where a test has the process killed: the environment QX_EMBEDDED_FAULT names it
+// ("restore-extract"), or names it with ":pausa" to have the process stopped there (SIGSTOP)
+// until the test lets it go on.
 void faultPoint(const char* name);
 
 } // namespace qx::db::embedded

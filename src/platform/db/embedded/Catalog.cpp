@@ -649,7 +649,7 @@ bool Session::sessionFunction(const QString& name, const QVariantList& args, QVa
       const QString p = arg(1).toString().trimmed().toLower();
       auto flag = [&](const char* option, bool def) { return QVariant(d->option(QString::fromLatin1(option), def) ? 1 : 0); };
       if (p == QLatin1String("status")) {
-        if (m_server->isExclusive(d->name)) *result = QStringLiteral("RESTORING");
+        if (m_server->heldExclusively(d->name)) *result = QStringLiteral("RESTORING");
         else if (d->option(QStringLiteral("offline"))) *result = QStringLiteral("OFFLINE");
         else if (!isSqliteFile(d->dataPath())) *result = QStringLiteral("SUSPECT");
         else *result = QStringLiteral("ONLINE");

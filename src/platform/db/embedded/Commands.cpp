@@ -67,15 +67,6 @@ Tokens groupAt(const Tokens& t, size_t i, size_t* end) {
   throw serverError(102, QStringLiteral("Incorrect syntax: falta um ')'."));
 }
 
-struct ExclusiveGuard {
-  std::shared_ptr<Server> server;
-  QString name;
-  bool held = false;
-  ~ExclusiveGuard() {
-    if (held) server->endExclusive(name);
-  }
-};
-
 QString optionKey(const QString& raw) {
   // sp_dboption's option names, matched without regard to case and blanks, a unique start accepted
   static const QStringList options = {
@@ -152,6 +143,29 @@ bool closeFileExclusively(const QString& path) {
   return ok;
 }
 
+// Whether a file is a database SQLite reads: its header, its schema and, with `quick`, a quick check
+// of its pages. Opened for writing so that the last close folds back and removes the journal files
+// it made; only for files no connection has open.
+bool soundDatabaseFile(const QString& path, bool quick) {
+  if (!isSqliteFile(path)) return false;
+  sqlite3* h = nullptr;
+  bool ok = false;
+  try {
+    try {
+      h = openFile(path, false, 2000);
+    } catch (const Error&) {
+      // a file this process may not write is read as it is
+      if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw;
+    }
+    ok = scalar(h, QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid() &&
+         (!quick || scalar(h, QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"));
+  } catch (const Error&) {
+    ok = false;
+  }
+  closeFile(h);
+  return ok;
+}
+
 } // namespace
 
 // ---- dispatch ------------------------------------------------------------------------------------------
@@ -185,7 +199,7 @@ bool Session::cmdCreateDatabase(const Statement& st) {
   static const QStringList reserved = {"master", "model", "msdb", "tempdb"};
   if (reserved.contains(t[2].text.trimmed(), Qt::CaseInsensitive))
     throw serverError(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(t[2].text));
-  admin::createDatabase(m_server->name(), t[2].text);
+  admin::createDatabase(m_server->name(), t[2].text, {}, m_busyMs);
   return false;
 }
 
@@ -564,31 +578,28 @@ void Session::attachDatabase(const QString& nameIn, const QString& dataIn, const
   for (const QChar c : name)
     if (c.unicode() < 32) throw serverError(15010, QStringLiteral("The database name '%1' is not valid for %2.").arg(name, proc));
   static const QStringList reserved = {"master", "model", "msdb", "tempdb"};
+  const auto serverLock = m_server->lockServer(m_busyMs);
+  m_server->reclaimLeftovers();
   if (m_server->database(name) || reserved.contains(name.trimmed(), Qt::CaseInsensitive))
     throw serverError(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
   const QString data = absolutePath(dataIn, "ficheiro de dados");
   if (!QFileInfo(data).isFile())
     throw serverError(5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error 2: o ficheiro não existe.")
                                 .arg(QDir::toNativeSeparators(data)));
-  // the data file must be a database: its header, then its schema readable
-  bool valid = isSqliteFile(data);
-  if (valid) {
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(data.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-      valid = false;
-    sqlite3_close(h);
-  }
-  if (!valid)
+  // the data file must be a database: its header, then its schema readable (a file another
+  // database of the server holds is refused when it is registered, without being opened here)
+  if (!m_server->fileRegistered(data) && !soundDatabaseFile(data, false))
     throw serverError(5172, QStringLiteral("The header for file '%1' is not a valid database file header.").arg(QDir::toNativeSeparators(data)));
   std::vector<DbFile> files{{1, QFileInfo(data).completeBaseName(), data}};
   QString log;
   bool createdLog = false;
+  PendingFiles pending(m_server->folder());
   if (singleFile || logIn.trimmed().isEmpty()) {
     // a new log beside the data file, as SQL Server builds one; an old log of the same database is kept
     const QFileInfo fi(data);
     log = fi.absolutePath() + '/' + fi.completeBaseName() + QStringLiteral("_log.ldf");
     if (!QFileInfo::exists(log)) {
+      pending.created(log);
       QFile f(log);
       if (!f.open(QIODevice::WriteOnly))
         throw serverError(5123, QStringLiteral("CREATE FILE encountered operating system error while attempting to open or create the physical file '%1'.")
@@ -610,11 +621,12 @@ void Session::attachDatabase(const QString& nameIn, const QString& dataIn, const
     if (createdLog) QFile::remove(log);
     throw;
   }
+  pending.done();
   if (createdLog)
     m_info << serverError(5105, QStringLiteral("New log file '%1' was created.").arg(QDir::toNativeSeparators(log)), 0);
 }
 
-void Session::takeExclusive(const DbInfo& db, const QString& what) {
+std::unique_ptr<FileLock> Session::takeExclusive(const DbInfo& db, const QString& what) {
   auto inUse = [&]() {
     if (what == QLatin1String("detach"))
       return serverError(3703, QStringLiteral("Cannot detach the database '%1' because it is currently in use.").arg(db.name));
@@ -622,33 +634,30 @@ void Session::takeExclusive(const DbInfo& db, const QString& what) {
       return serverError(3101, QStringLiteral("Exclusive access could not be obtained because the database is in use. RESTORE DATABASE is terminating abnormally."));
     return serverError(5070, QStringLiteral("Database state cannot be changed while other users are using the database '%1'.").arg(db.name));
   };
-  if (!m_server->beginExclusive(db.name)) throw inUse();
-  try {
-    if (m_current.compare(db.name, Qt::CaseInsensitive) == 0) throw inUse();
-    if (Attachment* a = attachment(db.name)) {
-      if (inTransaction()) throw inUse();
-      try {
-        detach(*a);
-      } catch (const Error&) {
-        throw inUse();
-      }
+  if (m_current.compare(db.name, Qt::CaseInsensitive) == 0) throw inUse();
+  if (Attachment* a = attachment(db.name)) {
+    if (inTransaction()) throw inUse();
+    try {
+      detach(*a);
+    } catch (const Error&) {
+      throw inUse();
     }
-    for (Session* s : m_server->sessions())
-      if (s != this && !s->release(db.name)) throw inUse();
-    if (!closeFileExclusively(db.dataPath())) throw inUse();
-  } catch (...) {
-    m_server->endExclusive(db.name);
-    throw;
   }
+  for (Session* s : m_server->sessions())
+    if (s != this && !s->release(db.name)) throw inUse();
+  // a connection of another process that has the database open holds its shared lock
+  auto lock = m_server->databaseLock(db.name);
+  if (!lock->tryExclusive() || !closeFileExclusively(db.dataPath())) throw inUse();
+  return lock;
 }
 
 void Session::detachDatabase(const QString& name) {
   if (inTransaction()) throw serverError(226, QStringLiteral("sp_detach_db não pode ser executado dentro de uma transacção."));
+  const auto serverLock = m_server->lockServer(m_busyMs);
   const auto db = m_server->database(name);
   if (!db) throw serverError(15010, QStringLiteral("The database '%1' does not exist. Supply a valid database name.").arg(name));
   if (db->system) throw serverError(7940, QStringLiteral("System databases master, model, msdb, and tempdb cannot be detached."));
-  takeExclusive(*db, QStringLiteral("detach"));
-  ExclusiveGuard guard{m_server, db->name, true};
+  const auto exclusive = takeExclusive(*db, QStringLiteral("detach"));
   m_server->unregisterDatabase(db->dbid);
 }
 
@@ -693,9 +702,11 @@ bool Session::dbOption(const QString& database, const QString& optionIn, const Q
     return false;
   }
   if (option == QLatin1String("offline") && v && !db->option(QStringLiteral("offline"))) {
-    takeExclusive(*db, QStringLiteral("state"));
-    ExclusiveGuard guard{m_server, db->name, true};
-    m_server->setOption(db->dbid, option, 1);
+    const auto serverLock = m_server->lockServer(m_busyMs);
+    const auto now = m_server->database(db->name);
+    if (!now) throw serverError(15010, QStringLiteral("The database '%1' does not exist. Use sp_helpdb to show available databases.").arg(database));
+    const auto exclusive = takeExclusive(*now, QStringLiteral("state"));
+    m_server->setOption(now->dbid, option, 1);
     return false;
   }
   m_server->setOption(db->dbid, option, v);
@@ -939,8 +950,15 @@ bool Session::cmdBackup(const Statement& st, const QVariantList& params) {
     if (!known.contains(it.key())) throw syntax(it.key());
   }
   if (inTransaction()) throw serverError(3021, QStringLiteral("Cannot perform a backup or restore operation within a transaction."));
+  // one backup or catalog change of the server at a time, so that two backups never write one
+  // file at once; the database stays where it is while it is read, as for any connection
+  const auto serverLock = m_server->lockServer(m_busyMs);
+  m_server->reclaimLeftovers();
+  const auto dbLock = m_server->databaseLock(name);
+  const bool shared = dbLock->tryShared();
   const auto db = m_server->database(name);
   if (!db) throw serverError(911, QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with that name.").arg(name));
+  if (!shared) throw serverError(927, QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore or a detach.").arg(db->name));
   if (db->option(QStringLiteral("offline")))
     throw serverError(942, QStringLiteral("Database '%1' cannot be opened because it is offline.").arg(db->name));
   const QString path = absolutePath(dev.path, "ficheiro de cópia");
@@ -949,11 +967,15 @@ bool Session::cmdBackup(const Statement& st, const QVariantList& params) {
   timer.start();
   // a consistent copy of the data file through SQLite's backup interface
   const QString image = path + QStringLiteral(".qx-imagem-%1").arg(QCoreApplication::applicationPid());
-  QFile::remove(image);
+  PendingFiles pending(m_server->folder());
+  pending.temporary(image);
   struct Cleanup {
     QString file;
-    ~Cleanup() { QFile::remove(file); QFile::remove(file + QStringLiteral("-journal")); }
+    ~Cleanup() {
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+    }
   } cleanup{image};
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(image + QLatin1String(suffix));
   {
     sqlite3* src = openFile(db->dataPath(), false, m_busyMs);
     sqlite3* dst = nullptr;
@@ -1009,7 +1031,7 @@ bool Session::cmdBackup(const Statement& st, const QVariantList& params) {
   set.size = 0;
   for (const QString& c : contents) set.size += QFileInfo(c).size();
   const bool init = dev.with.contains(QStringLiteral("INIT")) || dev.with.contains(QStringLiteral("FORMAT"));
-  writeBackupSet(path, init, set, contents);
+  writeBackupSet(path, init, set, contents, &pending);
   Server::BackupRecord rec;
   rec.database = db->name;
   rec.name = set.name;
@@ -1121,6 +1143,8 @@ bool Session::cmdRestore(const Statement& st, const QVariantList& params, BatchR
   for (const BackupSetInfo& s : sets)
     if (s.position == position) set = &s;
   if (!set) throw serverError(3111, QStringLiteral("O ficheiro não tem a cópia número %1.").arg(position) + abnormal);
+  const auto serverLock = m_server->lockServer(m_busyMs);
+  m_server->reclaimLeftovers();
   const std::optional<DbInfo> existing = m_server->database(name);
   if (existing && set->database.compare(existing->name, Qt::CaseInsensitive) != 0 && !replace)
     throw serverError(3154, QStringLiteral("The backup set holds a backup of a database other than the existing '%1' database.").arg(existing->name) + abnormal);
@@ -1151,44 +1175,38 @@ bool Session::cmdRestore(const Statement& st, const QVariantList& params, BatchR
                                   .arg(QDir::toNativeSeparators(target)) + abnormal);
     targets.push_back({f.number, f.logical, target});
   }
-  ExclusiveGuard guard{m_server, existing ? existing->name : name, false};
+  std::unique_ptr<FileLock> exclusive;
   if (existing) {
-    takeExclusive(*existing, QStringLiteral("restore"));
-  } else if (!m_server->beginExclusive(name)) {
-    throw serverError(3101, QStringLiteral("Exclusive access could not be obtained because the database is in use.") + abnormal);
+    exclusive = takeExclusive(*existing, QStringLiteral("restore"));
+  } else {
+    exclusive = m_server->databaseLock(name);
+    if (!exclusive->tryExclusive())
+      throw serverError(3101, QStringLiteral("Exclusive access could not be obtained because the database is in use.") + abnormal);
   }
-  guard.held = true;
   QElapsedTimer timer;
   timer.start();
-  // each file is written beside its place and renamed over it once whole
+  // each file is written beside its place and renamed over it once whole; the record of what is
+  // being made lets the next start remove what a killed restore left
+  PendingFiles pending(m_server->folder());
   std::vector<QString> temps;
   struct Cleanup {
     std::vector<QString>* files;
     ~Cleanup() {
-      for (const QString& f : *files) QFile::remove(f);
+      for (const QString& f : *files)
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(f + QLatin1String(suffix));
     }
   } cleanup{&temps};
   for (size_t k = 0; k < targets.size(); ++k) {
     const QString temp = targets[k].path + QStringLiteral(".qx-a-repor-%1").arg(QCoreApplication::applicationPid());
+    pending.temporary(temp);
     temps.push_back(temp);
     extractBackupFile(dev.path, set->position, targets[k].fileid, temp);
-    if (targets[k].fileid == 1) {
-      bool ok = isSqliteFile(temp);
-      if (ok) {
-        sqlite3* h = nullptr;
-        ok = sqlite3_open_v2(temp.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-        if (ok) {
-          try {
-            ok = scalar(h, QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
-          } catch (const Error&) {
-            ok = false;
-          }
-        }
-        sqlite3_close(h);
-      }
-      if (!ok) throw serverError(3183, QStringLiteral("RESTORE detected an error on page in database \"%1\": a cópia está danificada.").arg(name) + abnormal);
-    }
+    if (targets[k].fileid == 1 && !soundDatabaseFile(temp, true))
+      throw serverError(3183, QStringLiteral("RESTORE detected an error on page in database \"%1\": a cópia está danificada.").arg(name) + abnormal);
   }
+  // a file that is not a file of the database yet is removed if the restore does not end
+  for (const DbFile& target : targets)
+    if (!QFileInfo::exists(target.path)) pending.created(target.path);
   faultPoint("restore-extract");
   for (size_t k = 0; k < targets.size(); ++k) {
     const QString& target = targets[k].path;
@@ -1205,6 +1223,7 @@ bool Session::cmdRestore(const Statement& st, const QVariantList& params, BatchR
   } else {
     m_server->registerDatabase(name, targets);
   }
+  pending.done();
   qint64 total = 0;
   for (const BackupSetInfo::File& f : set->files) {
     total += f.size;

@@ -216,12 +216,20 @@ QString Session::schemaOf(const QString& databaseIn) {
     m_pinned.insert(a->schema.toLower());
     return a->schema;
   }
+  // the lock first, then the catalog: a detach, restore or change of state in any process either
+  // ended before (and the catalog says so) or waits for this session to let the database go
+  auto lock = std::shared_ptr<FileLock>(m_server->databaseLock(database));
+  if (!lock->tryShared()) {
+    const std::optional<DbInfo> known = m_server->database(database);
+    if (!known)
+      throw serverError(911, QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with that name. Make sure that the name is entered correctly.")
+                                 .arg(database));
+    throw serverError(927, QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore or a detach.").arg(known->name));
+  }
   const std::optional<DbInfo> info = m_server->database(database);
   if (!info)
     throw serverError(911, QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with that name. Make sure that the name is entered correctly.")
                                .arg(database));
-  if (m_server->isExclusive(info->name))
-    throw serverError(927, QStringLiteral("Database '%1' cannot be opened. It is in the middle of a restore or a detach.").arg(info->name));
   if (info->option(QStringLiteral("offline")))
     throw serverError(942, QStringLiteral("Database '%1' cannot be opened because it is offline.").arg(info->name));
   if (inTransaction())
@@ -279,6 +287,7 @@ QString Session::schemaOf(const QString& databaseIn) {
   a.dbid = info->dbid;
   a.lastUse = ++m_useCounter;
   a.readOnly = info->option(QStringLiteral("read only"));
+  a.lock = lock;
   m_attached.push_back(a);
   m_pinned.insert(schema.toLower());
   return schema;

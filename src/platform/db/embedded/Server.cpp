@@ -147,6 +147,11 @@ std::shared_ptr<Server> Server::open(const QString& serverName) {
                                .arg(serverName.trimmed(), QDir::toNativeSeparators(folder)));
   std::shared_ptr<Server> s(new Server(QFileInfo(folder).fileName(), key));
   s->openAdmin();
+  try {
+    s->reclaimLeftovers();
+  } catch (const Error&) {
+    // a folder that cannot be cleaned now is cleaned by a later start
+  }
   servers().insert(key, s);
   return s;
 }
@@ -529,22 +534,33 @@ int Server::nextSpid() {
   return ++m_spid;
 }
 
-bool Server::beginExclusive(const QString& database) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  const QString key = database.toLower();
-  if (m_exclusive.contains(key)) return false;
-  m_exclusive.insert(key);
-  return true;
+std::unique_ptr<FileLock> Server::lockServer(int waitMs) {
+  auto lock = std::make_unique<FileLock>(serverLockPath(m_folder));
+  if (!lock->exclusive(waitMs)) {
+    Error e(Error::Timeout,
+            QStringLiteral("Lock request time out period exceeded: outra operação do servidor integrado '%1' (criar, anexar, separar,"
+                           " copiar ou repor uma base de dados) não terminou.")
+                .arg(m_name),
+            QStringLiteral("HYT00"), kSource);
+    e.NativeError = 1222;
+    throw e;
+  }
+  return lock;
 }
 
-void Server::endExclusive(const QString& database) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  m_exclusive.remove(database.toLower());
+std::unique_ptr<FileLock> Server::databaseLock(const QString& database) const {
+  return std::make_unique<FileLock>(databaseLockPath(m_folder, database));
 }
 
-bool Server::isExclusive(const QString& database) {
+bool Server::heldExclusively(const QString& database) const { return embedded::heldExclusively(m_folder, database); }
+
+bool Server::fileRegistered(const QString& path) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  return m_exclusive.contains(database.toLower());
+  return scalar(m_admin, QStringLiteral("SELECT 1 FROM qx_files WHERE filename = ?"), {path}).isValid();
+}
+
+void Server::reclaimLeftovers() {
+  embedded::reclaimLeftovers(m_folder, [this](const QString& path) { return fileRegistered(path); });
 }
 
 } // namespace qx::db::embedded

@@ -2,7 +2,8 @@
 // One embedded server: a folder under the embedded root holding `master` (the catalog of
 // databases and files, the logins, the database options, the business applications' master
 // tables) and `msdb` (backup history), both SQLite files. One object per server and process; the
-// sessions of the process register with it so that detach and restore can tell a database in use.
+// sessions of the process register with it so that detach and restore can ask the idle ones to let
+// a database go. What must hold between processes is kept in the file system (FileLocks.h).
 
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "platform/db/embedded/FileLocks.h"
 
 struct sqlite3;
 
@@ -109,10 +112,20 @@ public:
   void removeSession(Session* s);
   std::vector<Session*> sessions();
   int nextSpid();
-  // A database being detached or restored: sessions may not open it meanwhile.
-  bool beginExclusive(const QString& database);
-  void endExclusive(const QString& database);
-  bool isExclusive(const QString& database);
+
+  // ---- between processes ----
+  // The server's own lock, held by operations that change which databases and files the catalog
+  // holds (creation, attach, detach, restore, off line) and by backups; waits up to `waitMs`
+  // (negative: for as long as it takes), then fails with the server's lock time-out.
+  std::unique_ptr<FileLock> lockServer(int waitMs);
+  // A lock on a database's lock file (not yet taken).
+  std::unique_ptr<FileLock> databaseLock(const QString& database) const;
+  bool heldExclusively(const QString& database) const;
+  // Whether the catalog names the file as a file of some database.
+  bool fileRegistered(const QString& path);
+  // Removes what operations killed midway left (see FileLocks.h); done when the server opens in a
+  // process and before each operation that makes files.
+  void reclaimLeftovers();
 
   std::recursive_mutex& mutex() { return m_mutex; }
 
@@ -128,7 +141,6 @@ private:
   sqlite3* m_admin = nullptr;
   std::recursive_mutex m_mutex;
   std::vector<Session*> m_sessions;
-  QSet<QString> m_exclusive;
   int m_spid = 50;
   // the catalog in memory
   bool m_catalogLoaded = false;

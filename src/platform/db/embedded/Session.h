@@ -126,6 +126,7 @@ struct TrustedScope {
     int dbid = 0;
     quint64 lastUse = 0;
     bool readOnly = false;
+    std::shared_ptr<FileLock> lock;  // shared while the database is open here
   };
 
   void requireOpen() const;
@@ -171,7 +172,10 @@ struct TrustedScope {
   void detachDatabase(const QString& name);
   bool dbOption(const QString& database, const QString& option, const QVariant& value, BatchResult* out);
   void changePassword(const QString& oldPassword, const QString& newPassword, const QString& login);
-  void takeExclusive(const DbInfo& db, const QString& what);
+  // The database for this session alone: every session of this process lets it go or says it is in
+  // use, and no connection of any process has it open. Throws the in-use error of `what`
+  // ("detach", "restore", "state").
+  std::unique_ptr<FileLock> takeExclusive(const DbInfo& db, const QString& what);
 
   std::recursive_timed_mutex m_mutex;
   std::shared_ptr<Server> m_server;

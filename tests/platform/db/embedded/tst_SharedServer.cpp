@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <functional>
 
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
@@ -54,13 +56,59 @@ Run script(const QString& sql, const QString& database = QStringLiteral("master"
   return Script(sql, database, fault).finish();
 }
 
+// qxserver with other arguments (criar-bd, listar …).
+Run tool(const QStringList& args, const QString& fault = {}) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!fault.isEmpty()) env.insert(QStringLiteral("QX_EMBEDDED_FAULT"), fault);
+  p.setProcessEnvironment(env);
+  p.start(tool(), args);
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Whether a process stopped itself at a fault point ("…:pausa").
+bool stopped(QProcess& p) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray s = stat.readAll();
+  const int close = s.lastIndexOf(')');
+  return close > 0 && s.mid(close + 2, 1) == "T";
+}
+
+void resume(QProcess& p) { ::kill(pid_t(p.processId()), SIGCONT); }
+
+QString literal(const QString& text) { return "N'" + QString(text).replace('\'', "''") + "'"; }
+
+// Files of a folder whose names say they are an operation's own (temporary) files.
+QStringList temporaries(const QString& folder) {
+  return QDir(folder).entryList({"*.qx-*"}, QDir::Files | QDir::Hidden);
+}
+
+long nativeError(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.NativeError;
+  }
+  return 0;
+}
+
 } // namespace
 
 class tst_SharedServer : public QObject {
   Q_OBJECT
 
+  QString m_data, m_backups;
+
 private slots:
-  void initTestCase() { qxtest::makeServer(); }
+  void initTestCase() {
+    qxtest::makeServer();
+    m_data = embedded::admin::rootFolder() + "/" + qxtest::kServer + "/Data";
+    m_backups = qxtest::scratchPath("copias");
+    QDir().mkpath(m_backups);
+  }
 
   // A console with the database tree open (its status read), the admin tool changing the same
   // database meanwhile, then the tree read again and a window opening its own connection on the
@@ -95,6 +143,161 @@ private slots:
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(qxtest::rows(*tree, "SELECT COUNT(*) FROM Arvore..A1"), QStringList{"3"});
     QCOMPARE(qxtest::rows(*window, "SELECT COUNT(*) FROM msdb..backupset"), QStringList{"0"});
+  }
+
+  // A restore in one process and a writer in another: while the restore holds the database (here
+  // stopped after writing the restored file beside it) the writer is refused, so no row it was told
+  // committed can be lost when the restored file takes the database's place.
+  void restoreExcludesWritersOfEveryProcess() {
+    embedded::admin::createDatabase(qxtest::kServer, "Corrida");
+    {
+      auto cn = qxtest::connect("Corrida");
+      cn->Execute("CREATE TABLE T (Id int IDENTITY(1,1) PRIMARY KEY, Quem nvarchar(10))");
+      cn->Execute("INSERT INTO T (Quem) VALUES ('antes')");
+    }
+    const QString bak = m_backups + "/Corrida.bak";
+    auto admin = qxtest::connect();
+    admin->Execute(QString("BACKUP DATABASE Corrida TO DISK = %1 WITH INIT").arg(literal(bak)));
+
+    Script restore(QString("RESTORE DATABASE Corrida FROM DISK = %1 WITH REPLACE").arg(literal(bak)), "master",
+                   "restore-extract:pausa");
+    QVERIFY(QTest::qWaitFor([&] { return stopped(restore.process()); }, 30000));
+    QString writes;
+    for (int i = 0; i < 40; ++i) writes += "INSERT INTO Corrida..T (Quem) VALUES ('outro')\nGO\n";
+    const Run writer = script(writes);
+    const int committed = int(writer.out.count("(1 linha(s) afectada(s))"));
+    QCOMPARE(committed, 0);
+    QVERIFY2(writer.err.contains("in the middle of a restore"), qPrintable(writer.err));
+    QCOMPARE(nativeError([] { qxtest::connect("Corrida"); }), 4060L);
+    QCOMPARE(qxtest::rows(*admin, "SELECT DATABASEPROPERTYEX('Corrida', 'Status')"), QStringList{"RESTORING"});
+    resume(restore.process());
+    const Run restored = restore.finish();
+    QVERIFY2(restored.code == 0, qPrintable(restored.err));
+    QCOMPARE(qxtest::rows(*admin, "SELECT COUNT(*) FROM Corrida..T WHERE Quem = 'outro'"), QStringList{QString::number(committed)});
+    // once restored, the writer goes on
+    QCOMPARE(script("INSERT INTO Corrida..T (Quem) VALUES ('depois')\n").code, 0);
+    QCOMPARE(qxtest::rows(*admin, "SELECT Quem FROM Corrida..T ORDER BY Id"), (QStringList{"antes", "depois"}));
+    QCOMPARE(temporaries(m_data), QStringList());
+  }
+
+  // The other way round: this process has the database open, and what needs it alone, asked by
+  // another process, is refused as in use; once this process lets it go, it goes through.
+  void exclusiveOperationsOfAnotherProcessWaitForNoOne_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("restore") << "RESTORE DATABASE Ocupada FROM DISK = '%1' WITH REPLACE" << "Exclusive access could not be obtained" << "ONLINE";
+    QTest::newRow("off line") << "ALTER DATABASE Ocupada SET OFFLINE" << "while other users are using the database" << "OFFLINE";
+    QTest::newRow("detach") << "EXEC sp_detach_db 'Ocupada', 'true'" << "because it is currently in use" << "";
+  }
+
+  void exclusiveOperationsOfAnotherProcessWaitForNoOne() {
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    QFETCH(QString, after);
+    auto admin = qxtest::connect();
+    if (!embedded::admin::databases(qxtest::kServer).contains("Ocupada")) {
+      embedded::admin::createDatabase(qxtest::kServer, "Ocupada");
+      admin->Execute(QString("BACKUP DATABASE Ocupada TO DISK = %1 WITH INIT").arg(literal(m_backups + "/Ocupada.bak")));
+    }
+    admin->Execute("ALTER DATABASE Ocupada SET ONLINE");
+    const QString statement = sql.arg(m_backups + "/Ocupada.bak");
+    {
+      // a connection that only read the database by name holds it as well
+      qxtest::rows(*admin, "SELECT COUNT(*) FROM Ocupada..sysobjects");
+      const Run r = script(statement);
+      QCOMPARE(r.code, 1);
+      QVERIFY2(r.err.contains(refusal), qPrintable(r.err));
+    }
+    admin.reset();
+    const Run r = script(statement);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    admin = qxtest::connect();
+    const QStringList status = qxtest::rows(*admin, "SELECT DATABASEPROPERTYEX('Ocupada', 'Status')");
+    QCOMPARE(status.value(0) == "NULL" ? QString() : status.value(0), after);
+  }
+
+  // Many processes creating databases at once, several of them under one name: one creates it, the
+  // others are told it exists, and nobody's clean-up takes the winner's files.
+  void concurrentCreationsOfOneName() {
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const QStringList names = {"Gemea", "Gemea", "Gemea", "Gemea", "Gemea", "Gemea", "Outra1", "Outra2"};
+    for (const QString& name : names) {
+      auto p = std::make_unique<QProcess>();
+      p->start(tool(), {"criar-bd", qxtest::kServer, name});
+      runs.push_back(std::move(p));
+    }
+    int created = 0, refused = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      QVERIFY(runs[i]->waitForFinished(60000));
+      const QString err = QString::fromLocal8Bit(runs[i]->readAllStandardError());
+      if (runs[i]->exitCode() == 0) ++created;
+      else if (err.contains("already exists")) ++refused;
+      else QFAIL(qPrintable(names[int(i)] + ": " + err));
+    }
+    QCOMPARE(created, 3);
+    QCOMPARE(refused, 5);
+    for (const QString& name : {"Gemea", "Outra1", "Outra2"}) {
+      QVERIFY(QFileInfo(m_data + "/" + name + ".mdf").isFile());
+      QVERIFY(QFileInfo(m_data + "/" + name + "_log.ldf").isFile());
+      auto cn = qxtest::connect(name);
+      cn->Execute("CREATE TABLE T (A int)");
+    }
+  }
+
+  // A creation killed between its files and its catalog entry: the next start of the server (any
+  // process) removes the files, and the name can be created again.
+  void killedCreationLeavesNothing() {
+    const Run killed = tool({"criar-bd", qxtest::kServer, "Morta"}, "criar-bd");
+    QCOMPARE(killed.code, -1);
+    QVERIFY(QFileInfo(m_data + "/Morta.mdf").isFile());
+    const Run list = tool({"listar", qxtest::kServer});
+    QCOMPARE(list.code, 0);
+    QVERIFY(!list.out.split('\n').contains("Morta"));
+    QVERIFY(!QFileInfo::exists(m_data + "/Morta.mdf"));
+    QVERIFY(!QFileInfo::exists(m_data + "/Morta_log.ldf"));
+    // killed again through a connection's CREATE DATABASE, then created at once by the next call
+    QCOMPARE(script("CREATE DATABASE Morta\n", "master", "criar-bd").code, -1);
+    QVERIFY(QFileInfo(m_data + "/Morta.mdf").isFile());
+    auto cn = qxtest::connect();
+    cn->Execute("CREATE DATABASE Morta");
+    QCOMPARE(qxtest::rows(*cn, "SELECT COUNT(*) FROM master..sysdatabases WHERE name = 'Morta'"), QStringList{"1"});
+    cn->Execute("CREATE TABLE Morta..T (A int)");
+  }
+
+  // Backups and restores leave no file of their own behind, ended or killed: a killed one's files
+  // carry its process id and go at the next start of the server.
+  void operationsLeaveNoFilesBehind() {
+    embedded::admin::createDatabase(qxtest::kServer, "Sobras");
+    const QString bak = m_backups + "/Sobras.bak";
+    auto cn = qxtest::connect();
+    cn->Execute(QString("BACKUP DATABASE Sobras TO DISK = %1 WITH INIT").arg(literal(bak)));
+    cn->Execute(QString("RESTORE DATABASE Sobras FROM DISK = %1 WITH REPLACE").arg(literal(bak)));
+    cn->Execute(QString("RESTORE DATABASE Sobras2 FROM DISK = %1 WITH MOVE 'Sobras' TO %2, MOVE 'Sobras_log' TO %3")
+                    .arg(literal(bak), literal(m_backups + "/Sobras2.mdf"), literal(m_backups + "/Sobras2_log.ldf")));
+    QCOMPARE(temporaries(m_data), QStringList());
+    QCOMPARE(temporaries(m_backups), QStringList());
+    struct Kill {
+      QString sql, fault, folder;
+    };
+    const QList<Kill> kills = {
+        {QString("BACKUP DATABASE Sobras TO DISK = %1").arg(literal(bak)), "backup", m_backups},
+        {QString("RESTORE DATABASE Sobras FROM DISK = %1 WITH REPLACE").arg(literal(bak)), "restore-extract", m_data},
+        {QString("RESTORE DATABASE Sobras3 FROM DISK = %1 WITH MOVE 'Sobras' TO %2, MOVE 'Sobras_log' TO %3")
+             .arg(literal(bak), literal(m_backups + "/Sobras3.mdf"), literal(m_backups + "/Sobras3_log.ldf")),
+         "restore-register", m_backups},
+    };
+    for (const Kill& k : kills) {
+      QCOMPARE(script(k.sql, "master", k.fault).code, -1);
+      QVERIFY2(!temporaries(k.folder).isEmpty() || QFileInfo::exists(m_backups + "/Sobras3.mdf"), qPrintable(k.fault));
+      QCOMPARE(tool({"listar", qxtest::kServer}).code, 0);
+      QCOMPARE(temporaries(k.folder), QStringList());
+    }
+    // the restore killed before its new database was registered took its files with it
+    QVERIFY(!QFileInfo::exists(m_backups + "/Sobras3.mdf"));
+    QVERIFY(!QFileInfo::exists(m_backups + "/Sobras3_log.ldf"));
+    QVERIFY(QFileInfo(m_backups + "/Sobras2.mdf").isFile());
+    QCOMPARE(qxtest::rows(*cn, "SELECT COUNT(*) FROM Sobras..sysobjects"), QStringList{"0"});
   }
 };
 
