@@ -48,6 +48,7 @@ QString createDatabase(const QString& server, const QString& name, const QString
   for (const QString& f : {data, log})
     if (QFileInfo::exists(f))
       throw serverError(5170, QStringLiteral("Cannot create file '%1' because it already exists.").arg(QDir::toNativeSeparators(f)));
+  faultPoint("criar-bd-nome");
   PendingFiles pending(s->folder());
   pending.created(data);
   pending.created(log);

@@ -201,7 +201,7 @@ private slots:
       admin->Execute(QString("BACKUP DATABASE Ocupada TO DISK = %1 WITH INIT").arg(literal(m_backups + "/Ocupada.bak")));
     }
     admin->Execute("ALTER DATABASE Ocupada SET ONLINE");
-    const QString statement = sql.arg(m_backups + "/Ocupada.bak");
+    const QString statement = sql.contains("%1") ? sql.arg(m_backups + "/Ocupada.bak") : sql;
     {
       // a connection that only read the database by name holds it as well
       qxtest::rows(*admin, "SELECT COUNT(*) FROM Ocupada..sysobjects");
@@ -221,7 +221,8 @@ private slots:
   // others are told it exists, and nobody's clean-up takes the winner's files.
   void concurrentCreationsOfOneName() {
     std::vector<std::unique_ptr<QProcess>> runs;
-    const QStringList names = {"Gemea", "Gemea", "Gemea", "Gemea", "Gemea", "Gemea", "Outra1", "Outra2"};
+    QStringList names = {"Outra1", "Outra2"};
+    for (int i = 0; i < 12; ++i) names.insert(i % 3, "Gemea");
     for (const QString& name : names) {
       auto p = std::make_unique<QProcess>();
       p->start(tool(), {"criar-bd", qxtest::kServer, name});
@@ -236,13 +237,36 @@ private slots:
       else QFAIL(qPrintable(names[int(i)] + ": " + err));
     }
     QCOMPARE(created, 3);
-    QCOMPARE(refused, 5);
+    QCOMPARE(refused, 11);
     for (const QString& name : {"Gemea", "Outra1", "Outra2"}) {
       QVERIFY(QFileInfo(m_data + "/" + name + ".mdf").isFile());
       QVERIFY(QFileInfo(m_data + "/" + name + "_log.ldf").isFile());
       auto cn = qxtest::connect(name);
       cn->Execute("CREATE TABLE T (A int)");
     }
+  }
+
+  // Two creations of one name, the first stopped after finding the name and the files free: the
+  // second waits for it, then is told the database exists, and the first one's files stay whole.
+  void creationWaitsForAnotherOfTheSameName() {
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QX_EMBEDDED_FAULT", "criar-bd-nome:pausa");
+    first.setProcessEnvironment(env);
+    first.start(tool(), {"criar-bd", qxtest::kServer, "Disputada"});
+    QVERIFY(QTest::qWaitFor([&] { return stopped(first); }, 30000));
+    QProcess second;
+    second.start(tool(), {"criar-bd", qxtest::kServer, "Disputada"});
+    QVERIFY(!second.waitForFinished(1500));
+    resume(first);
+    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(second.readAllStandardError()).contains("already exists"));
+    QVERIFY(QFileInfo(m_data + "/Disputada.mdf").isFile());
+    QVERIFY(QFileInfo(m_data + "/Disputada_log.ldf").isFile());
+    qxtest::connect("Disputada")->Execute("CREATE TABLE T (A int)");
   }
 
   // A creation killed between its files and its catalog entry: the next start of the server (any
