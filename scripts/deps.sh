@@ -18,6 +18,8 @@ PACKAGES=(
   poppler-utils python3 python3-aiosmtpd fonts-dejavu-core
   # metric-compatible Arial, Times New Roman and Courier New for the report designs
   fonts-liberation2
+  # the hand-over of a mail to the desktop's mail client (xdg-email)
+  xdg-utils
   # running the console without a display
   xvfb xauth
 )

@@ -56,21 +56,28 @@ private:
   QString m_fileName;
 };
 
-// HTML: the file <OutputFolder><FileNamePrefix>.htm with the pages one after another, pictures as
-// PNG files beside it named after the prefix. A prefix that ends in ".htm" or ".html" is refused
-// (the filter adds the extension itself).
+// HTML: the file <OutputFolder><FileNamePrefix><FileExtension> with the pages one after another,
+// pictures as PNG files beside it named after the prefix. The extension is ".htm" unless one is set
+// (an empty one too: the file is then named by the prefix alone). While it is not set, a prefix
+// that ends in ".htm" or ".html" is refused (the filter adds the extension itself).
 class HtmlExport : public ExportFilter {
 public:
   QString OutputFolder() const { return m_folder; }
   void setOutputFolder(const QString& f) { m_folder = f; }
   QString FileNamePrefix() const { return m_prefix; }
   void setFileNamePrefix(const QString& p) { m_prefix = p; }
+  QString FileExtension() const { return m_extensionSet ? m_extension : QStringLiteral(".htm"); }
+  void setFileExtension(const QString& e) {
+    m_extension = e;
+    m_extensionSet = true;
+  }
   // The file Export writes.
   QString htmlFilePath() const;
   void Export(const PageCollection& pages) override;
 
 private:
-  QString m_folder, m_prefix;
+  QString m_folder, m_prefix, m_extension;
+  bool m_extensionSet = false;
 };
 
 // Text (Windows-1252, CR LF): one line per line of print; with a delimiter (";") the texts of a

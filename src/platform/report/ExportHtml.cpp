@@ -35,14 +35,15 @@ QString place(const QRectF& r) {
 QString HtmlExport::htmlFilePath() const {
   QString folder = m_folder;
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
-  return folder + m_prefix + QStringLiteral(".htm");
+  return folder + m_prefix + FileExtension();
 }
 
 void HtmlExport::Export(const PageCollection& pages) {
   const QString path = htmlFilePath();
   const QString prefix = m_prefix.trimmed();
   if (prefix.isEmpty()) writeFailed(path, QStringLiteral("falta o nome do ficheiro"));
-  if (prefix.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || prefix.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+  if (!m_extensionSet &&
+      (prefix.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) || prefix.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
     writeFailed(path, QStringLiteral("o nome do ficheiro HTML não pode terminar em .htm ou .html"));
   if (prefix.contains(QLatin1Char('/')) || prefix.contains(QLatin1Char('\\')))
     writeFailed(path, QStringLiteral("o nome do ficheiro HTML não pode ter pastas"));

@@ -1,0 +1,82 @@
+#include "platform/desktop/Zip.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <zip.h>
+
+namespace qx::desktop {
+
+namespace {
+
+struct ProgressState {
+  const ZipProgress* progress = nullptr;
+  QStringList names;
+  QList<double> ends;   // the share of the work done when each item is done (0 to 1)
+  int lastPercent = -1;
+  int lastItem = -1;
+};
+
+void onProgress(zip_t*, double done, void* ud) {
+  auto* s = static_cast<ProgressState*>(ud);
+  if (!s->progress || !*s->progress || s->names.isEmpty()) return;
+  int item = 0;
+  while (item < s->ends.size() - 1 && done > s->ends[item]) ++item;
+  const int percent = qBound(0, int(done * 100.0 + 0.5), 100);
+  if (percent == s->lastPercent && item == s->lastItem) return;
+  s->lastPercent = percent;
+  s->lastItem = item;
+  (*s->progress)(s->names[item], percent);
+}
+
+ZipResult failure(int code, const QString& text) { return ZipResult{code ? code : ZIP_ER_INTERNAL, text}; }
+
+QString libraryText(zip_error_t* e) { return QString::fromLocal8Bit(zip_error_strerror(e)); }
+
+} // namespace
+
+ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipProgress& progress) {
+  if (files.isEmpty()) return failure(ZIP_ER_INVAL, QStringLiteral("Não há ficheiros para comprimir."));
+  ProgressState state;
+  state.progress = &progress;
+  double total = 0;
+  QList<double> sizes;
+  for (const QString& f : files) {
+    const QFileInfo fi(f);
+    if (!fi.isFile() || !fi.isReadable())
+      return failure(ZIP_ER_OPEN, QStringLiteral("O ficheiro %1 não existe ou não pode ser lido.").arg(f));
+    sizes << double(qMax<qint64>(fi.size(), 1));
+    total += sizes.last();
+    state.names << fi.fileName();
+  }
+  double acc = 0;
+  for (double s : sizes) state.ends << (acc += s) / total;
+
+  int err = 0;
+  // ZIP_TRUNCATE: an older archive is replaced, and only by zip_close, which writes aside and renames
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, err);
+    const ZipResult r = failure(err, libraryText(&e));
+    zip_error_fini(&e);
+    return r;
+  }
+  for (int i = 0; i < files.size(); ++i) {
+    zip_source_t* src = zip_source_file(z, QFile::encodeName(files[i]).constData(), 0, -1);
+    if (!src || zip_file_add(z, state.names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      if (src) zip_source_free(src);
+      const ZipResult r = failure(zip_error_code_zip(zip_get_error(z)), libraryText(zip_get_error(z)));
+      zip_discard(z);
+      return r;
+    }
+  }
+  zip_register_progress_callback_with_state(z, 0.01, onProgress, nullptr, &state);
+  if (zip_close(z) < 0) {
+    const ZipResult r = failure(zip_error_code_zip(zip_get_error(z)), libraryText(zip_get_error(z)));
+    zip_discard(z);
+    return r;
+  }
+  return {};
+}
+
+} // namespace qx::desktop
