@@ -14,8 +14,8 @@ PACKAGES=(
   libzint-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   # icons for the toolbars (a free icon theme)
   adwaita-icon-theme
-  # tests: reading PDF text, a loopback SMTP server, fonts for offscreen rendering
-  poppler-utils python3 python3-aiosmtpd fonts-dejavu-core
+  # tests: reading PDF text and workbooks, a loopback SMTP server, fonts for offscreen rendering
+  poppler-utils python3 python3-aiosmtpd python3-openpyxl fonts-dejavu-core
   # metric-compatible Arial, Times New Roman and Courier New for the report designs
   fonts-liberation2
   # the hand-over of a mail to the desktop's mail client (xdg-email)

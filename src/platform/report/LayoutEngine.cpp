@@ -783,13 +783,13 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
   } else {
     const double x = r.m_pageSettings.LeftMargin;
     const double startY = m_y;
-    double offset = 0;
+    double offset = 0, rest = h;  // rest: where the section ends, with what the cuts moved down
     int parts = 0;
     for (;;) {
-      double end = h;
+      double end = rest;
       bool forced = false;
       for (double b : f.breaks)
-        if (b > offset + kEps && b < h - kEps) { end = b; forced = true; break; }
+        if (b > offset + kEps && b < rest - kEps) { end = b; forced = true; break; }
       const double avail = m_bottom - m_y;
       const bool fits = end - offset <= avail + kEps;
       const bool splittable = f.grown && (!s->KeepTogether() || atTop());
@@ -815,7 +815,9 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
           later << it;
         } else if (it.kind == PageItem::Text && it.angle == 0 && it.lines.size() > 1) {
           const double lh = textLineHeight(it.font);
-          const int n = qMax(0, int(std::floor((cut - itTop + kEps) / lh)));
+          int n = qMax(0, int(std::floor((cut - itTop + kEps) / lh)));
+          // at the top of a page at least one line stays, or the text would move on for ever
+          if (n == 0 && atTop() && itTop <= offset + kEps) n = 1;
           if (n > 0) {
             PageItem head = it;
             head.lines = it.lines.mid(0, n);
@@ -826,6 +828,8 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
           tail.lines = it.lines.mid(n);
           tail.rect = QRectF(it.rect.left(), cut, it.rect.width(), qMax(lh, itBottom - itTop - n * lh));
           if (!tail.lines.isEmpty()) later << tail;
+        } else if (atTop() && itTop <= offset + kEps) {
+          part << it;  // taller than a page: it stays at the top of this one
         } else {
           const double d = cut - itTop;
           it.rect.translate(0, d);
@@ -834,12 +838,15 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
           later << it;
         }
       }
+      // What moves on keeps its height: a text whose lines go to the next page starts at its
+      // top, so the rest of the section is at least as tall as the lowest of them there.
+      for (const PageItem& it : later) rest = qMax(rest, it.rect.bottom());
       emitItems(part, x, m_y - offset);
       m_y += cut - offset;
       m_placedOnPage = true;
       items = later;
       offset = cut;
-      if (offset >= h - kEps) break;
+      if (offset >= rest - kEps) break;
       newPage();
       ++parts;
       (void)forced;

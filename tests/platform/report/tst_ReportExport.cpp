@@ -9,6 +9,7 @@
 
 #include "QxTest.h"
 #include "ReportFixture.h"
+#include "SampleReports.h"
 #include "platform/report/Export.h"
 #include "platform/vb/Ansi.h"
 
@@ -171,6 +172,39 @@ private slots:
     const int rowNorte = refOf("Norte").mid(1).toInt();
     const int rowBraga = refOf("Braga").mid(1).toInt();
     QVERIFY(rowBraga > rowNorte);
+  }
+
+  void excelRowsOfAListWhoseTextsWrap() {
+    // Read back by openpyxl: every row of a landscape list keeps a sheet row of its own, even where
+    // a description wrapped at the bottom of a page.
+    samples::ArticleListing r(samples::articleRows(1500));
+    r.Run();
+    const QString path = qxtest::scratchPath("artigos.xlsx");
+    ExcelExport xls;
+    xls.setFileName(path);
+    xls.setNumericFormat(1);
+    xls.Export(r.Pages());
+    QProcess reader;
+    reader.start("/usr/bin/python3", {qxtest::sourcePath("read_xlsx.py"), path});
+    QVERIFY2(reader.waitForFinished(60000), "python3-openpyxl is needed for this test");
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    // codes in column A, descriptions in column B, each cell the text of one row only
+    QHash<QString, int> codes, shortTexts;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      const QStringList f = line.split('\t');
+      const QString column = f.value(0).left(1), text = f.value(2);
+      if (column == "A") {
+        QVERIFY2(QRegularExpression("^ART\\d{6}$").match(text).hasMatch(), qPrintable("merged cell " + line));
+        ++codes[text];
+      } else if (column == "B") {
+        if (QRegularExpression("^Artigo de teste \\d+$").match(text).hasMatch()) ++shortTexts[text];
+        else QVERIFY2(!text.contains("Artigo") && text.count("Parafuso") <= 1, qPrintable("merged cell " + line));
+      }
+    }
+    QCOMPARE(codes.size(), 1500);
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) QCOMPARE(it.value(), 1);
+    QCOMPARE(shortTexts.size(), 1500 - 88);  // one description in seventeen is the long one
+    for (auto it = shortTexts.cbegin(); it != shortTexts.cend(); ++it) QCOMPARE(it.value(), 1);
   }
 
   void rtfHoldsTheTextsInFrames() {

@@ -5,6 +5,7 @@
 
 #include "QxTest.h"
 #include "ReportFixture.h"
+#include "SampleReports.h"
 #include "platform/report/TextLayout.h"
 #include "platform/vb/Err.h"
 
@@ -16,6 +17,23 @@ namespace {
 QStringList page(std::initializer_list<const char*> texts) {
   QStringList out;
   for (const char* t : texts) out << QString::fromUtf8(t);
+  return out;
+}
+
+// Pairs of texts on one page whose frames overlap (printed over each other).
+QStringList overlaps(const Report& r) {
+  QStringList out;
+  for (int p = 0; p < r.Pages().Count(); ++p) {
+    QList<PageItem> texts;
+    for (const PageItem& it : r.Pages().Item(p).items())
+      if (it.kind == PageItem::Text) texts << it;
+    for (int i = 0; i < texts.size(); ++i)
+      for (int j = i + 1; j < texts.size(); ++j) {
+        const QRectF both = texts[i].rect.intersected(texts[j].rect);
+        if (both.width() > 1 && both.height() > 1)
+          out << QString("page %1: \"%2\" and \"%3\"").arg(p + 1).arg(texts[i].text(), texts[j].text());
+      }
+  }
   return out;
 }
 
@@ -412,6 +430,83 @@ private slots:
     QCOMPARE(r.Pages().Count(), 2);
     QCOMPARE(fixture::itemsOf(r.Pages().Item(1), "fRegiao").size(), 1);
     QCOMPARE(repeating, QList<bool>({false, false}));
+  }
+
+  void splitSectionKeepsItsHeightOnTheNextPage() {
+    // A record whose text grows to two lines reaches the bottom with less room than one line: the
+    // part that moves to the next page is as tall as what it carries, and the next record comes
+    // under it.
+    PlainReport r;
+    r.detail->setHeight(300);
+    Control* code = r.detail->Controls().Add("Field", "fCod");
+    code->setDataField("Cod");
+    code->setWidth(1000);
+    code->setHeight(300);
+    code->setProperty("CanGrow", false);
+    Control* note = r.detail->Controls().Add("Field", "fNota");
+    note->setDataField("Nota");
+    note->setLeft(1200);
+    note->setWidth(2000);
+    note->setHeight(255);
+    const QString longText = "Um texto que precisa de duas linhas";
+    QVERIFY(wrapText(longText, note->font(), 2000, true).size() == 2);
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 19; ++i) rows << QVariantList{QString("C%1").arg(i), i == 17 ? longText : QString("curto")};
+    r.DataControl().setRows({"Cod", "Nota"}, rows);
+    r.Run();
+    QCOMPARE(r.Pages().Count(), 2);
+    QCOMPARE(overlaps(r), QStringList());
+    const Page& p2 = r.Pages().Item(1);
+    double bottom = 0;
+    for (const PageItem& it : p2.items())
+      if ((it.source == "fNota" && it.text() != "curto") || it.text() == "C17")
+        bottom = qMax(bottom, it.rect.bottom());
+    QVERIFY(bottom > 500);
+    QVERIFY(topOf(p2, "fCod", "C18") >= bottom - 0.5);
+    QStringList codes;
+    for (const QStringList& page : outlines(r))
+      for (const QString& t : page)
+        if (t.startsWith("fCod=")) codes << t.mid(5);
+    QCOMPARE(codes.size(), 19);
+  }
+
+  void itemsTallerThanAPageStayOnOne() {
+    // A label and lines of text taller than the room of a page: each prints once, at the top of a
+    // page, and the report ends.
+    PlainReport r;
+    r.detail->setHeight(300);
+    Control* tall = r.detail->Controls().Add("Label", "lblAlto");
+    tall->setCaption("alto");
+    tall->setHeight(12000);
+    tall->setProperty("Border.LeftStyle", 1);
+    Control* big = r.detail->Controls().Add("Field", "fGrande");
+    big->setDataField("N");
+    big->setLeft(2000);
+    big->setWidth(8000);
+    big->setProperty("Font.Size", 300);
+    big->setHeight(300);
+    r.DataControl().setRows({"N"}, {{"um dois"}, {"três"}});
+    r.Run();
+    QVERIFY(r.Pages().Count() < 40);
+    int tallOnes = 0;
+    QStringList bigTexts;
+    for (const Page& p : r.Pages().list())
+      for (const PageItem& it : p.items()) {
+        if (it.source == "lblAlto" && it.kind == PageItem::Text) ++tallOnes;
+        if (it.source == "fGrande") bigTexts << it.lines;
+      }
+    QCOMPARE(tallOnes, 2);
+    QVERIFY(bigTexts.size() > 2);
+    QCOMPARE(bigTexts.join("").remove(' '), QString("umdoistrês"));
+  }
+
+  void wrappedDescriptionsNeverPrintOverTheNextRow() {
+    // A landscape list of one detail section whose descriptions sometimes wrap: every text keeps
+    // its own place, on every page.
+    samples::ArticleListing r(samples::articleRows(1500));
+    r.Run();
+    QVERIFY(r.Pages().Count() > 40);
+    QCOMPARE(overlaps(r), QStringList());
   }
 
   void breaksBeforeAndAfter_data() {
