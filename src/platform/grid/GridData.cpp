@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <unicode/ucol.h>
 
 #include "platform/db/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -186,13 +188,61 @@ private:
 
 // ---- sorting ----------------------------------------------------------------------------------
 
-// The values of one column in a form that compares fast: numbers, dates, or collation keys.
+// The collation keys of texts, in the grid's order (the user's locale, without regard to case, as
+// the grid's QCollator compares), written one after the other into one block: comparing two rows
+// compares two byte strings.
+class TextKeys {
+public:
+  TextKeys() {
+    UErrorCode error = U_ZERO_ERROR;
+    m_collator = ucol_open(QLocale().bcp47Name().replace('-', '_').toLatin1().constData(), &error);
+    if (U_FAILURE(error)) {
+      error = U_ZERO_ERROR;
+      m_collator = ucol_open("", &error);
+    }
+    if (m_collator) ucol_setStrength(m_collator, UCOL_SECONDARY);
+  }
+  ~TextKeys() {
+    if (m_collator) ucol_close(m_collator);
+  }
+  TextKeys(const TextKeys&) = delete;
+  TextKeys& operator=(const TextKeys&) = delete;
+  void reserve(size_t n) { m_offsets.reserve(n); }
+  void add(const QString& s) {
+    m_offsets.push_back(m_bytes.size());
+    if (!m_collator) {
+      m_bytes.push_back('\0');
+      return;
+    }
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + 64);
+    auto key = [&](size_t room) {
+      return size_t(ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()),
+                                    reinterpret_cast<uint8_t*>(m_bytes.data() + at), int32_t(room)));
+    };
+    size_t need = key(64);
+    if (need > 64) {
+      m_bytes.resize(at + need);
+      need = key(need);
+    }
+    m_bytes.resize(at + need);  // the key ends in a zero byte and holds none before it
+  }
+  const char* at(long i) const { return m_bytes.data() + m_offsets[size_t(i)]; }
+
+private:
+  UCollator* m_collator = nullptr;
+  std::vector<char> m_bytes;
+  std::vector<size_t> m_offsets;
+};
+
+// The values of one column in a form that compares fast: numbers, dates, or collation keys, each
+// read from its row once.
 struct SortColumn {
   enum Kind { Number, Date, Text } kind = Text;
   int direction = 1;
   std::vector<double> number;
   std::vector<qint64> date;
-  std::vector<QCollatorSortKey> text;
+  std::unique_ptr<TextKeys> text;
   std::vector<char> null;
 
   int compare(long a, long b) const {
@@ -208,7 +258,7 @@ struct SortColumn {
       return x < y ? -1 : (y < x ? 1 : 0);
     }
     case Text:
-      return text[size_t(a)].compare(text[size_t(b)]);
+      return std::strcmp(text->at(a), text->at(b));
     }
     return 0;
   }
@@ -400,7 +450,10 @@ void GridRows::arrange() {
     sc.null.resize(size_t(n));
     if (sc.kind == SortColumn::Number) sc.number.resize(size_t(n));
     if (sc.kind == SortColumn::Date) sc.date.resize(size_t(n));
-    if (sc.kind == SortColumn::Text) sc.text.reserve(size_t(n));
+    if (sc.kind == SortColumn::Text) {
+      sc.text = std::make_unique<TextKeys>();
+      sc.text->reserve(size_t(n));
+    }
     for (long i = 0; i < n; ++i) {
       const QVariant& v = values[size_t(i)];
       sc.null[size_t(i)] = isNull(v);
@@ -408,22 +461,21 @@ void GridRows::arrange() {
       case SortColumn::Number: sc.number[size_t(i)] = isNull(v) ? 0 : v.toDouble(); break;
       case SortColumn::Date: sc.date[size_t(i)] = isNull(v) ? 0 : dateKey(v); break;
       case SortColumn::Text:
-        sc.text.push_back(collator().sortKey(isNull(v) ? QString() : FormatCellValue(column, v)));
+        sc.text->add(isNull(v) ? QString() : FormatCellValue(column, v));
         break;
       }
     }
   }
 
-  // Sort positions 0..n-1 (indexes into the key columns), stable so that equal rows keep the
-  // source order.
+  // Sort positions 0..n-1 (indexes into the key columns); equal rows keep the source order.
   std::vector<long> idx(static_cast<size_t>(n));
   for (long i = 0; i < n; ++i) idx[size_t(i)] = i;
-  std::stable_sort(idx.begin(), idx.end(), [&](long a, long b) {
+  std::sort(idx.begin(), idx.end(), [&](long a, long b) {
     for (const SortColumn& c : cols) {
       const int r = c.compare(a, b);
       if (r) return r * c.direction < 0;
     }
-    return false;
+    return a < b;
   });
   std::vector<long> ordered(static_cast<size_t>(n));
   for (long i = 0; i < n; ++i) ordered[size_t(i)] = m_order[size_t(idx[size_t(i)])];
