@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   # windows, printing, PDF
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the grid's text order (collation keys), and Qt's SQL model as a benchmark's reference
+  libicu-dev libqt6sql6-sqlite
   # data access: unixODBC, FreeTDS for a real SQL Server, SQLite for the embedded server and its ODBC driver
   unixodbc unixodbc-dev tdsodbc libsqlite3-dev sqlite3 libsqliteodbc
   # barcodes, Excel export, compression, mail, password hashes

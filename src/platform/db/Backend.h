@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "platform/db/AdoTypes.h"
 #include "platform/db/ConnectionString.h"
@@ -59,6 +60,18 @@ public:
   virtual void close() = 0;
 };
 
+// A row result read by position (keyset and static cursors): the keys, or the row positions, of
+// the whole result are read when it opens; the rows themselves as they are asked for.
+class KeyedResult {
+public:
+  virtual ~KeyedResult() = default;
+  virtual const QList<ColumnInfo>& columns() const = 0;
+  virtual qint64 rowCount() const = 0;
+  // Reads the rows [first, first + count) as they are now, one value list per row; a row that is
+  // gone (deleted by another connection) comes back as an empty list.
+  virtual void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) = 0;
+};
+
 class ConnectionBackend {
 public:
   virtual ~ConnectionBackend() = default;
@@ -98,6 +111,14 @@ public:
   // The identity (auto-increment) value the last INSERT on this connection generated, read right
   // after the data layer's own INSERT of a new recordset row (invalid when none).
   virtual QVariant lastIdentity() = 0;
+
+  // Opens a statement for reading by position (see KeyedResult); nullptr when this engine cannot
+  // read this statement so (the data layer then reads its rows as they are reached). Throws Error
+  // when the statement itself fails.
+  virtual std::unique_ptr<KeyedResult> openKeyed(const QString& sql, const QVariantList& params,
+                                                 int commandTimeoutSeconds) {
+    return nullptr;
+  }
 
   // Whether another statement may run while a row result of this connection is still being read.
   // When false, the data layer reads pending results to their end before it runs the next one.

@@ -103,6 +103,23 @@ std::unique_ptr<StatementResult> Connection::run(const QString& sql, const QVari
   }
 }
 
+std::unique_ptr<KeyedResult> Connection::runKeyed(const QString& sql) {
+  auto& be = backend();
+  drainPending();
+  m_errors.clear();
+  if (WillExecute) WillExecute(sql);
+  try {
+    auto result = be.openKeyed(sql, {}, m_commandTimeout);
+    collectInfoMessages();
+    return result;
+  } catch (const Error& e) {
+    collectInfoMessages();
+    m_errors.append(e);
+    executeComplete(sql, -1, &e);
+    fail(e);
+  }
+}
+
 namespace {
 // Reads every result of a statement, rows dropped, and sums the rows the counts matched.
 long drainCounts(StatementResult& result) {

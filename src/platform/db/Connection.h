@@ -41,7 +41,8 @@ public:
   void setConnectionTimeout(int seconds) { m_connectionTimeout = seconds; }
   int CommandTimeout() const { return m_commandTimeout; }
   void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
-  // Kept for the callers that set it; every recordset reads its rows into the data layer's own
+  // adUseServer (the default): keyset and static recordsets are read by window where the engine
+  // can (see Recordset); adUseClient: every recordset reads its rows into the data layer's own
   // buffer, as a client-side cursor does.
   CursorLocationEnum CursorLocation() const { return m_cursorLocation; }
   void setCursorLocation(CursorLocationEnum c) { m_cursorLocation = c; }
@@ -82,6 +83,9 @@ public:
   ConnectionBackend& backend();
   // Runs a statement; `events` raises WillExecute (and ExecuteComplete on failure).
   std::unique_ptr<StatementResult> run(const QString& sql, const QVariantList& params = {}, bool events = true);
+  // Opens a statement for reading by position (keyset and static recordsets on a server-side
+  // cursor location); nullptr when the engine reads it as it comes. Raises WillExecute.
+  std::unique_ptr<KeyedResult> runKeyed(const QString& sql);
   // Runs a statement the layer wrote and returns the rows it matched (no events).
   long runCount(const QString& sql, const QVariantList& params);
   void executeComplete(const QString& sql, long recordsAffected, const Error* error);

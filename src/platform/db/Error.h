@@ -17,6 +17,7 @@ public:
     // provider's HRESULTs (negative).
     ConnectionFailed = -2147467259,   // provider failure (E_FAIL): no connection, driver error
     Provider = -2147467259,           // the same number, for other provider failures
+    InvalidArgument = 3001,           // an argument of the wrong type or out of range (a bookmark)
     NotOpen = 3704,                   // operation not allowed when the object is closed
     NoCurrentRecord = 3021,           // EOF or BOF is true, or the current record was deleted
     NotAllowed = 3219,                // operation not allowed in this context

@@ -219,12 +219,43 @@ void Recordset::Open(const QString& sql, Connection& cn, CursorTypeEnum cursor, 
   closeQuietly();
   m_cn = &cn;
   m_source = sql;
+  m_sort.clear();
   // A dynamic cursor is served as a keyset one: rows added by others show at the next opening.
   m_cursor = cursor == adOpenUnspecified ? adOpenForwardOnly : cursor == adOpenDynamic ? adOpenKeyset : cursor;
   m_lock = lock == adLockUnspecified ? adLockReadOnly : lock;
+  execute(sql);
+}
+
+void Recordset::execute(const QString& sql) {
+  Connection& cn = *m_cn;
   m_keys.clear();
   m_currentDatabaseKnown = false;
-  m_result = cn.run(sql);
+  if (m_cursor != adOpenForwardOnly && cn.CursorLocation() == adUseServer) {
+    m_keyed = cn.runKeyed(sql);
+    if (m_keyed) {
+      m_columns = m_keyed->columns();
+      if (updatable()) completeBaseColumns();
+      m_keyedCount = long(m_keyed->rowCount());
+      m_pos = 0;
+      m_open = true;
+      m_editMode = adEditNone;
+      m_changed.assign(size_t(m_columns.size()), false);
+      m_cn->registerRecordset(this);
+      cn.executeComplete(sql, -1, nullptr);
+      return;
+    }
+    // read as it comes: the statement was announced once already
+    auto announce = std::move(cn.WillExecute);
+    try {
+      m_result = cn.run(sql);
+    } catch (...) {
+      cn.WillExecute = std::move(announce);
+      throw;
+    }
+    cn.WillExecute = std::move(announce);
+  } else {
+    m_result = cn.run(sql);
+  }
   // Counts in front of the first row result (an INSERT before a SELECT in one batch) are passed by.
   try {
     while (!m_result->isRowResult()) {
@@ -302,6 +333,12 @@ void Recordset::closeQuietly() {
   if (m_cn) m_cn->unregisterRecordset(this);
   if (m_result) m_result->close();
   m_result.reset();
+  m_keyed.reset();
+  m_keyedCount = 0;
+  m_windows.clear();
+  m_added.clear();
+  m_deleted.clear();
+  m_rowsRead = 0;
   m_pending = false;
   m_open = false;
   m_rows.clear();
@@ -350,7 +387,61 @@ bool Recordset::fetchOne() {
   return true;
 }
 
+long Recordset::rowTotal() const {
+  return m_keyed ? m_keyedCount + long(m_added.size()) : m_base + long(m_rows.size());
+}
+
+Recordset::Row& Recordset::rowAt(long index) {
+  return m_keyed ? keyedRow(index) : m_rows[size_t(index - m_base)];
+}
+
+// A row of a recordset read by window: from a window kept, else its window is read (the one used
+// least recently gives way, never the one holding a change pending).
+Recordset::Row& Recordset::keyedRow(long index) {
+  if (index >= m_keyedCount) return m_added[size_t(index - m_keyedCount)];
+  const long first = index / kWindowRows * kWindowRows;
+  for (Window& w : m_windows)
+    if (w.first == first) {
+      w.lastUse = ++m_windowUse;
+      return w.rows[size_t(index - first)];
+    }
+  std::vector<QVariantList> values;
+  try {
+    m_keyed->read(first, std::min(kWindowRows, m_keyedCount - first), values);
+  } catch (const Error& e) {
+    fail(e);
+  }
+  m_rowsRead += long(values.size());
+  Window w;
+  w.first = first;
+  w.lastUse = ++m_windowUse;
+  w.rows.resize(values.size());
+  for (size_t k = 0; k < values.size(); ++k) {
+    Row& r = w.rows[k];
+    const long at = first + long(k);
+    if (values[k].isEmpty()) {
+      r.values = QVariantList(m_columns.size());
+      m_deleted.insert(at);
+    } else {
+      r.values = std::move(values[k]);
+    }
+    r.deleted = m_deleted.count(at) > 0;
+    if (updatable()) r.original = r.values;
+  }
+  if (int(m_windows.size()) >= kWindowsKept) {
+    auto oldest = m_windows.end();
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+      const bool pinned = m_editMode == adEditInProgress && m_pos >= it->first && m_pos < it->first + kWindowRows;
+      if (!pinned && (oldest == m_windows.end() || it->lastUse < oldest->lastUse)) oldest = it;
+    }
+    if (oldest != m_windows.end()) m_windows.erase(oldest);
+  }
+  m_windows.push_back(std::move(w));
+  return m_windows.back().rows[size_t(index - first)];
+}
+
 bool Recordset::ensureRow(long index) {
+  if (m_keyed) return index >= 0 && index < rowTotal();
   if (index < m_base) return false;
   while (index - m_base >= long(m_rows.size()) && m_pending) {
     if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
@@ -378,14 +469,14 @@ bool Recordset::ensureRow(long index) {
 }
 
 void Recordset::skipDeleted(int direction) {
-  while (m_pos >= m_base && ensureRow(m_pos) && m_rows[size_t(m_pos - m_base)].deleted) m_pos += direction;
+  while (m_pos >= m_base && ensureRow(m_pos) && rowAt(m_pos).deleted) m_pos += direction;
   if (m_pos < 0) m_pos = -1;
 }
 
 bool Recordset::hasLiveRow() {
   if (m_base > 0) return true;
   for (long i = 0; ensureRow(i); ++i)
-    if (!m_rows[size_t(i)].deleted) return true;
+    if (!rowAt(i).deleted) return true;
   return false;
 }
 
@@ -439,6 +530,11 @@ void Recordset::MovePrevious() {
 void Recordset::MoveLast() {
   requireOpen();
   savePending();
+  if (m_keyed) {
+    m_pos = rowTotal() - 1;
+    skipDeleted(-1);
+    return;
+  }
   FetchAll();
   if (m_cursor == adOpenForwardOnly && m_rows.size() > 1) {
     // keep the last row only
@@ -460,6 +556,7 @@ void Recordset::Move(long n) {
 long Recordset::RecordCount() {
   requireOpen();
   if (m_cursor == adOpenForwardOnly) return -1;
+  if (m_keyed) return rowTotal() - long(m_deleted.size());
   FetchAll();
   long n = 0;
   for (const auto& r : m_rows)
@@ -470,6 +567,7 @@ long Recordset::RecordCount() {
 long Recordset::AbsolutePosition() {
   requireOpen();
   if (m_editMode == adEditAdd || m_pos < 0 || Eof()) return -1;
+  if (m_keyed) return m_pos + 1 - long(std::distance(m_deleted.begin(), m_deleted.lower_bound(m_pos)));
   long n = 0;
   for (long i = 0; i <= m_pos - m_base; ++i)
     if (!m_rows[size_t(i)].deleted) ++n;
@@ -479,6 +577,18 @@ long Recordset::AbsolutePosition() {
 void Recordset::setAbsolutePosition(long position) {
   requireOpen();
   if (position < 1) fail(Error(Error::NoCurrentRecord, QStringLiteral("Posição de registo inválida.")));
+  if (m_keyed) {
+    // straight to the row: the rows known deleted before it are passed by
+    savePending();
+    long index = position - 1;
+    for (long d : m_deleted) {
+      if (d > index) break;
+      ++index;
+    }
+    m_pos = std::min(index, rowTotal());
+    skipDeleted(1);
+    return;
+  }
   MoveFirst();
   Move(position - 1);
 }
@@ -507,9 +617,8 @@ Field Recordset::Fields(const QString& name) {
 
 Recordset::Row& Recordset::currentRow() {
   if (m_editMode == adEditAdd) return m_newRow;
-  if (m_pos < 0 || !ensureRow(m_pos) || m_rows[size_t(m_pos - m_base)].deleted)
-    fail(Error(Error::NoCurrentRecord, noCurrentText()));
-  return m_rows[size_t(m_pos - m_base)];
+  if (m_pos < 0 || !ensureRow(m_pos) || rowAt(m_pos).deleted) fail(Error(Error::NoCurrentRecord, noCurrentText()));
+  return rowAt(m_pos);
 }
 
 const Recordset::Row& Recordset::currentRow() const { return const_cast<Recordset*>(this)->currentRow(); }
@@ -677,7 +786,7 @@ void Recordset::writeChanges(long index) {
   if (tables.isEmpty()) return;
   m_cn->BeginTrans();
   try {
-    const Row& row = m_rows[size_t(index - m_base)];
+    const Row& row = rowAt(index);
     for (const TableRef& t : tables) {
       const QList<int> tableColumns = columnsOf(t);
       const QList<int> locator = locatorOf(t, tableColumns);
@@ -704,7 +813,7 @@ void Recordset::writeChanges(long index) {
     }
     fail(failure);
   }
-  Row& row = m_rows[size_t(index - m_base)];
+  Row& row = rowAt(index);
   row.original = row.values;
 }
 
@@ -782,8 +891,9 @@ void Recordset::insertNew() {
   }
   row.original = row.values;
   row.deleted = false;
-  m_rows.push_back(std::move(row));
-  m_pos = m_base + long(m_rows.size()) - 1;
+  if (m_keyed) m_added.push_back(std::move(row));
+  else m_rows.push_back(std::move(row));
+  m_pos = rowTotal() - 1;
 }
 
 void Recordset::deleteCurrent() {
@@ -801,7 +911,7 @@ void Recordset::deleteCurrent() {
   const long index = m_pos;
   m_cn->BeginTrans();
   try {
-    const Row& row = m_rows[size_t(index - m_base)];
+    const Row& row = rowAt(index);
     const QList<int> tableColumns = columnsOf(t);
     const QList<int> locator = locatorOf(t, tableColumns);
     checkUnchanged(t, tableColumns, locator, row);
@@ -819,7 +929,8 @@ void Recordset::deleteCurrent() {
     }
     fail(failure);
   }
-  m_rows[size_t(index - m_base)].deleted = true;
+  rowAt(index).deleted = true;
+  if (m_keyed) m_deleted.insert(index);
 }
 
 void Recordset::AddNew() {
@@ -875,6 +986,108 @@ void Recordset::Delete(AffectEnum affect) {
 
 void Recordset::UpdateBatch(AffectEnum) { Update(); }
 
+QVariant Recordset::Bookmark() {
+  requireOpen();
+  if (m_cursor == adOpenForwardOnly)
+    fail(Error(Error::NotSupported, QStringLiteral("O conjunto de registos só avança: não tem marcadores.")));
+  if (m_editMode == adEditAdd || m_pos < 0 || !ensureRow(m_pos)) fail(Error(Error::NoCurrentRecord, noCurrentText()));
+  return QVariant(qlonglong(m_pos));
+}
+
+void Recordset::setBookmark(const QVariant& bookmark) {
+  requireOpen();
+  if (m_cursor == adOpenForwardOnly)
+    fail(Error(Error::NotSupported, QStringLiteral("O conjunto de registos só avança: não tem marcadores.")));
+  bool ok = false;
+  const long index = long(bookmark.toLongLong(&ok));
+  if (!ok || index < 0 || !ensureRow(index))
+    fail(Error(Error::InvalidArgument, QStringLiteral("O marcador não identifica nenhum registo deste conjunto.")));
+  savePending();
+  m_pos = index;
+}
+
+namespace {
+
+// The statement with its ORDER BY clause (the last one outside brackets, texts and comments)
+// replaced by `order`, or `order` added; an empty order removes the clause.
+QString withOrder(const QString& sql, const QString& order) {
+  QString text = sql.trimmed();
+  while (text.endsWith(';')) text.chop(1);
+  int depth = 0;
+  qsizetype clause = -1;
+  const qsizetype n = text.size();
+  auto wordAt = [&](qsizetype i, const char* w) {
+    const qsizetype len = qsizetype(qstrlen(w));
+    if (i + len > n || text.mid(i, len).compare(QLatin1String(w), Qt::CaseInsensitive) != 0) return false;
+    const bool before = i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == '_');
+    const bool after = i + len == n || !(text[i + len].isLetterOrNumber() || text[i + len] == '_');
+    return before && after;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == '\'' || c == '"' || c == '[') {
+      const QChar close = c == '[' ? QChar(']') : c;
+      for (++i; i < n; ++i)
+        if (text[i] == close) {
+          if (i + 1 < n && text[i + 1] == close) ++i;
+          else break;
+        }
+    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 1;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && wordAt(i, "ORDER")) {
+      qsizetype j = i + 5;
+      while (j < n && text[j].isSpace()) ++j;
+      if (wordAt(j, "BY")) clause = i;
+    }
+  }
+  if (clause >= 0) text.truncate(clause);
+  text = text.trimmed();
+  return order.isEmpty() ? text : text + QStringLiteral(" ORDER BY ") + order;
+}
+
+} // namespace
+
+void Recordset::setSort(const QString& fields) {
+  requireOpen();
+  if (m_cursor == adOpenForwardOnly)
+    fail(Error(Error::NotSupported, QStringLiteral("Um conjunto de registos que só avança não pode ser ordenado.")));
+  if (m_editMode != adEditNone)
+    fail(Error(Error::NotAllowed, QStringLiteral("Existe uma alteração por gravar: grave-a ou anule-a antes de ordenar.")));
+  if (!SelectShape::parse(m_source).valid)
+    fail(Error(Error::NotSupported, QStringLiteral("Só é possível ordenar o resultado de uma instrução SELECT simples.")));
+  // Every name must be a field of the recordset: nothing else reaches the statement.
+  QStringList terms;
+  for (const QString& part : fields.split(',', Qt::SkipEmptyParts)) {
+    QString name = part.trimmed();
+    QString direction;
+    for (const char* d : {" DESC", " ASC"})
+      if (name.endsWith(QLatin1String(d), Qt::CaseInsensitive)) {
+        direction = QLatin1String(d).trimmed().toString().toUpper();
+        name = name.left(name.size() - qsizetype(qstrlen(d))).trimmed();
+      }
+    if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    const int i = FieldIndex(name);
+    if (i < 0 || name.isEmpty())
+      fail(Error(Error::NotFound, QStringLiteral("Não foi possível encontrar o item \"%1\" na colecção correspondente ao nome pedido.").arg(name)));
+    terms << bracket(m_columns[i].name) + (direction.isEmpty() ? QString() : ' ' + direction);
+  }
+  const QString sql = terms.isEmpty() ? m_source : withOrder(m_source, terms.join(QStringLiteral(", ")));
+  Connection* cn = m_cn;
+  const QString source = m_source;
+  closeQuietly();
+  m_cn = cn;
+  m_source = source;
+  m_sort = fields.trimmed();
+  execute(sql);
+}
+
 bool Recordset::NextRecordset() {
   requireOpen();
   savePending();
@@ -895,7 +1108,7 @@ bool Recordset::NextRecordset() {
   return false;
 }
 
-long Recordset::FetchedCount() const { return m_base + long(m_rows.size()); }
+long Recordset::FetchedCount() const { return rowTotal(); }
 
 long Recordset::FetchMore(long count) {
   requireOpen();
@@ -915,10 +1128,11 @@ QVariant Recordset::ValueAt(long row, int column) {
   requireOpen();
   if (!ensureRow(row))
     fail(Error(Error::NoCurrentRecord, QStringLiteral("Registo %1 inexistente.").arg(row + 1)));
-  return m_rows[size_t(row - m_base)].values.value(column);
+  return rowAt(row).values.value(column);
 }
 
 bool Recordset::IsDeletedAt(long row) const {
+  if (m_keyed) return m_deleted.count(row) > 0 || (row >= m_keyedCount && row < rowTotal() && m_added[size_t(row - m_keyedCount)].deleted);
   return row >= m_base && row - m_base < long(m_rows.size()) && m_rows[size_t(row - m_base)].deleted;
 }
 

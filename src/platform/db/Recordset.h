@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <list>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/db/AdoTypes.h"
@@ -47,10 +49,17 @@ private:
   const ColumnInfo* m_info;
 };
 
-// A recordset in ADO's terms, always read through a buffer of the data layer's own (as a
-// client-side cursor): rows are fetched as navigation needs them, so a million-row result shows its
-// first rows at once; RecordCount and MoveLast read to the end. A forward-only recordset keeps only
-// its current row and cannot move back.
+// A recordset in ADO's terms. How it reads its rows:
+// - keyset and static recordsets (a dynamic one is served as keyset) of a connection whose cursor
+//   location is the server's (the default), where the engine can read the statement by position:
+//   the keys of the whole result are read when it opens (RecordCount is known at once) and the rows
+//   in windows of kWindowRows as navigation and the grid reach them, at most kWindowsKept windows
+//   kept. A window read again shows the rows as they are then (changes of others included; a row
+//   deleted meanwhile counts as deleted). The embedded server reads so a SELECT of one table;
+//   ODBC drivers, and every other statement, are read as below;
+// - otherwise through a buffer of the data layer's own (as a client-side cursor): rows are fetched
+//   as navigation needs them, so a million-row result shows its first rows at once; RecordCount and
+//   MoveLast read to the end. A forward-only recordset keeps only its current row and cannot move back.
 //
 // A recordset opened with a lock other than adLockReadOnly can be changed, in ADO's immediate mode:
 // field values are set on the current row and written by Update (or by moving to another row, by
@@ -116,6 +125,23 @@ public:
   // Moves to the statement's next row result; false (and closed) when there is none.
   bool NextRecordset();
 
+  // ADO's Bookmark: the current row's mark; setting it makes that row current again. Fails on a
+  // forward-only recordset (Error::NotSupported) and where there is no current row.
+  QVariant Bookmark();
+  void setBookmark(const QVariant& bookmark);
+  // ADO's Sort: "Field [ASC|DESC], …" with the names of fields of the recordset. The statement is
+  // opened again in that order (rows read again, bookmarks no longer valid); an empty text gives
+  // its own order back. Fails on a forward-only recordset and while a change is pending.
+  QString Sort() const { return m_sort; }
+  void setSort(const QString& fields);
+
+  // Whether rows are read by window (see above), and how many rows were read from the engine since
+  // the recordset opened.
+  bool ReadsByWindow() const { return m_keyed != nullptr; }
+  long RowsRead() const { return m_rowsRead; }
+  static constexpr long kWindowRows = 200;
+  static constexpr int kWindowsKept = 8;
+
   // For the grid: rows read so far (deleted ones included), reading more without moving, values
   // by 0-based row of that buffer.
   long FetchedCount() const;
@@ -144,6 +170,10 @@ private:
   };
 
   [[noreturn]] void fail(const Error& e) const;
+  void execute(const QString& sql);
+  Row& rowAt(long index);        // a row of the buffer or of a window (read as needed)
+  Row& keyedRow(long index);
+  long rowTotal() const;         // rows known: read so far, or every key and the rows added
   void requireOpen() const;
   bool ensureRow(long index);   // true when row `index` exists in the buffer (fetching as needed)
   bool fetchOne();              // appends the next row of the result; false at its end
@@ -189,6 +219,20 @@ private:
   QString m_currentDatabase;
   bool m_currentDatabaseKnown = false;
   QHash<QString, QStringList> m_keys;
+  QString m_sort;
+  // read by window
+  struct Window {
+    long first = 0;
+    std::vector<Row> rows;
+    quint64 lastUse = 0;
+  };
+  std::unique_ptr<KeyedResult> m_keyed;
+  long m_keyedCount = 0;
+  std::list<Window> m_windows;
+  quint64 m_windowUse = 0;
+  std::vector<Row> m_added;   // rows added after the keys were read
+  std::set<long> m_deleted;   // rows known to be deleted (here, or found gone when read)
+  long m_rowsRead = 0;
 
   friend class Connection;
   friend class Field;

@@ -54,6 +54,8 @@ public:
   QStringList keyColumns(const QString& catalog, const QString& table) override;
   QVariant lastIdentity() override;
   bool allowsConcurrentResults() const override { return true; }
+  // A SELECT of one table with row ids, by its row ids (KeyedRead.cpp); nullptr for any other.
+  std::unique_ptr<KeyedResult> openKeyed(const QString& sql, const QVariantList& params, int commandTimeoutSeconds) override;
 
   // ---- RewriteHost ----
   Dialect dialect() const override { return m_desktop ? Dialect::Access : Dialect::TSql; }
@@ -246,6 +248,7 @@ public:
   void setRows(QList<ColumnInfo> columns, std::deque<QVariantList> rows);
   void setStatement(sqlite3_stmt* stmt, const Translation& tr, bool done);
   void drain();           // reads the rest of the rows into memory and lets the statement go
+  void readKeys(std::vector<qint64>& out);  // the first column of every row left, as integers
   void detachSession();   // the session closed
   sqlite3_stmt* statement() const { return m_stmt; }
 

@@ -1,0 +1,176 @@
+// Keyset record sets read by window on the embedded server: a result larger than the windows
+// kept, walked every way, edited in the middle and read back elsewhere, rows changed or deleted by
+// another connection, sorted on the server; and the statements that are read as they come.
+
+#include "EmbeddedFixture.h"
+#include "QxTest.h"
+
+using namespace qx::db;
+
+namespace {
+
+constexpr long kRows = 5000;  // more than Recordset::kWindowRows * Recordset::kWindowsKept
+
+template <typename F>
+Error errorOf(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e;
+  }
+  return Error();
+}
+
+long id(Recordset& rs) { return rs.Fields(QStringLiteral("Id")).Value().toInt(); }
+
+} // namespace
+
+class tst_KeyedRecordset : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Connection> m_cn, m_other;
+
+private slots:
+  void initTestCase() {
+    QVERIFY(kRows > Recordset::kWindowRows * Recordset::kWindowsKept);
+    qxtest::makeServer();
+    embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Armazem"));
+    m_cn = qxtest::connect(QStringLiteral("Armazem"));
+    m_other = qxtest::connect(QStringLiteral("Armazem"));
+  }
+
+  void init() {
+    errorOf([&] { m_cn->Execute(QStringLiteral("DROP TABLE Artigos")); });
+    m_cn->Execute(QStringLiteral("CREATE TABLE Artigos (Id int NOT NULL PRIMARY KEY, Nome nvarchar(30), Preco money, Data datetime)"));
+    m_cn->Execute(QStringLiteral("INSERT INTO Artigos (Id, Nome, Preco, Data) SELECT 1, 'Artigo 1', 1, NULL"));
+    // the rest in one statement, numbered on from 2
+    for (long base = 1; base < kRows; base *= 2)
+      m_cn->Execute(QStringLiteral("INSERT INTO Artigos (Id, Nome, Preco, Data) SELECT Id + %1, 'Artigo ' + CONVERT(nvarchar(10), Id + %1), "
+                                   "Id + %1, '2024-01-01' FROM Artigos WHERE Id + %1 <= %2")
+                        .arg(base)
+                        .arg(kRows));
+  }
+
+  void walkedEveryWay() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Preco FROM Artigos ORDER BY Id"), *m_cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    QCOMPARE(rs.RecordCount(), kRows);
+    QVERIFY(rs.RowsRead() <= Recordset::kWindowRows);  // the keys only, and the first window
+
+    for (long i = 1; i <= kRows; ++i, rs.MoveNext()) QCOMPARE(id(rs), i);
+    QVERIFY(rs.Eof());
+    rs.MoveLast();
+    for (long i = kRows; i >= 1; --i, rs.MovePrevious()) QCOMPARE(id(rs), i);
+    QVERIFY(rs.Bof());
+
+    rs.setAbsolutePosition(4321);
+    QCOMPARE(id(rs), 4321L);
+    QCOMPARE(rs.AbsolutePosition(), 4321L);
+    rs.setAbsolutePosition(1234);
+    const QVariant mark = rs.Bookmark();
+    rs.MoveLast();
+    QCOMPARE(id(rs), kRows);
+    rs.setBookmark(mark);
+    QCOMPARE(id(rs), 1234L);
+    QCOMPARE(rs.AbsolutePosition(), 1234L);
+    QCOMPARE(errorOf([&] { rs.setBookmark(QVariant(qlonglong(kRows + 10))); }).Number, long(Error::InvalidArgument));
+  }
+
+  void editedInTheMiddleAndReadBackElsewhere() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Artigos ORDER BY Id"), *m_cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    rs.setAbsolutePosition(2500);
+    rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Alterado"));
+    rs.MoveLast();  // writes the change
+    rs.MoveFirst();
+    QCOMPARE(qxtest::scalar(*m_other, QStringLiteral("SELECT Nome FROM Artigos WHERE Id = 2500")).toString(), QStringLiteral("Alterado"));
+
+    // a row another connection changed after this one read it is refused, and nothing is written
+    rs.setAbsolutePosition(3000);
+    QCOMPARE(rs.Fields(QStringLiteral("Nome")).Value().toString(), QStringLiteral("Artigo 3000"));
+    m_other->Execute(QStringLiteral("UPDATE Artigos SET Preco = 0 WHERE Id = 3000"));
+    rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Meu"));
+    QCOMPARE(errorOf([&] { rs.Update(); }).Number, long(Error::RowChanged));
+    rs.CancelUpdate();
+    QCOMPARE(qxtest::scalar(*m_other, QStringLiteral("SELECT Nome FROM Artigos WHERE Id = 3000")).toString(), QStringLiteral("Artigo 3000"));
+
+    // deleted here, and deleted by another connection before its window was read: both passed by
+    rs.setAbsolutePosition(10);
+    rs.Delete();
+    rs.MoveNext();
+    QCOMPARE(id(rs), 11L);
+    m_other->Execute(QStringLiteral("DELETE FROM Artigos WHERE Id = 4500"));
+    rs.setAbsolutePosition(4498);  // one row deleted before it here
+    QCOMPARE(id(rs), 4499L);
+    rs.MoveNext();
+    QCOMPARE(id(rs), 4501L);
+    QCOMPARE(rs.RecordCount(), kRows - 2);
+
+    // a row added here shows at the end
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Id")).setValue(9999);
+    rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Novo"));
+    rs.Update();
+    QCOMPARE(rs.RecordCount(), kRows - 1);
+    rs.MoveLast();
+    QCOMPARE(id(rs), 9999L);
+  }
+
+  void sortedOnTheServer() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome FROM Artigos WHERE Id <= 3000 ORDER BY Id"), *m_cn, adOpenKeyset, adLockReadOnly);
+    rs.setSort(QStringLiteral("Nome DESC"));
+    QVERIFY(rs.ReadsByWindow());
+    QCOMPARE(rs.Sort(), QStringLiteral("Nome DESC"));
+    QCOMPARE(rs.RecordCount(), 3000L);
+    QCOMPARE(rs.Fields(1).Value().toString(), QStringLiteral("Artigo 999"));
+    rs.MoveLast();
+    QCOMPARE(rs.Fields(1).Value().toString(), QStringLiteral("Artigo 1"));
+    rs.setSort(QString());
+    QCOMPARE(id(rs), 1L);
+    // only fields of the record set reach the statement
+    QCOMPARE(errorOf([&] { rs.setSort(QStringLiteral("Nome; DROP TABLE Artigos")); }).Number, long(Error::NotFound));
+    QCOMPARE(qxtest::scalar(*m_cn, QStringLiteral("SELECT COUNT(*) FROM Artigos")).toInt(), int(kRows));
+  }
+
+  void readAsTheyComeWhereKeysCannotServe_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("byWindow");
+    QTest::newRow("one table") << "SELECT Nome AS N FROM Artigos A (NOLOCK) WHERE A.Id > 10" << true;
+    QTest::newRow("join") << "SELECT A.Id FROM Artigos A INNER JOIN Artigos B ON B.Id = A.Id" << false;
+    QTest::newRow("group") << "SELECT Preco, COUNT(*) FROM Artigos GROUP BY Preco" << false;
+    QTest::newRow("aggregate") << "SELECT MAX(Id) FROM Artigos" << false;
+    QTest::newRow("distinct") << "SELECT DISTINCT Data FROM Artigos" << false;
+    QTest::newRow("order by alias") << "SELECT Id, Nome AS N FROM Artigos ORDER BY N" << false;
+    QTest::newRow("order by position") << "SELECT Id, Nome FROM Artigos ORDER BY 2" << false;
+    QTest::newRow("catalog view") << "SELECT name FROM master..sysdatabases" << false;
+    QTest::newRow("view") << "SELECT * FROM INFORMATION_SCHEMA.TABLES" << false;
+  }
+
+  void readAsTheyComeWhereKeysCannotServe() {
+    QFETCH(QString, sql);
+    QFETCH(bool, byWindow);
+    Recordset rs;
+    rs.Open(sql, *m_cn, adOpenStatic, adLockReadOnly);
+    QCOMPARE(rs.ReadsByWindow(), byWindow);
+    Recordset plain;
+    plain.Open(sql, *m_cn, adOpenForwardOnly, adLockReadOnly);
+    long n = 0;
+    for (; !plain.Eof(); plain.MoveNext(), rs.MoveNext(), ++n)
+      for (int f = 0; f < plain.FieldCount(); ++f) QCOMPARE(rs.Fields(f).Value(), plain.Fields(f).Value());
+    QVERIFY(rs.Eof());
+    QCOMPARE(rs.RecordCount(), n);
+
+    // a client-side cursor location reads into the layer's buffer
+    m_cn->setCursorLocation(adUseClient);
+    Recordset client;
+    client.Open(sql, *m_cn, adOpenKeyset, adLockReadOnly);
+    m_cn->setCursorLocation(adUseServer);
+    QVERIFY(!client.ReadsByWindow());
+  }
+};
+
+QX_TEST_MAIN(tst_KeyedRecordset)
+#include "tst_KeyedRecordset.moc"
