@@ -5,6 +5,7 @@
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Aplicacao.h"
 #include "common/QX2004RotinasBase_Arranque.h"
+#include "listings/report/ar2004ListaNewCfg.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/vb/DateTime.h"
@@ -41,6 +42,8 @@ void terminar() {
 frmMain* JanelaPrincipalShell() { return g_janela; }
 
 bool Main() {
+  // What the later subsystems offer the listing model (the direct print of a listing).
+  passo([] { ar2004ListaNewCfg::RegistarImpressaoDirecta(); });
   passo([] {
     ImpressoraFixa = false;
     TempoListagens = 120;
