@@ -1,0 +1,171 @@
+// A listing's report of 10,000 records on the embedded server: 15 design objects, six of them
+// special fields, four with visibility codes and one barcode, laid out against the same design with
+// those flags off, in the same run. Prints the ratio and the pages laid out a second (processor time
+// of this thread, so other work on the machine does not count).
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include "common/Principal.h"
+#include "listings/model/Cls2004ListaObjecto.h"
+#include "listings/model/cls2004ListaObjSeccao.h"
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/report/ar2004ListaNewCfg.h"
+#include "listings/sql/cls2004ListaFazSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/embedded/Admin.h"
+#include "platform/desktop/DialogHost.h"
+#include "platform/grid/GridLayout.h"
+
+using R = ar2004ListaNewCfg;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The design: with `flags` the six special fields, the four visibility codes and the barcode are on.
+void design(qx::grid::GridLayout& g, bool flags) {
+  cls2004ListaObjSeccao s;
+  s.setGrelha(&g);
+  for (short n = 1; n <= 11; ++n) {
+    s.AddColumn(n);
+    s.setSeccao(n - 1);
+    s.setVisivel(true);
+    s.setAltura(n == 6 ? 300 : 280);
+  }
+  s.SetColumn(3);
+  s.setCampo("Regiao");
+  Cls2004ListaObjecto o;
+  o.setGrelha(&g);
+  short col = 12;
+  auto add = [&](int section, const QString& field, const QString& text, float left, float width = 1400) -> Cls2004ListaObjecto& {
+    o.AddColumn(col++);
+    o.setSeccao(short(section));
+    o.setCampoNome(field);
+    o.setTexto(text);
+    o.setEsquerda(left);
+    o.setLargura(width);
+    o.setAltura(250);
+    o.setLetraName("Arial");
+    o.setLetraSize(qx::vb::Currency(8));
+    o.setTransparente(true);
+    o.setTemBorders(false);
+    return o;
+  };
+  auto special = [&](Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt) {
+    x.setEspecial(flags);
+    x.setCmdSQL(cmd);
+    x.setFormato(fmt);
+  };
+  special(add(R::PH, "", "Título", 0, 4000), "$NL", "");
+  special(add(R::PH, "", "Data", 4500), "$D", "dd-MM-yyyy");
+  add(R::PH, "", "Primeira página", 6500, 2000).setVisivel(flags ? 1 : 0);
+  add(R::GH1, "Regiao", "", 0);
+  add(R::GH1, "", "(início)", 2000).setVisivel(flags ? 5 : 0);
+  add(R::Detail, "Id", "", 0, 800);
+  special(add(R::Detail, "Nome", "", 900), ">", "");
+  special(add(R::Detail, "Valor", "", 2400, 1200), "* 1,23", "#,##0.00");
+  Cls2004ListaObjecto& words = add(R::Detail, "Valor", "", 3700, 3000);
+  special(words, "", "EUROS");
+  words.setExtenso(flags);
+  Cls2004ListaObjecto& code = add(R::Detail, "Codigo", "", 6800, 1600);
+  code.setCodBarras(flags);
+  code.setBarType(1);
+  code.setBarHeight(4);
+  code.setDimX(0.2f);
+  special(add(R::Detail, "Data", "", 8500, 1000), "", "dd-MM-yyyy");
+  add(R::Detail, "", "zero", 9600, 500).setVisivel(flags ? 7 : 0);
+  add(R::Detail, "", "marca", 10200, 500).setVisivel(flags ? 13 : 0);
+  Cls2004ListaObjecto& sum = add(R::GF1, "Valor", "", 2400, 1200);
+  sum.setTotaisTipo(3);
+  sum.setTotaisGrupo(1);
+  Cls2004ListaObjecto& page = add(R::PF, "", "", 0, 1000);
+  page.setTotaisTipo(4);
+  page.setTotaisResumo(2);
+}
+
+struct Result {
+  double seconds = 0;
+  int pages = 0;
+};
+
+Result layout(const std::shared_ptr<qx::db::Connection>& cn, bool flags) {
+  qx::grid::GridLayout g;
+  design(g, flags);
+  cls2004ListaProp p;
+  Result best{1e300, 0};
+  for (int i = 0; i < 3; ++i) {
+    cls2004ListaFazSQL faz;
+    R r;
+    r.setConnAdo(cn);
+    r.setGridCFG(&g);
+    r.setPropriedades(&p);
+    r.setFazCmdSQL(&faz);
+    r.setTituloMapa("Movimentos");
+    r.setTipoUso(1);
+    r.setSQLSource("SELECT Id, Regiao, Nome, Valor, Codigo, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Id");
+    const double start = cpuSeconds();
+    r.Run();
+    const double t = cpuSeconds() - start;
+    if (t < best.seconds) best = {t, r.Pages().Count()};
+  }
+  return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir dir;
+  qputenv("QX_EMBEDDED_ROOT", dir.filePath("servers").toUtf8());
+  qputenv("QX_PROGRAM_DIR", dir.filePath("program").toUtf8());
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+  qx::desktop::ScriptedDialogHost host;  // a failure is counted, never shown
+
+  namespace admin = qx::db::embedded::admin;
+  admin::createServer("BENCH");
+  admin::createLogin("BENCH", "sa", "Bench-1");
+  admin::createDatabase("BENCH", "Dados");
+  auto cn = std::make_shared<qx::db::Connection>();
+  cn->Open(admin::connectionString("BENCH", "sa", "Bench-1", "Dados"));
+  cn->Execute("CREATE TABLE Dados (Id INT, Regiao NVARCHAR(20), Nome NVARCHAR(40), Valor DECIMAL(12,2), "
+              "Codigo NVARCHAR(13), Data DATETIME, VerEstaLinha INT, VerColuna1 INT)");
+  cn->BeginTrans();
+  for (int i = 0; i < kRows; i += 500) {
+    QStringList values;
+    for (int k = i; k < i + 500; ++k)
+      values << QString("(%1, 'Região %2', 'Artigo número %1', %3, '%4', '2025-%5-%6', %7, %8)")
+                    .arg(k)
+                    .arg(k / 1000, 2, 10, QChar('0'))
+                    .arg(1.25 * (k % 97), 0, 'f', 2)
+                    .arg(590000000000 + k)
+                    .arg(1 + k % 12, 2, 10, QChar('0'))
+                    .arg(1 + k % 28, 2, 10, QChar('0'))
+                    .arg(k % 3 - 1)
+                    .arg(k % 2);
+    cn->Execute("INSERT INTO Dados VALUES " + values.join(","));
+  }
+  cn->CommitTrans();
+
+  const Result off = layout(cn, false);
+  const Result on = layout(cn, true);
+  std::printf("listing report: %d records, 15 design objects (6 special, 4 visibility codes, 1 barcode)\n", kRows);
+  std::printf("  flags off : %8.3f s  %4d pages  %8.1f pages/s\n", off.seconds, off.pages, off.pages / off.seconds);
+  std::printf("  flags on  : %8.3f s  %4d pages  %8.1f pages/s\n", on.seconds, on.pages, on.pages / on.seconds);
+  std::printf("  ratio     : %8.2f x\n", on.seconds / off.seconds);
+  if (!host.errors.isEmpty() || !host.messages.isEmpty())
+    std::printf("  (%lld error windows and %lld messages during the runs)\n", static_cast<long long>(host.errors.size()),
+                static_cast<long long>(host.messages.size()));
+  return 0;
+}
