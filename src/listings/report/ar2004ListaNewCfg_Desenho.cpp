@@ -153,6 +153,18 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
   const QString campoNome = vb::Trim(o.CampoNome());
   const bool saltoPagina = o.SaltoPagina() == 1;
 
+  // An entry of the special-field table for the control built for the object.
+  auto entradaEspecial = [&](Control* c, bool campo) {
+    CampoEspecial e;
+    e.TextoEspecial = o.cmdSQL();
+    e.Controlo = c;
+    e.Formato = o.Formato();
+    e.Seccao = numeroSeccao;
+    e.Campo = campo;
+    e.Extenso = o.Extenso();
+    return e;
+  };
+
   Control* construido = nullptr;   // the control built last for the object
   Control* visibilidade = nullptr; // the control its visibility code switches
   if (saltoPagina) {
@@ -181,13 +193,7 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
     Control* c = Rotulo(seccao, o);
     Contorno(c, o);
     if (o.Especial()) {
-      CampoEspecial e;
-      e.TextoEspecial = o.cmdSQL();
-      e.Controlo = c;
-      e.Formato = o.Formato();
-      e.Seccao = numeroSeccao;
-      e.Campo = false;
-      e.Extenso = o.Extenso();
+      CampoEspecial e = entradaEspecial(c, false);
       e.Especial = true;
       m_campos.append(e);
     }
@@ -229,13 +235,7 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
     construido = visibilidade = c;
 
     if (o.Rotacao() > 0 || o.Especial() || o.TemImagem() || o.CodBarras()) {
-      CampoEspecial e;
-      e.TextoEspecial = o.cmdSQL();
-      e.Controlo = c;
-      e.Formato = o.Formato();
-      e.Seccao = numeroSeccao;
-      e.Campo = true;
-      e.Extenso = o.Extenso();
+      CampoEspecial e = entradaEspecial(c, true);
       // The entry's format is applied at print time instead.
       c->setOutputFormat(QString());
       e.Especial = o.Especial();
