@@ -307,7 +307,6 @@ bool Session::cmdSet(const Statement& st) {
     const int ms = t.size() > 2 ? t.back().text.toInt() : -1;
     const bool negative = isOp(t, 2, "-");
     m_busyMs = negative || ms < 0 ? INT_MAX : ms;
-    sqlite3_busy_timeout(m_db, m_busyMs);
     return false;
   }
   if (option == QLatin1String("TEXTSIZE") || option == QLatin1String("DEADLOCK_PRIORITY") ||
@@ -412,6 +411,7 @@ bool Session::cmdTransaction(const Statement& st) {
     if (!inTransaction()) {
       drainResults(nullptr);
       trusted(QStringLiteral("BEGIN"));
+      m_victim = false;
       m_sqlTranCount = 1;
       m_userSavepoint = false;
     } else {
@@ -441,7 +441,12 @@ bool Session::cmdTransaction(const Statement& st) {
     m_apiLevel = 0;
     return false;
   }
-  // ROLLBACK [TRAN [name]]
+  // ROLLBACK [TRAN [name]]; after a deadlock made this connection the victim, its transaction is
+  // already rolled back and the caller's own rollback is quiet
+  if (!inTransaction() && m_victim) {
+    m_victim = false;
+    return false;
+  }
   if (!inTransaction()) throw serverError(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
   size_t i = 1;
   if (tranWord(i)) ++i;

@@ -1,5 +1,7 @@
 #include "platform/db/embedded/EmbeddedBackend.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -56,7 +58,7 @@ void Session::open(const ConnectionString& cs, const QString& user, const QStrin
 void Session::setupHandle() {
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(m_db, m_busyMs);
+  sqlite3_busy_handler(m_db, &Session::busyHandler, this);
   sqlite3_extended_result_codes(m_db, 1);
   trusted(QStringLiteral("PRAGMA foreign_keys=ON"));
   registerFunctions(m_db, this);
@@ -140,10 +142,33 @@ void Session::close() {
 
 void Session::trusted(const QString& sql) {
   TrustedScope t(m_trusted);
+  const bool autocommitBefore = sqlite3_get_autocommit(m_db) != 0;
   char* err = nullptr;
   const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
   sqlite3_free(err);
+  noteTransactionStatement(sql, autocommitBefore);
   if (rc != SQLITE_OK) throw sqliteError(rc);
+}
+
+void Session::noteTransactionStatement(const QString& sql, bool autocommitBefore) {
+  if (sqlite3_get_autocommit(m_db)) {
+    m_savepoints.clear();
+    m_txnBySavepoint = false;
+    return;
+  }
+  if (sql == QLatin1String("BEGIN")) {
+    m_savepoints.clear();
+    m_txnBySavepoint = false;
+  } else if (sql.startsWith(QLatin1String("SAVEPOINT "))) {
+    if (autocommitBefore) {
+      m_savepoints.clear();
+      m_txnBySavepoint = true;
+    }
+    m_savepoints << sql.mid(10);
+  } else if (sql.startsWith(QLatin1String("RELEASE "))) {
+    const int at = int(m_savepoints.lastIndexOf(sql.mid(8)));
+    if (at >= 0) m_savepoints.erase(m_savepoints.begin() + at, m_savepoints.end());
+  }
 }
 
 // ---- databases of the session ------------------------------------------------------------------------
@@ -173,24 +198,137 @@ QString Session::databaseOfSchema(const QString& schema) const {
 bool Session::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 // A transaction that has written nothing holds only a read snapshot, and SQLite does not wait for
-// another connection's write lock while it holds one: it answers "busy" at once (the server's own
-// catalog reads, made before the statement's first write, are enough for that). Under the
+// another connection's write lock while it holds one: it answers "busy" at once, or, when the other
+// connection has committed since the snapshot was taken, that the data read has changed. Under the
 // read-committed isolation of the server its reads need not repeat, so such a transaction is begun
-// again, losing nothing, and its statement then waits for the lock like one outside a transaction.
-// Not where savepoints or another statement's pending rows would be lost with it.
-bool Session::restartIdleTransaction(sqlite3_stmt* st) {
-  if (m_level1Savepoint || m_apiLevel > 1 || m_userSavepoint) return false;
+// again with its savepoints, losing nothing, and its statement then waits for the lock like one
+// outside a transaction. Rows of other results still to be read are read first, from the snapshot
+// they began in.
+bool Session::restartReadTransaction(sqlite3_stmt* st) {
   if (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_WRITE) return false;
+  sqlite3_reset(st);
+  drainResults(nullptr);
   for (sqlite3_stmt* p = sqlite3_next_stmt(m_db, nullptr); p; p = sqlite3_next_stmt(m_db, p))
     if (p != st && sqlite3_stmt_busy(p)) return false;
-  sqlite3_reset(st);
+  const QStringList savepoints = m_savepoints;
+  const bool bySavepoint = m_txnBySavepoint;
   try {
     trusted(QStringLiteral("ROLLBACK"));
-    trusted(QStringLiteral("BEGIN"));
+    if (!bySavepoint) trusted(QStringLiteral("BEGIN"));
+    for (const QString& sp : savepoints) trusted(QStringLiteral("SAVEPOINT ") + sp);
   } catch (const Error&) {
     return false;
   }
   return true;
+}
+
+int Session::abandonTransaction(sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  endWait();
+  drainResults(nullptr);
+  try {
+    trusted(QStringLiteral("ROLLBACK"));
+  } catch (const Error&) {
+  }
+  m_sqlTranCount = 0;
+  m_apiLevel = 0;
+  m_level1Savepoint = false;
+  m_userSavepoint = false;
+  m_victim = true;
+  return SQLITE_ABORT_ROLLBACK;
+}
+
+QStringList Session::heldWriteLocks() {
+  QStringList held;
+  if (!m_db || m_desktop) return held;
+  if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE) held << QStringLiteral("master");
+  for (const Attachment& a : m_attached)
+    if (sqlite3_txn_state(m_db, a.schema.toUtf8().constData()) == SQLITE_TXN_WRITE) held << a.name.toLower();
+  return held;
+}
+
+void Session::endWait() {
+  m_waiting = false;
+  m_waitRecord.reset();
+}
+
+// A wait that lasts a moment while this connection holds write locks is written down for every
+// process to see; each waiter then looks for a cycle of such waits through itself, and the one the
+// cycle chooses gives up.
+bool Session::waitForLock(int attempt) {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (!m_waiting) {
+    m_waiting = true;
+    m_waitStart = now;
+    m_lastCheck = now;
+  }
+  const qint64 waited = duration_cast<milliseconds>(now - m_waitStart).count();
+  if (waited >= m_busyMs || timedOut()) return false;
+  constexpr qint64 kNoticeMs = 200;  // a wait shorter than this is never a deadlock worth the look
+  if (m_server && waited >= kNoticeMs && duration_cast<milliseconds>(now - m_lastCheck).count() >= kNoticeMs) {
+    m_lastCheck = now;
+    const QStringList holds = heldWriteLocks();
+    if (!holds.isEmpty()) {
+      const QString self = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(m_spid);
+      if (!m_waitRecord) {
+        QStringList waits;
+        for (const QString& schema : m_stepWrites) {
+          const QString d = databaseOfSchema(schema).toLower();
+          if (!holds.contains(d) && d != QLatin1String("tempdb")) waits << d;
+        }
+        if (!waits.isEmpty())
+          m_waitRecord = std::make_unique<WaitRecord>(m_server->folder(),
+                                                      LockWaiter{self, QDateTime::currentMSecsSinceEpoch() - waited, holds, waits});
+      }
+      if (m_waitRecord && deadlockVictim(lockWaiters(m_server->folder()), self) == self) {
+        m_victimError = 1;
+        return false;
+      }
+    }
+  }
+  QThread::msleep(attempt < 3 ? 1 : attempt < 10 ? 5 : 20);
+  return true;
+}
+
+int Session::busyHandler(void* self, int count) {
+  auto* s = static_cast<Session*>(self);
+  if (count == 0 && !s->m_inStep) s->endWait();
+  return s->waitForLock(count) ? 1 : 0;
+}
+
+int Session::stepWaiting(sqlite3_stmt* st, const QSet<QString>& writes) {
+  m_stepWrites = writes;
+  m_inStep = true;
+  endWait();
+  struct Done {
+    Session* s;
+    ~Done() {
+      s->m_inStep = false;
+      s->endWait();
+      s->m_stepWrites.clear();
+    }
+  } done{this};
+  bool restarted = false;
+  for (int attempt = 0;; ++attempt) {
+    const int rc = sqlite3_step(st);
+    if ((rc & 0xff) != SQLITE_BUSY) return rc;
+    if (m_victimError) return abandonTransaction(st);  // chosen while SQLite waited
+    if (inTransaction()) {
+      if (!restarted && restartReadTransaction(st)) {
+        restarted = true;
+        continue;
+      }
+      // written already, and the database it writes now was changed since this transaction read
+      // it: it cannot go on without losing what it read, so it is rolled back, as a deadlock's victim
+      if (rc == SQLITE_BUSY_SNAPSHOT) {
+        m_victimError = 2;
+        return abandonTransaction(st);
+      }
+    }
+    if (!waitForLock(attempt)) return m_victimError ? abandonTransaction(st) : rc;
+    sqlite3_reset(st);
+  }
 }
 
 void Session::detach(Attachment& a) {
@@ -509,14 +647,17 @@ Error Session::sqliteError(int rc, const QString& context) {
     Error e(Error::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"), kSource);
     return e;
   }
-  if (rc == SQLITE_BUSY_SNAPSHOT) {
-    // read in this transaction, written meanwhile by another connection: SQL Server's answer to
-    // such a conflict is to make this transaction the deadlock's victim
-    Error e = serverError(1205, QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with another process and has been"
-                                               " chosen as the deadlock victim. Rerun the transaction. (outra ligação alterou a base de dados"
-                                               " depois de esta transacção a ler)")
-                                    .arg(m_spid));
-    return e;
+  if (m_victimError) {
+    // the transaction was rolled back (abandonTransaction), as SQL Server rolls back a deadlock's
+    // victim
+    const bool snapshot = m_victimError == 2;
+    m_victimError = 0;
+    return serverError(1205, QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with another process and has been"
+                                            " chosen as the deadlock victim. Rerun the transaction.%2")
+                                 .arg(m_spid)
+                                 .arg(snapshot ? QStringLiteral(" (outra ligação alterou uma base de dados que esta transacção tinha lido e"
+                                                                " vai alterar)")
+                                               : QString()));
   }
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
     Error e(Error::Timeout, QStringLiteral("Lock request time out period exceeded: a base de dados está bloqueada por outra ligação (%1).").arg(msg),
@@ -631,29 +772,6 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
   return st;
 }
 
-namespace {
-
-// Steps a statement's first time; a statement run on its own waits for another connection's write
-// lock, as SQL Server waits for a lock, until the time-out. So does one inside a transaction that
-// has written nothing yet, when it may be begun again (see restartIdleTransaction).
-int firstStep(Session* s, sqlite3_stmt* st, int busyMs, bool mayRestart) {
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    const int rc = sqlite3_step(st);
-    if ((rc & 0xff) != SQLITE_BUSY) return rc;
-    // a snapshot conflict (SQLITE_BUSY_SNAPSHOT) keeps its own answer: the transaction read data
-    // that another connection has changed since
-    if (!sqlite3_get_autocommit(s->handle()) && (rc != SQLITE_BUSY || !mayRestart || !s->restartIdleTransaction(st)))
-      return rc;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    if (waited > busyMs || s->timedOut()) return rc;
-    sqlite3_reset(st);
-    QThread::msleep(5);
-  }
-}
-
-} // namespace
-
 bool Session::runStatement(const Statement& st, const QVariantList& params, BatchResult& out, RewriteSlot* slot) {
   m_pinned.clear();
   {
@@ -680,7 +798,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
         try {
           for (int k = 0; k < tr.sql.size(); ++k) {
             sqlite3_stmt* s = keep ? acquireStatement(tr.sql[k], params, tr.schemas, true) : prepare(tr.sql[k], params, tr.schemas);
-            const int rc = firstStep(this, s, m_busyMs, !several);
+            const int rc = stepWaiting(s, tr.writeSchemas);
             const bool last = k == tr.sql.size() - 1;
             if (last && sqlite3_column_count(s) > 0) {
               if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -752,7 +870,7 @@ bool Session::selectInto(const Translation& tr, const QVariantList& params, Batc
   }
   // the new table's columns take the types of the query's columns
   sqlite3_stmt* s = prepare(tr.sql[0], params, tr.schemas);
-  const int rc = firstStep(this, s, m_busyMs, false);
+  const int rc = stepWaiting(s, tr.writeSchemas);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     const Error e = sqliteError(rc);
     sqlite3_finalize(s);
@@ -855,6 +973,7 @@ void Session::beginTrans(int level) {
   requireOpen();
   if (level <= 1 && !inTransaction()) {
     trusted(QStringLiteral("BEGIN"));
+    m_victim = false;
     m_level1Savepoint = false;
     m_userSavepoint = false;
   } else {
@@ -881,6 +1000,12 @@ void Session::commitTrans(int level) {
 void Session::rollbackTrans(int level) {
   Lock lock(m_mutex);
   requireOpen();
+  if (!inTransaction() && m_victim) {
+    // rolled back already as a deadlock's victim: each level the caller rolls back goes quietly
+    m_apiLevel = std::max(0, level - 1);
+    if (level <= 1) m_victim = false;
+    return;
+  }
   if (!inTransaction())
     throw serverError(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
   drainResults(nullptr);

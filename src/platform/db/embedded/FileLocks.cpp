@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <atomic>
 #include <cerrno>
@@ -155,6 +156,104 @@ void PendingFiles::done() {
   QFile::remove(m_path);
   ::close(m_fd);
   m_fd = -1;
+}
+
+// ---- waits for write locks ---------------------------------------------------------------------------
+
+WaitRecord::WaitRecord(const QString& serverFolder, const LockWaiter& waiter) {
+  const QString folder = lockFolder(serverFolder);
+  const QString final = folder + QStringLiteral("/espera-%1").arg(waiter.id);
+  const QString building = final + QStringLiteral(".novo");
+  const QByteArray b = QFile::encodeName(building);
+  const int fd = ::open(b.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // a wait nobody sees: no cycle through it is found, its time-out still ends it
+  QByteArray text = "desde " + QByteArray::number(waiter.since) + '\n';
+  for (const QString& d : waiter.holds) text += "detem " + d.toUtf8().toPercentEncoding() + '\n';
+  for (const QString& d : waiter.waits) text += "espera " + d.toUtf8().toPercentEncoding() + '\n';
+  if (lockFd(fd, LOCK_EX) != 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size() ||
+      ::rename(b.constData(), QFile::encodeName(final).constData()) != 0) {
+    ::close(fd);
+    ::unlink(b.constData());
+    return;
+  }
+  m_fd = fd;
+  m_path = final;
+}
+
+WaitRecord::~WaitRecord() {
+  if (m_fd < 0) return;
+  QFile::remove(m_path);
+  ::close(m_fd);
+}
+
+std::vector<LockWaiter> lockWaiters(const QString& serverFolder) {
+  std::vector<LockWaiter> out;
+  const QDir folder(lockFolder(serverFolder));
+  for (const QString& name : folder.entryList({QStringLiteral("espera-*")}, QDir::Files)) {
+    if (name.endsWith(QLatin1String(".novo"))) continue;
+    const QString path = folder.filePath(name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (lockFd(fd, LOCK_SH | LOCK_NB) == 0) {  // nobody waits there any more
+      QFile::remove(path);
+      ::close(fd);
+      continue;
+    }
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+      if (n > 0) text.append(buffer, n);
+    ::close(fd);
+    LockWaiter w;
+    w.id = name.mid(7);
+    for (const QByteArray& line : text.split('\n')) {
+      const int space = line.indexOf(' ');
+      if (space < 0) continue;
+      const QByteArray key = line.left(space), value = line.mid(space + 1);
+      if (key == "desde") w.since = value.toLongLong();
+      else if (key == "detem") w.holds << QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+      else if (key == "espera") w.waits << QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+QString deadlockVictim(const std::vector<LockWaiter>& waiters, const QString& self) {
+  auto find = [&](const QString& id) -> const LockWaiter* {
+    for (const LockWaiter& w : waiters)
+      if (w.id == id) return &w;
+    return nullptr;
+  };
+  if (!find(self)) return {};
+  // breadth first from self along "waits for a database that the other holds"; a way back to self
+  // is a cycle
+  QHash<QString, QString> cameFrom;
+  QStringList queue{self};
+  for (int head = 0; head < queue.size(); ++head) {
+    const LockWaiter* w = find(queue[head]);
+    for (const LockWaiter& other : waiters) {
+      bool edge = false;
+      for (const QString& d : w->waits) edge = edge || other.holds.contains(d);
+      if (!edge) continue;
+      if (other.id == self) {
+        QString victim = self;
+        qint64 latest = find(self)->since;
+        for (QString at = w->id; at != self; at = cameFrom.value(at)) {
+          const LockWaiter* m = find(at);
+          if (m->since > latest || (m->since == latest && m->id > victim)) {
+            latest = m->since;
+            victim = m->id;
+          }
+        }
+        return victim;
+      }
+      if (cameFrom.contains(other.id)) continue;
+      cameFrom.insert(other.id, w->id);
+      queue << other.id;
+    }
+  }
+  return {};
 }
 
 QStringList reclaimLeftovers(const QString& serverFolder, const std::function<bool(const QString&)>& registered) {

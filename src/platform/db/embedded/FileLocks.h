@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace qx::db::embedded {
 
@@ -67,6 +68,35 @@ private:
   QString m_path;
   int m_fd = -1;
 };
+
+// A connection waiting for a database's write lock while it holds the write locks of others, as
+// every process sees it: written (and locked) when such a wait has lasted a moment, removed when it
+// ends. The waits of all processes make the graph in which a lock cycle is found.
+struct LockWaiter {
+  QString id;          // process and connection
+  qint64 since = 0;    // when the wait began (ms since the epoch)
+  QStringList holds;   // databases whose write lock it holds (lower-case names)
+  QStringList waits;   // databases whose write lock it waits for
+};
+
+class WaitRecord {
+public:
+  WaitRecord(const QString& serverFolder, const LockWaiter& waiter);
+  ~WaitRecord();
+  WaitRecord(const WaitRecord&) = delete;
+  WaitRecord& operator=(const WaitRecord&) = delete;
+
+private:
+  QString m_path;
+  int m_fd = -1;
+};
+
+// The waits of the connections that still wait (a record whose process is gone is removed).
+std::vector<LockWaiter> lockWaiters(const QString& serverFolder);
+// The connection a lock cycle through `self` gives up (rolled back, error 1205): the one of the
+// cycle that began waiting last (the one with the least work done while waiting, and the same
+// answer in every process). Empty when `self` is on no cycle.
+QString deadlockVictim(const std::vector<LockWaiter>& waiters, const QString& self);
 
 // Removes what killed operations left: every temporary file of a record whose operation no longer
 // runs, and the files it made that the catalog does not name (`registered` says which it names).

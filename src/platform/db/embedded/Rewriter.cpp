@@ -585,6 +585,7 @@ public:
       return raw(QStringLiteral("qx_%1(%2)").arg(obj.toLower(), quoteString(database)));
     }
     const QString sch = schema(database);
+    if (write) tr.writeSchemas.insert(sch);
     // A view is stored in its database's file and read again wherever that file is opened, under
     // whatever name: the tables of its own database are named without the database.
     if (!m_viewSchema.isEmpty() && sch.compare(m_viewSchema, Qt::CaseInsensitive) == 0) return raw(quoteIdent(obj));

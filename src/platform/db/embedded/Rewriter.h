@@ -59,6 +59,7 @@ struct Translation {
   bool intoTemp = false;
   bool schemaChange = false;      // DDL: pending results of the session are read first
   QSet<QString> schemas;          // the schemas the statement names (the only ones it may touch)
+  QSet<QString> writeSchemas;     // those it writes (temp left out): the write locks it may wait for
 };
 
 // The statements the server runs itself, by their first word.

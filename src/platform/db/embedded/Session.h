@@ -76,7 +76,6 @@ public:
   bool uses(const QString& database);
   std::shared_ptr<Server> server() const { return m_server; }
   sqlite3* handle() const { return m_db; }
-  bool restartIdleTransaction(sqlite3_stmt* st);
   QString login() const { return m_login; }
   int spid() const { return m_spid; }
 
@@ -155,6 +154,22 @@ struct TrustedScope {
   static int authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
   static int progress(void* self);
 
+  // ---- waiting for other connections' locks ----
+  // Steps a statement the first time, waiting for another connection's write lock as SQL Server
+  // waits for a lock: until the time-out, or until this connection is a lock cycle's victim.
+  // `writes` are the schemas the statement writes.
+  int stepWaiting(sqlite3_stmt* st, const QSet<QString>& writes);
+  // One more moment of a wait (false: give up: time-out, or chosen as a deadlock's victim).
+  bool waitForLock(int attempt);
+  void endWait();
+  static int busyHandler(void* self, int count);
+  QStringList heldWriteLocks();
+  bool restartReadTransaction(sqlite3_stmt* st);
+  // The transaction is given up (rolled back); the statement's error is 1205.
+  int abandonTransaction(sqlite3_stmt* st);
+  // Keeps the list of open savepoints after one of the server's own transaction statements.
+  void noteTransactionStatement(const QString& sql, bool autocommitBefore);
+
   // native statements (Commands.cpp)
   bool runNative(const Statement& st, const QVariantList& params, BatchResult& out);
   bool cmdUse(const Statement& st);
@@ -209,6 +224,15 @@ struct TrustedScope {
   bool m_level1Savepoint = false;  // BeginTrans opened its first level inside a BEGIN TRANSACTION
   bool m_userSavepoint = false;    // SAVE TRANSACTION written in SQL in the open transaction
   int m_busyMs = 30000;
+  QStringList m_savepoints;        // open savepoints, outermost first (as their statements name them)
+  bool m_txnBySavepoint = false;   // the transaction was begun by its first savepoint, not by BEGIN
+  bool m_victim = false;           // rolled back as a deadlock's victim: the caller's own rollback is quiet
+  int m_victimError = 0;           // the statement's answer: 1 a lock cycle, 2 data read meanwhile changed
+  bool m_inStep = false;
+  bool m_waiting = false;
+  std::chrono::steady_clock::time_point m_waitStart, m_lastCheck;
+  QSet<QString> m_stepWrites;
+  std::unique_ptr<WaitRecord> m_waitRecord;
   std::chrono::steady_clock::time_point m_deadline;
   bool m_clock = false;
   RewriteCache m_rewrites;

@@ -194,23 +194,6 @@ private slots:
     release.join();
     QCOMPARE(first(*waiter, "SELECT COUNT(*) FROM W WHERE Quem = 'C'").toInt(), 2);
   }
-
-  void transactionThatReadsOldDataIsTheVictim() {
-    auto a = backend(2);
-    auto b = backend(2);
-    a->beginTrans(1);
-    QCOMPARE(first(*a, "SELECT COUNT(*) FROM L").toInt(), 1100);
-    run(*b, "INSERT INTO L VALUES (5000, 1)");
-    try {
-      run(*a, "INSERT INTO L VALUES (5001, 1)");
-      QFAIL("a write over data read before another connection changed it");
-    } catch (const Error& e) {
-      QCOMPARE(e.NativeError, 1205L);
-    }
-    a->rollbackTrans(1);
-    run(*a, "INSERT INTO L VALUES (5001, 1)");
-    QCOMPARE(first(*b, "SELECT COUNT(*) FROM L").toInt(), 1102);
-  }
 };
 
 QX_TEST_MAIN(tst_Concurrency)

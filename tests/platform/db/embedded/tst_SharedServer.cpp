@@ -2,6 +2,7 @@
 // others, each a separate process, some killed or stopped at chosen points.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -322,6 +323,119 @@ private slots:
     QVERIFY(!QFileInfo::exists(m_backups + "/Sobras3_log.ldf"));
     QVERIFY(QFileInfo(m_backups + "/Sobras2.mdf").isFile());
     QCOMPARE(qxtest::rows(*cn, "SELECT COUNT(*) FROM Sobras..sysobjects"), QStringList{"0"});
+  }
+
+  // Under read committed, a transaction that has read a table and then writes it after another
+  // process committed a change to it goes on, whatever savepoints it has open (it was told 1205
+  // before, its transaction left open).
+  void transactionWritesAfterAnotherProcessCommitted_data() {
+    QTest::addColumn<QStringList>("begin");
+    QTest::addColumn<int>("levels");
+    QTest::newRow("BeginTrans") << QStringList{"api"} << 1;
+    QTest::newRow("nested BeginTrans") << QStringList{"api", "api"} << 2;
+    QTest::newRow("BEGIN TRAN and a savepoint") << QStringList{"BEGIN TRANSACTION", "SAVE TRANSACTION marca"} << 1;
+    QTest::newRow("BEGIN TRAN, then BeginTrans") << QStringList{"BEGIN TRANSACTION", "api"} << 2;
+  }
+
+  void transactionWritesAfterAnotherProcessCommitted() {
+    QFETCH(QStringList, begin);
+    QFETCH(int, levels);
+    static int round = 0;
+    const int base = 100 * ++round;
+    if (round == 1) {
+      embedded::admin::createDatabase(qxtest::kServer, "Leitura");
+      qxtest::connect("Leitura")->Execute("CREATE TABLE L (Id int PRIMARY KEY, V int)");
+    }
+    auto a = qxtest::connect("Leitura");
+    int api = 0;
+    for (const QString& step : begin) {
+      if (step == "api") a->BeginTrans(), ++api;
+      else a->Execute(step);
+    }
+    const int before = qxtest::scalar(*a, "SELECT COUNT(*) FROM L").toInt();
+    const Run other = script(QString("INSERT INTO L VALUES (%1, 0)\n").arg(base), "Leitura");
+    QVERIFY2(other.code == 0, qPrintable(other.err));
+    a->Execute(QString("INSERT INTO L VALUES (%1, 1)").arg(base + 1));
+    QCOMPARE(qxtest::scalar(*a, "SELECT @@TRANCOUNT").toInt(), levels);
+    QCOMPARE(qxtest::scalar(*a, "SELECT COUNT(*) FROM L").toInt(), before + 2);
+    while (api-- > 0) a->CommitTrans();
+    if (begin.first() != "api") a->Execute("COMMIT");
+    QCOMPARE(qxtest::scalar(*a, "SELECT @@TRANCOUNT").toInt(), 0);
+    QCOMPARE(qxtest::rows(*qxtest::connect("Leitura"), QString("SELECT COUNT(*) FROM L WHERE Id >= %1").arg(base)), QStringList{"2"});
+  }
+
+  // A transaction that has written one database and then finds another changed under what it read
+  // cannot go on: it is rolled back as a deadlock's victim, its caller told 1205 once, and the
+  // connection goes on as new.
+  void transactionThatCannotGoOnIsRolledBack() {
+    embedded::admin::createDatabase(qxtest::kServer, "Vitima1");
+    embedded::admin::createDatabase(qxtest::kServer, "Vitima2");
+    auto a = qxtest::connect();
+    a->Execute("CREATE TABLE Vitima1..X (V int)");
+    a->Execute("CREATE TABLE Vitima2..Y (V int)");
+    a->Execute("INSERT INTO Vitima1..X VALUES (1)");
+    a->Execute("INSERT INTO Vitima2..Y VALUES (1)");
+    a->BeginTrans();
+    a->Execute("UPDATE Vitima1..X SET V = 9");
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima2..Y"), QStringList{"1"});
+    QCOMPARE(script("UPDATE Vitima2..Y SET V = 2\n").code, 0);
+    QCOMPARE(nativeError([&] { a->Execute("UPDATE Vitima2..Y SET V = V + 10"); }), 1205L);
+    QCOMPARE(qxtest::scalar(*a, "SELECT @@TRANCOUNT").toInt(), 0);
+    a->RollbackTrans();  // the caller's own rollback, as its error handling does it, goes quietly
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima1..X"), QStringList{"1"});
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima2..Y"), QStringList{"2"});
+    a->BeginTrans();
+    a->Execute("UPDATE Vitima2..Y SET V = V + 10");
+    a->CommitTrans();
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima2..Y"), QStringList{"12"});
+    // the same in SQL: the ROLLBACK after the victim's error goes quietly too, once
+    a->Execute("BEGIN TRANSACTION");
+    a->Execute("UPDATE Vitima1..X SET V = 9");
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima2..Y"), QStringList{"12"});
+    QCOMPARE(script("UPDATE Vitima2..Y SET V = 3\n").code, 0);
+    QCOMPARE(nativeError([&] { a->Execute("UPDATE Vitima2..Y SET V = V + 10"); }), 1205L);
+    a->Execute("ROLLBACK TRANSACTION");
+    QCOMPARE(nativeError([&] { a->Execute("ROLLBACK TRANSACTION"); }), 3903L);
+    QCOMPARE(qxtest::rows(*a, "SELECT V FROM Vitima1..X"), QStringList{"1"});
+  }
+
+  // One process updates D1 then D2, this one D2 then D1: the cycle is found within a few seconds,
+  // whatever the time-outs (this connection would wait for ever), and the last to wait gives up.
+  void lockCycleAcrossDatabasesAndProcesses() {
+    embedded::admin::createDatabase(qxtest::kServer, "Ciclo1");
+    embedded::admin::createDatabase(qxtest::kServer, "Ciclo2");
+    {
+      auto cn = qxtest::connect();
+      for (const char* db : {"Ciclo1", "Ciclo2"}) {
+        cn->Execute(QString("CREATE TABLE %1..T (Id int PRIMARY KEY, V int)").arg(db));
+        cn->Execute(QString("INSERT INTO %1..T VALUES (1, 0)").arg(db));
+      }
+    }
+    Connection a;
+    a.setConnectionTimeout(0);
+    a.setCommandTimeout(30);
+    a.Open(qxtest::connectionString());
+    qxtest::rows(a, "SELECT COUNT(*) FROM Ciclo1..T");
+    qxtest::rows(a, "SELECT COUNT(*) FROM Ciclo2..T");
+    a.BeginTrans();
+    a.Execute("UPDATE Ciclo2..T SET V = V + 1");
+    Script other("SELECT COUNT(*) FROM Ciclo1..T\nSELECT COUNT(*) FROM Ciclo2..T\nBEGIN TRANSACTION\n"
+                 "UPDATE Ciclo1..T SET V = V + 10\nUPDATE Ciclo2..T SET V = V + 10\nCOMMIT\n");
+    // the other process holds Ciclo1 once a writer that does not wait finds it taken
+    auto probe = qxtest::connect();
+    probe->Execute("SET LOCK_TIMEOUT 0");
+    QVERIFY(QTest::qWaitFor([&] { return nativeError([&] { probe->Execute("UPDATE Ciclo1..T SET V = V WHERE 1 = 0"); }) == 1222; },
+                            30000));
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(nativeError([&] { a.Execute("UPDATE Ciclo1..T SET V = V + 1"); }), 1205L);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    a.RollbackTrans();
+    const Run r = other.finish();
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(qxtest::rows(a, "SELECT V FROM Ciclo1..T"), QStringList{"10"});
+    QCOMPARE(qxtest::rows(a, "SELECT V FROM Ciclo2..T"), QStringList{"10"});
+    QCOMPARE(QDir(embedded::admin::rootFolder() + "/" + qxtest::kServer + "/.bloqueios").entryList({"espera-*"}), QStringList());
   }
 };
 
