@@ -1024,7 +1024,22 @@ void GridControl::focusInEvent(QFocusEvent* e) {
 }
 
 void GridControl::layoutChanged(unsigned what) {
-  if (what & (ChangeColumns | ChangeGroups | ChangeSortKeys)) m_rows.invalidate();
+  if (what & (ChangeColumns | ChangeGroups | ChangeSortKeys)) {
+    // a source that orders itself numbers its rows anew: the current row's edits are written
+    // first, and the current row becomes the first one
+    if ((what & (ChangeGroups | ChangeSortKeys)) && m_rows.source() && m_rows.source()->countKnown()) {
+      if (!m_pending.isEmpty() && !m_onNewRow) commitRow();
+      m_rows.invalidate();
+      m_rows.displayCount();
+      if (m_rows.takeReordered()) {
+        m_pending.clear();
+        m_onNewRow = false;
+        m_current = m_rows.knownRecords() > 0 ? m_rows.sourceRow(0) : -1;
+        emit currentRowChanged();
+      }
+    }
+    m_rows.invalidate();
+  }
   if (what & ChangeColumns) {
     if (m_col > m_layout.Columns().Count()) m_col = 0;
   }

@@ -113,6 +113,21 @@ public:
   }
   bool isDeleted(long row) const override { return m_rs->IsDeletedAt(row); }
   QString sourceText() const override { return m_rs->Source(); }
+  bool countKnown() const override { return m_rs->State() == db::adStateOpen && m_rs->ReadsByWindow(); }
+  bool orderAtSource(const std::vector<std::pair<int, bool>>& fields) override {
+    if (!countKnown()) return false;
+    QStringList terms;
+    for (const auto& [field, descending] : fields) {
+      QString name = m_rs->Columns().value(field).name;
+      terms << '[' + name.replace(']', QStringLiteral("]]")) + ']' + (descending ? QStringLiteral(" DESC") : QString());
+    }
+    try {
+      m_rs->setSort(terms.join(QStringLiteral(", ")));
+    } catch (const db::Error&) {
+      return false;  // sorted in memory then
+    }
+    return m_rs->State() == db::adStateOpen;
+  }
 
 private:
   template <typename F>
@@ -129,9 +144,13 @@ private:
     } catch (...) {
     }
   }
-  // Makes `row` (a buffer row) the record set's current row: its position counts the rows before
-  // it that are still there.
+  // Makes `row` (a buffer row) the record set's current row: by its bookmark, or by its position,
+  // which counts the rows before it that are still there.
   void position(long row) {
+    if (m_rs->CursorType() != db::adOpenForwardOnly) {
+      m_rs->setBookmark(QVariant(qlonglong(row)));
+      return;
+    }
     long deletedBefore = 0;
     for (long r = 0; r < row; ++r)
       if (m_rs->IsDeletedAt(r)) ++deletedBefore;
@@ -310,6 +329,7 @@ GridRows::~GridRows() = default;
 
 void GridRows::setSource(std::unique_ptr<GridSource> source) {
   m_source = std::move(source);
+  m_sourceOrder.clear();
   m_live.clear();
   m_liveScanned = 0;
   m_collapsedPaths.clear();
@@ -409,6 +429,24 @@ void GridRows::arrange() {
   m_recordOfSource.clear();
   m_order.clear();
   m_plain = isPlain();
+  // A large source that orders itself is given the sort keys (no groups); its own order comes back
+  // when they go.
+  if (m_source && !m_plain && m_layout->Groups().Count() == 0 && m_source->countKnown() &&
+      m_source->fetchedCount() > kSortInMemoryRows) {
+    std::vector<std::pair<int, bool>> fields;
+    bool all = true;
+    for (int i = 1; i <= m_layout->SortKeys().Count(); ++i) {
+      const GridSortItem& k = m_layout->SortKeys().Item(i);
+      const int field = m_source->fieldOf(m_layout->Columns().Item(k.ColumnIndex()));
+      if (field < 0) all = false;
+      fields.emplace_back(field, k.SortOrder() == SortDescending);
+    }
+    if (all && orderSource(fields)) {
+      m_plain = true;
+      return;
+    }
+  }
+  if (!m_sourceOrder.empty() && m_source) orderSource({});
   if (m_plain || !m_source) {
     m_plain = true;
     return;
@@ -528,6 +566,16 @@ void GridRows::arrange() {
   for (long r : m_order) maxRow = std::max(maxRow, r);
   m_recordOfSource.assign(size_t(maxRow + 1), -1);
   for (long i = 0; i < long(m_order.size()); ++i) m_recordOfSource[size_t(m_order[size_t(i)])] = i;
+}
+
+bool GridRows::orderSource(const std::vector<std::pair<int, bool>>& fields) {
+  if (fields == m_sourceOrder) return true;
+  if (!m_source->orderAtSource(fields)) return false;
+  m_sourceOrder = fields;
+  m_live.clear();
+  m_liveScanned = 0;
+  m_reordered = true;
+  return true;
 }
 
 QString GridRows::pathOf(int g) const {

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/grid/GridLayout.h"
@@ -23,6 +24,11 @@ class Recordset;
 }
 
 namespace qx::grid {
+
+// Above this many rows a grid sorted by its sort keys alone (no groups) has a source that can order
+// itself (a record set read by window) open its statement again in that order, rather than sort
+// every row in memory. The order is then the server's (its collation for texts).
+inline constexpr long kSortInMemoryRows = 100000;
 
 // Where the rows come from. Rows of the source are numbered from 0 in the source's own order.
 class GridSource {
@@ -46,6 +52,11 @@ public:
   virtual QString sourceText() const { return {}; }
   // Rows the source removed itself are passed over.
   virtual bool isDeleted(long sourceRow) const { return false; }
+  // Every row is counted without being read (values are read as they are asked for).
+  virtual bool countKnown() const { return false; }
+  // Orders the source itself by (field, descending) pairs, none for its own order; its rows are
+  // then numbered in that order. False when it cannot (nothing changed).
+  virtual bool orderAtSource(const std::vector<std::pair<int, bool>>& fields) { return false; }
 };
 
 // A record set as source: its fields are found by the columns' data fields; edits are written
@@ -147,6 +158,13 @@ public:
   // last) in `direction` whose value satisfies the condition; -1 when none.
   long find(int columnIndex, int condition, const QVariant& value1, const QVariant& value2, long start, int direction);
 
+  // Whether the source's rows were numbered anew (ordered at the source) since last asked.
+  bool takeReordered() {
+    const bool r = m_reordered;
+    m_reordered = false;
+    return r;
+  }
+
   // Records added or removed by the grid itself.
   void recordAdded(long sourceRow);
   void recordRemoved(long record);
@@ -172,6 +190,9 @@ private:
   bool m_displayValid = false;
   std::vector<QString> m_collapsedPaths;  // groups kept closed across arrangements
   bool m_allCollapsed = false;
+  std::vector<std::pair<int, bool>> m_sourceOrder;  // the order the source was given (none: its own)
+  bool m_reordered = false;
+  bool orderSource(const std::vector<std::pair<int, bool>>& fields);
   QString pathOf(int g) const;
 };
 

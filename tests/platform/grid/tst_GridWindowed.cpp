@@ -1,0 +1,90 @@
+// The grid bound to a keyset record set of the embedded server, read by window: the last row shown
+// without reading the rows between, an edit there written through the record set, and a result too
+// large to sort in memory ordered by the server, groups still made in memory.
+
+#include "QxTest.h"
+#include "embedded/EmbeddedFixture.h"
+#include "platform/grid/GridControl.h"
+
+using namespace qx::grid;
+using namespace qx::db;
+
+namespace {
+
+// Rows 1..count: Nome "Artigo <Id>" and Grupo = Id % 5.
+void fill(Connection& cn, const QString& table, long count) {
+  cn.Execute(QStringLiteral("CREATE TABLE %1 (Id int NOT NULL PRIMARY KEY, Nome nvarchar(30), Grupo int)").arg(table));
+  cn.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'Artigo 1', 1)").arg(table));
+  for (long base = 1; base < count; base *= 2)
+    cn.Execute(QStringLiteral("INSERT INTO %1 SELECT Id + %2, 'Artigo ' + CONVERT(nvarchar(10), Id + %2), (Id + %2) % 5 FROM %1 "
+                              "WHERE Id + %2 <= %3")
+                   .arg(table)
+                   .arg(base)
+                   .arg(count));
+}
+
+} // namespace
+
+class TestGridWindowed : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Connection> m_cn;
+
+private slots:
+  void initTestCase() {
+    qxtest::makeServer();
+    qx::db::embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Grelha"));
+    m_cn = qxtest::connect(QStringLiteral("Grelha"));
+    fill(*m_cn, QStringLiteral("Artigos"), 5000);
+    fill(*m_cn, QStringLiteral("Muitos"), kSortInMemoryRows + 500);
+  }
+
+  void lastRowWithoutReadingTheRowsBetween() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Artigos ORDER BY Id"), *m_cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    GridControl g;
+    g.resize(800, 400);
+    g.setRecordset(&rs);
+    g.show();
+    QVERIFY(!g.grab().isNull());
+    QVERIFY(g.MoveLast());
+    QCOMPARE(g.Row(), 5000L);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), 5000);
+    QVERIFY(!g.grab().isNull());
+    QVERIFY2(rs.RowsRead() <= 3 * Recordset::kWindowRows, qPrintable(QString::number(rs.RowsRead())));
+
+    g.setValue(g.Columns().IndexOf(QStringLiteral("Nome")), QStringLiteral("Último"));
+    QVERIFY(g.Update());
+    QCOMPARE(qxtest::scalar(*m_cn, QStringLiteral("SELECT Nome FROM Artigos WHERE Id = 5000")).toString(), QStringLiteral("Último"));
+    QVERIFY(rs.RowsRead() <= 3 * Recordset::kWindowRows);
+  }
+
+  void tooManyToSortInMemory() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Grupo FROM Muitos"), *m_cn, adOpenKeyset, adLockReadOnly);
+    GridControl g;
+    g.resize(800, 400);
+    g.setRecordset(&rs);
+    g.show();
+    g.SortByHeaderClick(g.Columns().IndexOf(QStringLiteral("Nome")));
+    QCOMPARE(rs.Sort(), QStringLiteral("[Nome]"));
+    QCOMPARE(g.Row(), 1L);
+    QCOMPARE(g.Value(QStringLiteral("Nome")).toString(), QStringLiteral("Artigo 1"));
+    QCOMPARE(g.Rows().value(1, g.Columns().IndexOf(QStringLiteral("Nome"))).toString(), QStringLiteral("Artigo 10"));
+    QVERIFY(!g.grab().isNull());
+    QVERIFY(rs.RowsRead() <= 2 * Recordset::kWindowRows);
+    g.SortByHeaderClick(g.Columns().IndexOf(QStringLiteral("Nome")));
+    QCOMPARE(rs.Sort(), QStringLiteral("[Nome] DESC"));
+    QCOMPARE(g.Value(QStringLiteral("Nome")).toString(), QStringLiteral("Artigo 99999"));
+
+    // groups are made in memory, over the statement's own order
+    g.UserAddGroup(g.Columns().IndexOf(QStringLiteral("Grupo")));
+    QCOMPARE(rs.Sort(), QString());
+    QCOMPARE(g.Rows().groupCount(), 5);
+    QCOMPARE(g.RecordCount(), kSortInMemoryRows + 500);
+  }
+};
+
+QX_TEST_MAIN(TestGridWindowed)
+#include "tst_GridWindowed.moc"
