@@ -99,27 +99,22 @@ struct Result {
   int pages = 0;
 };
 
-Result layout(const std::shared_ptr<qx::db::Connection>& cn, bool flags) {
-  qx::grid::GridLayout g;
-  design(g, flags);
+// One layout of the whole report, in processor seconds.
+Result layout(const std::shared_ptr<qx::db::Connection>& cn, const qx::grid::GridLayout& g) {
   cls2004ListaProp p;
-  Result best{1e300, 0};
-  for (int i = 0; i < 3; ++i) {
-    cls2004ListaFazSQL faz;
-    R r;
-    r.setConnAdo(cn);
-    r.setGridCFG(&g);
-    r.setPropriedades(&p);
-    r.setFazCmdSQL(&faz);
-    r.setTituloMapa("Movimentos");
-    r.setTipoUso(1);
-    r.setSQLSource("SELECT Id, Regiao, Nome, Valor, Codigo, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Id");
-    const double start = cpuSeconds();
-    r.Run();
-    const double t = cpuSeconds() - start;
-    if (t < best.seconds) best = {t, r.Pages().Count()};
-  }
-  return best;
+  cls2004ListaFazSQL faz;
+  qx::grid::GridLayout copy = g;
+  R r;
+  r.setConnAdo(cn);
+  r.setGridCFG(&copy);
+  r.setPropriedades(&p);
+  r.setFazCmdSQL(&faz);
+  r.setTituloMapa("Movimentos");
+  r.setTipoUso(1);
+  r.setSQLSource("SELECT Id, Regiao, Nome, Valor, Codigo, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Id");
+  const double start = cpuSeconds();
+  r.Run();
+  return {cpuSeconds() - start, r.Pages().Count()};
 }
 
 } // namespace
@@ -158,8 +153,18 @@ int main(int argc, char** argv) {
   }
   cn->CommitTrans();
 
-  const Result off = layout(cn, false);
-  const Result on = layout(cn, true);
+  // The two designs in turn, the best of five each, so that a busy moment of the machine weighs on
+  // both alike.
+  qx::grid::GridLayout plain, flagged;
+  design(plain, false);
+  design(flagged, true);
+  Result off{1e300, 0}, on{1e300, 0};
+  for (int i = 0; i < 5; ++i) {
+    const Result a = layout(cn, plain);
+    if (a.seconds < off.seconds) off = a;
+    const Result b = layout(cn, flagged);
+    if (b.seconds < on.seconds) on = b;
+  }
   std::printf("listing report: %d records, 15 design objects (6 special, 4 visibility codes, 1 barcode)\n", kRows);
   std::printf("  flags off : %8.3f s  %4d pages  %8.1f pages/s\n", off.seconds, off.pages, off.pages / off.seconds);
   std::printf("  flags on  : %8.3f s  %4d pages  %8.1f pages/s\n", on.seconds, on.pages, on.pages / on.seconds);
