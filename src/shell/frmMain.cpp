@@ -33,6 +33,7 @@
 #include "shell/frmLogo.h"
 #include "shell/frmSQLLogin.h"
 #include "serveradmin/frmListaBD.h"
+#include "tabletransfer/frmUsingSQL.h"
 
 namespace {
 constexpr int kTwipsPorPixel = 15;
@@ -446,8 +447,8 @@ void frmMain::mnuBdLocal_Click() {
   janela.exec();
 }
 
-// The SQL console opens here once it is part of the program; until then the command does nothing.
-void frmMain::mnuQuery_Click() {}
+// The SQL console: its single instance, maximised.
+void frmMain::mnuQuery_Click() { frmUsingSQL::Mostrar(); }
 
 // A new window each time: several series may be prepared side by side.
 void frmMain::mnuAnexarBD_Click() {

@@ -12,7 +12,8 @@ void ListaEmColunas(QListWidget* lista, int largura) {
   lista->setWrapping(true);
   lista->setResizeMode(QListView::Adjust);
   lista->setUniformItemSizes(true);
-  lista->setGridSize(QSize(largura, 22));
+  lista->setSpacing(2);
+  lista->setGridSize(QSize(largura, 24));
 }
 
 void Preencher(QListWidget* lista, const QStringList& nomes) {

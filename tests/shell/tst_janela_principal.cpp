@@ -26,6 +26,7 @@
 #include "shell/frmLogo.h"
 #include "shell/frmMain.h"
 #include "serveradmin/frmListaBD.h"
+#include "tabletransfer/frmUsingSQL.h"
 
 namespace {
 
@@ -146,6 +147,28 @@ private slots:
     QTRY_VERIFY(arvore.isNull());
     QTRY_COMPARE(w.AreaFilhas->subWindowList().size(), 0);
     QVERIFY(w.ToolbarVisible());
+  }
+
+  // "&Analisar Dados" and the toolbar key "SQL" show the one SQL console, maximised and in front of
+  // the other child windows.
+  void theSqlConsoleIsOneMaximisedChildWindow() {
+    qx::desktop::ScriptedDialogHost dialogos;  // no server here: the console says it could not list the databases
+    frmMain w;
+    w.show();
+    w.mnuListaBD->trigger();
+    w.mnuQuery->trigger();
+    QPointer<frmUsingSQL> consola = frmUsingSQL::Instancia();
+    QVERIFY(consola);
+    for (QAction* a : w.TBar->actions())
+      if (qx::desktop::ButtonKey(a) == "SQL") a->trigger();
+    QCOMPARE(w.AreaFilhas->subWindowList().size(), 2);
+    QCOMPARE(w.AreaFilhas->activeSubWindow()->widget(), consola.data());
+    QVERIFY(w.AreaFilhas->activeSubWindow()->isMaximized());
+    QCOMPARE(dialogos.messages.size(), 1);
+    QCOMPARE(dialogos.messages[0].message, QStringLiteral("FALHA NA LIGAÇÃO AO SERVIDOR"));
+    consola->Command5->click();
+    QTRY_VERIFY(consola.isNull());
+    QTRY_COMPARE(w.AreaFilhas->subWindowList().size(), 1);
   }
 
   // "Localização" shows the location list, modal over the main window.
