@@ -2,6 +2,9 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 #include <xlsxwriter.h>
 
 #include "platform/report/Export.h"
@@ -16,6 +19,8 @@ constexpr double kColumnTolerance = 90;  // twips: texts starting this close sha
 constexpr double kRowTolerance = 60;     // twips: texts whose tops are this close share a row
 constexpr double kTwipsPerCharacter = 105;
 
+// Where clusters of values start: a value more than `tolerance` past the start of the cluster
+// before it starts a new one.
 QList<double> clusters(QList<double> values, double tolerance) {
   std::sort(values.begin(), values.end());
   QList<double> starts;
@@ -40,83 +45,146 @@ bool readNumber(const QString& text, double& value, int& decimals, bool& grouped
   return true;
 }
 
+// What a cell's format depends on.
+struct CellStyle {
+  bool bold = false, italic = false, wrap = false;
+  int align = 0;
+};
+
+// Every text of the page that is not blank, in placing order.
+template <typename F>
+void forEachText(const Page& page, F&& f) {
+  for (const PageItem& it : page.items())
+    if (it.kind == PageItem::Text && !it.text().trimmed().isEmpty()) f(it);
+}
+
 } // namespace
 
+// The sheet is written row by row in libxlsxwriter's constant-memory mode: a first reading of the
+// pages finds the columns and the rows (texts whose tops lie close together share a row, pages one
+// under the other), a second one fills the cells of each page and writes every row that no later
+// page can reach. So the export holds one page of cells at a time, whatever the length of the
+// report.
 void ExcelExport::Export(const PageCollection& pages) {
   if (m_fileName.trimmed().isEmpty()) writeFailed(m_fileName, QStringLiteral("falta o nome do ficheiro"));
   if (!QFileInfo(QFileInfo(m_fileName).absolutePath()).isDir()) writeFailed(m_fileName, QStringLiteral("a pasta não existe"));
-  const QList<TextRun> runs = textRuns(pages);
-  QList<double> offsets;  // top of each page in one long sheet
+
+  // First reading: where the texts start (across) with the widest text at each start, the tops of
+  // the texts (down, in one long sheet), and the highest top of every page.
+  const int pageCount = pages.Count();
+  QHash<double, double> widthAt;  // left edge -> widest text starting there
+  std::vector<double> tops;
+  std::vector<double> firstTop(size_t(pageCount), std::numeric_limits<double>::infinity());
+  std::vector<double> pageTop(size_t(pageCount), 0);
   double offset = 0;
-  for (int p = 0; p < pages.Count(); ++p) {
-    offsets << offset;
-    offset += pages.Item(p).Height();
+  for (int p = 0; p < pageCount; ++p) {
+    const Page& page = pages.Item(p);
+    pageTop[size_t(p)] = offset;
+    const size_t before = tops.size();
+    forEachText(page, [&](const PageItem& it) {
+      double& w = widthAt[it.rect.left()];
+      w = qMax(w, it.rect.width());
+      const double y = offset + it.rect.top();
+      tops.push_back(y);
+      firstTop[size_t(p)] = qMin(firstTop[size_t(p)], y);
+    });
+    offset += page.Height();
+    // one of each top per page is enough to find the rows
+    const auto pageStart = tops.begin() + std::ptrdiff_t(before);
+    std::sort(pageStart, tops.end());
+    tops.erase(std::unique(pageStart, tops.end()), tops.end());
   }
-  QList<double> xs, ys;
-  for (const TextRun& r : runs) {
-    xs << r.rect.left();
-    ys << offsets[r.page] + r.rect.top();
-  }
+  QList<double> xs = widthAt.keys();
   const QList<double> cols = clusters(xs, kColumnTolerance);
-  const QList<double> rows = clusters(ys, kRowTolerance);
+  const QList<double> rows = clusters(QList<double>(tops.begin(), tops.end()), kRowTolerance);
+  std::vector<double>().swap(tops);
+  // the highest top any page from p on reaches: rows above it are complete once page p - 1 is done
+  std::vector<double> laterTop(size_t(pageCount) + 1, std::numeric_limits<double>::infinity());
+  for (int p = pageCount - 1; p >= 0; --p) laterTop[size_t(p)] = qMin(laterTop[size_t(p) + 1], firstTop[size_t(p)]);
 
   const QString tmp = temporaryPathFor(m_fileName);
-  lxw_workbook* wb = workbook_new(QFile::encodeName(tmp).constData());
+  const QByteArray tmpName = QFile::encodeName(tmp);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
   if (!wb) writeFailed(m_fileName);
   lxw_worksheet* ws = workbook_add_worksheet(wb, "Folha1");
-  QHash<QString, lxw_format*> formats;
-  auto format = [&](const PageItem* it, const QString& numFormat) {
-    const QString key = QStringLiteral("%1%2%3|%4|%5").arg(int(it->font.Bold)).arg(int(it->font.Italic)).arg(it->align)
-                            .arg(numFormat).arg(int(it->lines.size() > 1));
-    auto f = formats.find(key);
-    if (f != formats.end()) return f.value();
-    lxw_format* fmt = workbook_add_format(wb);
-    if (it->font.Bold) format_set_bold(fmt);
-    if (it->font.Italic) format_set_italic(fmt);
-    if (it->align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
-    else if (it->align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
-    if (it->lines.size() > 1) format_set_text_wrap(fmt);
-    if (!numFormat.isEmpty()) format_set_num_format(fmt, numFormat.toUtf8().constData());
-    formats.insert(key, fmt);
-    return fmt;
-  };
 
-  // Cells: texts that fall on the same cell are joined with a blank.
-  QHash<QPair<int, int>, QPair<QString, const PageItem*>> cells;
-  QList<QPair<int, int>> order;
-  for (const TextRun& r : runs) {
-    const QPair<int, int> at(clusterOf(rows, offsets[r.page] + r.rect.top()), clusterOf(cols, r.rect.left()));
-    auto it = cells.find(at);
-    if (it == cells.end()) {
-      cells.insert(at, {r.text, r.item});
-      order << at;
-    } else {
-      it.value().first += QLatin1Char(' ') + r.text;
-    }
-  }
   QList<double> widest(cols.size(), 0);
-  for (const TextRun& r : runs) {
-    const int c = clusterOf(cols, r.rect.left());
-    widest[c] = qMax(widest[c], r.rect.width());
+  for (auto it = widthAt.cbegin(); it != widthAt.cend(); ++it) {
+    const int c = clusterOf(cols, it.key());
+    widest[c] = qMax(widest[c], it.value());
   }
   for (int c = 0; c < cols.size(); ++c) {
     const double span = c + 1 < cols.size() ? cols[c + 1] - cols[c] : widest[c];
     worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(2.0, span / kTwipsPerCharacter, 100.0), nullptr);
   }
-  for (const auto& at : order) {
-    const auto& cell = cells.value(at);
-    double value = 0;
-    int decimals = 0;
-    bool grouped = false;
-    if (m_numericFormat != 0 && readNumber(cell.first, value, decimals, grouped)) {
-      QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-      if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-      worksheet_write_number(ws, lxw_row_t(at.first), lxw_col_t(at.second), value, format(cell.second, mask));
-    } else {
-      worksheet_write_string(ws, lxw_row_t(at.first), lxw_col_t(at.second), cell.first.toUtf8().constData(),
-                             format(cell.second, QString()));
+
+  // Formats by what they hold: bold, italic, alignment, wrapping and the number mask.
+  QHash<QString, lxw_format*> formats;
+  auto format = [&](const CellStyle& st, const QString& numFormat) {
+    const QString key = QStringLiteral("%1%2%3|%4|%5").arg(int(st.bold)).arg(int(st.italic)).arg(st.align).arg(numFormat).arg(int(st.wrap));
+    auto f = formats.find(key);
+    if (f != formats.end()) return f.value();
+    lxw_format* fmt = workbook_add_format(wb);
+    if (st.bold) format_set_bold(fmt);
+    if (st.italic) format_set_italic(fmt);
+    if (st.align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
+    else if (st.align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
+    if (st.wrap) format_set_text_wrap(fmt);
+    if (!numFormat.isEmpty()) format_set_num_format(fmt, numFormat.toUtf8().constData());
+    formats.insert(key, fmt);
+    return fmt;
+  };
+
+  // Cells of the rows still open: texts that fall on the same cell are joined with a blank.
+  struct Cell {
+    quint64 at;  // row << 16 | column
+    QString text;
+    CellStyle style;
+  };
+  std::vector<Cell> open;
+  QHash<quint64, size_t> openAt;
+  auto flush = [&](int belowRow) {
+    auto done = std::partition(open.begin(), open.end(), [&](const Cell& c) { return int(c.at >> 16) >= belowRow; });
+    std::sort(done, open.end(), [](const Cell& a, const Cell& b) { return a.at < b.at; });
+    for (auto c = done; c != open.end(); ++c) {
+      const lxw_row_t row = lxw_row_t(c->at >> 16);
+      const lxw_col_t col = lxw_col_t(c->at & 0xFFFF);
+      double value = 0;
+      int decimals = 0;
+      bool grouped = false;
+      if (m_numericFormat != 0 && readNumber(c->text, value, decimals, grouped)) {
+        QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        worksheet_write_number(ws, row, col, value, format(c->style, mask));
+      } else {
+        worksheet_write_string(ws, row, col, c->text.toUtf8().constData(), format(c->style, QString()));
+      }
     }
+    open.erase(done, open.end());
+    openAt.clear();
+    for (size_t i = 0; i < open.size(); ++i) openAt.insert(open[i].at, i);
+  };
+
+  for (int p = 0; p < pageCount; ++p) {
+    const double top = pageTop[size_t(p)];
+    forEachText(pages.Item(p), [&](const PageItem& it) {
+      const quint64 at = (quint64(clusterOf(rows, top + it.rect.top())) << 16) | quint64(clusterOf(cols, it.rect.left()));
+      const auto found = openAt.constFind(at);
+      if (found == openAt.cend()) {
+        openAt.insert(at, open.size());
+        open.push_back({at, it.text(), {it.font.Bold, it.font.Italic, it.lines.size() > 1, it.align}});
+      } else {
+        Cell& c = open[found.value()];
+        c.text += QLatin1Char(' ') + it.text();
+      }
+    });
+    const double next = laterTop[size_t(p) + 1];
+    flush(std::isinf(next) ? std::numeric_limits<int>::max() : clusterOf(rows, next));
   }
+  flush(std::numeric_limits<int>::max());
+
   const lxw_error rc = workbook_close(wb);
   if (rc != LXW_NO_ERROR) {
     QFile::remove(tmp);

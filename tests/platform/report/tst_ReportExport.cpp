@@ -55,7 +55,8 @@ struct Cell {
   bool number = false;
 };
 
-// The cells of the first worksheet in row order, shared strings resolved.
+// The cells of the first worksheet in row order, shared strings resolved, texts held in the cell
+// itself read from it.
 QList<Cell> sheetCells(const QString& path) {
   QStringList shared;
   QXmlStreamReader ss(zipEntry(path, "xl/sharedStrings.xml"));
@@ -80,6 +81,10 @@ QList<Cell> sheetCells(const QString& path) {
       const QString v = x.readElementText();
       cell.number = type.isEmpty() || type == QLatin1String("n");
       cell.text = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+      cells << cell;
+    }
+    if (x.isStartElement() && x.name() == QLatin1String("t") && type == QLatin1String("inlineStr")) {
+      cell.text = x.readElementText();
       cells << cell;
     }
   }
@@ -176,7 +181,8 @@ private slots:
 
   void excelRowsOfAListWhoseTextsWrap() {
     // Read back by openpyxl: every row of a landscape list keeps a sheet row of its own, even where
-    // a description wrapped at the bottom of a page.
+    // a description wrapped at the bottom of a page. The sheet is written as the pages are read,
+    // row after row with their texts in the cells, not gathered whole before it is written.
     samples::ArticleListing r(samples::articleRows(1500));
     r.Run();
     const QString path = qxtest::scratchPath("artigos.xlsx");
@@ -205,6 +211,22 @@ private slots:
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) QCOMPARE(it.value(), 1);
     QCOMPARE(shortTexts.size(), 1500 - 88);  // one description in seventeen is the long one
     for (auto it = shortTexts.cbegin(); it != shortTexts.cend(); ++it) QCOMPARE(it.value(), 1);
+
+    QCOMPARE(zipEntry(path, "xl/sharedStrings.xml"), QString());
+    QXmlStreamReader sheet(zipEntry(path, "xl/worksheets/sheet1.xml"));
+    int lastRow = 0, inline_ = 0;
+    while (!sheet.atEnd()) {
+      sheet.readNext();
+      if (sheet.isStartElement() && sheet.name() == QLatin1String("row")) {
+        const int row = sheet.attributes().value("r").toInt();
+        QVERIFY(row > lastRow);
+        lastRow = row;
+      }
+      if (sheet.isStartElement() && sheet.name() == QLatin1String("c") && sheet.attributes().value("t") == QLatin1String("inlineStr"))
+        ++inline_;
+    }
+    QVERIFY(lastRow >= 1500);
+    QVERIFY(inline_ >= 1500 * 4);
   }
 
   void rtfHoldsTheTextsInFrames() {
