@@ -57,10 +57,13 @@ QString textoDe(const QString& tipo, const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
   }
   if (tipo == "EXCEL") {
+    // texts kept in the table of shared strings, or in the cells of the sheet themselves
     QString out;
-    QXmlStreamReader x(entradaZip(path, "xl/sharedStrings.xml"));
-    while (!x.atEnd())
-      if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("t")) out += x.readElementText() + "\n";
+    for (const char* parte : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+      QXmlStreamReader x(entradaZip(path, parte));
+      while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("t")) out += x.readElementText() + "\n";
+    }
     return out;
   }
   if (tipo == "HTML") return QString::fromUtf8(ler(path));
