@@ -222,7 +222,7 @@ QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const Q
 // ------------------------------------------------------------------------------- amounts, numbers
 
 QString ValorPorExtenso(vb::Currency valor, const QString& especificacao) {
-  // The hundredths word serves only where the specification names none; a text that is no word
+  // The hundredths word serves only where the words text names none; a text that is no word
   // (the "2" of old) would print after the hundredths.
   return QX2004RotinasBase::ValorPorExtenso(valor, especificacao, QStringLiteral("cêntimos"));
 }

@@ -59,8 +59,8 @@ QString SubstituirVariaveis(const QString& sql, const VariaveisSQL& variaveis);
 // unknown operator gives the value; a failing step leaves it unchanged.
 QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const QString& texto);
 
-// An amount in words by a design's specification text ("EUROS", "DOLARES;centavos;*" ...); a
-// specification that names no hundredths word gets "cêntimos".
+// An amount in words by a design's words text ("EUROS", "DOLARES;centavos;*" ...); a words text
+// that names no hundredths word gets "cêntimos".
 QString ValorPorExtenso(qx::vb::Currency valor, const QString& especificacao);
 
 // A control's text read as this system writes numbers (the first comma a decimal point, then its

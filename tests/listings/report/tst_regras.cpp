@@ -141,7 +141,7 @@ private slots:
     QTest::addColumn<QString>("especificacao");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("EUROS") << 2.5 << "EUROS" << "dois EUROS e cinquenta cêntimos";
-    // No hundredths word in the specification: "cêntimos", never a stray "2".
+    // No hundredths word in the words text: "cêntimos", never a stray "2".
     QTest::newRow("DOLARES") << 2.5 << "DOLARES" << "dois DOLARES e cinquenta cêntimos";
     QTest::newRow("one hundredth") << 3.01 << "DOLARES" << "três DOLARES e um cêntimo";
     QTest::newRow("own hundredths word") << 2.5 << "DOLARES;centavos;*" << "*dois DOLARES e cinquenta centavos*";
