@@ -77,3 +77,29 @@ INSERT INTO LinhasDoc VALUES (2, 1, 'OLEO-5W30', 4, 32.90, 23)
 INSERT INTO LinhasDoc VALUES (3, 1, 'CAFE-1KG', 10, 14.80, 13)
 INSERT INTO LinhasDoc VALUES (4, 1, 'PAP-A4-500', -1, 4.95, 23)
 GO
+
+-- The mail lists of the export dialogs' address picker: a name and a stored SELECT giving TITULO,
+-- EMAIL and NOTAS, its apostrophes kept as acute accents as the business applications keep them.
+CREATE TABLE EmailsClientes (
+  CodCli nvarchar(10) NOT NULL,
+  Contacto nvarchar(60) NULL,
+  Email nvarchar(100) NULL
+)
+GO
+INSERT INTO EmailsClientes VALUES ('C0001', N'Marta Lopes', N'marta.lopes@papelariacentral.pt')
+INSERT INTO EmailsClientes VALUES ('C0001', N'Contabilidade', N'contabilidade@papelariacentral.pt')
+INSERT INTO EmailsClientes VALUES ('C0002', N'Jorge Sousa', N'oficina@autosul.pt')
+INSERT INTO EmailsClientes VALUES ('C0003', N'Gerência', N'geral@cafeestrela.pt')
+INSERT INTO EmailsClientes VALUES ('C0004', N'Obras', N'obras@valeverde.pt')
+GO
+
+CREATE TABLE ListaMail (
+  IdLista int IDENTITY(1, 1) NOT NULL PRIMARY KEY,
+  DescLista nvarchar(60) NULL,
+  SQLLISTA nvarchar(2000) NULL
+)
+GO
+INSERT INTO ListaMail (DescLista, SQLLISTA) VALUES (N'Clientes activos', N'SELECT C.NomeCli AS TITULO, E.Email AS EMAIL, E.Contacto AS NOTAS FROM Clientes C INNER JOIN EmailsClientes E ON E.CodCli = C.CodCli WHERE C.ActivoCli = 1 ORDER BY C.NomeCli, E.Contacto')
+INSERT INTO ListaMail (DescLista, SQLLISTA) VALUES (N'Clientes de Braga', N'SELECT C.NomeCli AS TITULO, E.Email AS EMAIL, E.Contacto AS NOTAS FROM Clientes C INNER JOIN EmailsClientes E ON E.CodCli = C.CodCli WHERE C.LocalidadeCli = ´Braga´')
+INSERT INTO ListaMail (DescLista, SQLLISTA) VALUES (N'Todos os contactos', N'SELECT E.Contacto AS TITULO, E.Email AS EMAIL, C.NomeCli AS NOTAS FROM EmailsClientes E LEFT JOIN Clientes C ON C.CodCli = E.CodCli ORDER BY E.Contacto')
+GO

@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
+#include "exportmail/frm07EMailAdress.h"
 #include "platform/desktop/StatusDisplay.h"
 #include "platform/desktop/Zip.h"
 #include "platform/vb/Err.h"
@@ -105,6 +107,8 @@ void DialogoExportacao::MostrarEnderecos(const QString& separador) {
 }
 
 void DialogoExportacao::btAdress_Click() {
-  MostrarMensagem(QStringLiteral("A lista de endereços de email ainda não está disponível nesta versão."),
-                  TituloEmpresa, 1);
+  frm07EMailAdress picker(OwnerOrMainWindow(nullptr));
+  picker.EmailAdress = &Email();
+  picker.exec();
+  if (Email().ok()) MostrarEnderecos(QString());
 }

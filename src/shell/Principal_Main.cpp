@@ -5,6 +5,7 @@
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Aplicacao.h"
 #include "common/QX2004RotinasBase_Arranque.h"
+#include "exportmail/Registo.h"
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
@@ -44,6 +45,8 @@ frmMain* JanelaPrincipalShell() { return g_janela; }
 bool Main() {
   // What the later subsystems offer the listing model (the direct print of a listing).
   passo([] { ar2004ListaNewCfg::RegistarImpressaoDirecta(); });
+  // The export window the report viewer opens.
+  passo([] { exportmail::RegistarJanelas(); });
   passo([] {
     ImpressoraFixa = false;
     TempoListagens = 120;

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <zip.h>
 
 #include "ClienteCorreioTeste.h"
 #include "QxTest.h"
+#include "exportmail/Registo.h"
 #include "exportmail/frm07Export.h"
+#include "gridviews/frm2004ArPreview.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/report/ReportViewer.h"
@@ -396,6 +399,33 @@ private slots:
     outro->BtFile_Click();
     QCOMPARE(host.files.size(), dialogos);
     QVERIFY(!outro->Botao[0]->isEnabled());
+  }
+
+  void oVisualizadorAbreAExportacao() {
+    qx::desktop::ScriptedDialogHost host;
+    frm2004ArPreview visualizador;
+    visualizador.Ficheiro = QStringLiteral("Vendas");
+    visualizador.MailAdress = QStringLiteral("ana@exemplo.pt");
+    visualizador.show();
+    exportmail::RegistarJanelas();
+    QVERIFY(frm2004ArPreview::ExportacaoRegistada());
+    frm07Export* aberta = nullptr;
+    QString titulo, ficheiro;
+    QTimer::singleShot(0, this, [&] {
+      aberta = qobject_cast<frm07Export*>(QApplication::activeModalWidget());
+      if (!aberta) return;
+      titulo = aberta->lblTitulo->text();
+      ficheiro = aberta->lblFile->text();
+      QCOMPARE(aberta->Folhas, visualizador.arv);
+      QCOMPARE(aberta->MailAdress, QStringLiteral("ana@exemplo.pt"));
+      QVERIFY(!aberta->Directo);
+      aberta->Botao_Click(1);
+    });
+    visualizador.AbrirExportacao(QStringLiteral("RTF"), false);
+    QVERIFY(aberta);
+    QCOMPARE(titulo, QStringLiteral("EXPORTAR FICHEIRO DE WORD (*.rtf)"));
+    QCOMPARE(ficheiro, qx::desktop::ProgramFolder() + "/Vendas.rtf");
+    QVERIFY(host.messages.isEmpty());
   }
 };
 
