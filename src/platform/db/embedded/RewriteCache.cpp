@@ -81,7 +81,6 @@ RewriteSettings Session::rewriteSettings() {
   RewriteSettings s;
   s.database = m_current;
   s.dateOrder = int(m_dateOrder);
-  s.serverVersion = m_server ? m_server->setting(QStringLiteral("versao")) : QString();
   s.identityInsert = m_identityInsert;
   return s;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Statements the front end has read and rewritten before, kept per session: a batch's text gives
 // its statements without reading it again, and each statement's rewrite is kept under the session
-// settings that change a rewrite (the current database where names resolve, the date format, the
-// server's version setting, IDENTITY_INSERT), with what the rewrite read of the session (the
+// settings that change a rewrite (the current database where names resolve, the date format,
+// IDENTITY_INSERT; the server's version setting is read as statements run, by @@VERSION and the
+// procedures, never by a rewrite), with what the rewrite read of the session (the
 // databases it named, the identity columns of the tables it inserts into) checked again before a
 // kept rewrite is used. DDL empties the cache; a statement that is itself DDL is never kept.
 
@@ -20,11 +21,9 @@ namespace qx::db::embedded {
 struct RewriteSettings {
   QString database;
   int dateOrder = 0;
-  QString serverVersion;
   QString identityInsert;
   bool operator==(const RewriteSettings& o) const {
-    return dateOrder == o.dateOrder && database == o.database && serverVersion == o.serverVersion &&
-           identityInsert == o.identityInsert;
+    return dateOrder == o.dateOrder && database == o.database && identityInsert == o.identityInsert;
   }
 };
 
