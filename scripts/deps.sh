@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ cmake ninja-build ccache pkg-config
-  # windows, printing, PDF
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # windows, printing, PDF; Qt's own texts (dialogs, buttons) in Portuguese
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   # the grid's text order (collation keys), and Qt's SQL model as a benchmark's reference
   libicu-dev libqt6sql6-sqlite
   # data access: unixODBC, FreeTDS for a real SQL Server, SQLite for the embedded server and its ODBC driver

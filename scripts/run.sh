@@ -38,6 +38,7 @@ elif ! "$admin" listar "$servidor" > /dev/null 2>&1; then
   # The password goes through the standard input, never on a command line.
   if ! { printf '%s\n' "$senha" | "$admin" criar-login "$servidor" sa &&
          "$admin" criar-bd "$servidor" "$bd" &&
+         printf '%s\n' "$senha" | "$admin" executar "$servidor" master scripts/demo/master.sql --login sa > /dev/null &&
          printf '%s\n' "$senha" | "$admin" executar "$servidor" "$bd" scripts/demo/EmpresaDemo.sql --login sa > /dev/null; }; then
     unset senha
     echo "A criação do servidor de demonstração não terminou. Apague a pasta $servidor na pasta dos"
@@ -46,6 +47,9 @@ elif ! "$admin" listar "$servidor" > /dev/null 2>&1; then
   fi
   unset senha
   echo "Servidor de demonstração pronto: entre no servidor $servidor com o utilizador sa e a senha que escolheu."
+else
+  echo "O servidor de demonstração $servidor já existe: entre com o utilizador sa e a senha escolhida quando foi criado."
+  echo "Para definir de novo a senha do \"sa\":  $admin definir-senha $servidor sa"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

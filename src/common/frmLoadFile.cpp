@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +42,11 @@ bool rede(const QStorageInfo& v) {
   return tipos.contains(QString::fromLatin1(v.fileSystemType()));
 }
 
+QString lerLinha(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).trimmed() : QString();
+}
+
 QTreeWidgetItem* novo(QTreeWidgetItem* pai, QTreeWidget* arvore, const QString& key, const QString& texto,
                       const char* imagem, const QString& tag) {
   auto* n = pai ? new QTreeWidgetItem(pai) : new QTreeWidgetItem(arvore);
@@ -53,11 +59,23 @@ QTreeWidgetItem* novo(QTreeWidgetItem* pai, QTreeWidget* arvore, const QString& 
 
 } // namespace
 
+bool frmLoadFile::VolumeAmovivel(const QString& dispositivo, const QString& pastaSys) {
+  // The kernel marks the disks that can be taken out (USB sticks, card readers) as removable; a
+  // partition inherits the mark of the disk that holds it.
+  const QString nome = QFileInfo(QFileInfo(dispositivo).canonicalFilePath()).fileName();
+  if (nome.isEmpty()) return false;
+  const QString bloco = QFileInfo(pastaSys + QStringLiteral("/class/block/") + nome).canonicalFilePath();
+  if (bloco.isEmpty()) return false;
+  for (const QString& marca : {bloco + QStringLiteral("/removable"), bloco + QStringLiteral("/../removable")})
+    if (QFileInfo::exists(marca)) return lerLinha(marca) == QLatin1String("1");
+  return false;
+}
+
 QStringList frmLoadFile::UnidadesFixas() {
   if (!UnidadesTeste.isEmpty()) return UnidadesTeste;
   QStringList roots;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    if (!v.isValid() || !v.isReady() || redeOuAmovivel(v)) continue;
+    if (!v.isValid() || !v.isReady() || redeOuAmovivel(v) || VolumeAmovivel(QString::fromLocal8Bit(v.device()))) continue;
     const QString device = QString::fromLocal8Bit(v.device());
     if (v.isRoot() || device.startsWith("/dev/")) roots << v.rootPath();
   }
@@ -164,7 +182,8 @@ void frmLoadFile::listarPasta(QTreeWidgetItem* node) {
   const QDir dir(chave(node));
   QList<QFileInfo> pastas, ficheiros;
   for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort)) {
-    if (fi.isHidden()) continue;
+    // ordinary files and folders only: no pipes, sockets, devices or links that lead nowhere
+    if (fi.isHidden() || !(fi.isDir() || fi.isFile())) continue;
     (fi.isDir() ? pastas : ficheiros) << fi;
   }
   auto porCaminho = [&](const QFileInfo& a, const QFileInfo& b) {

@@ -31,6 +31,9 @@ public:
   // The roots the tree shows; tests put folders of their own here.
   static QStringList UnidadesTeste;
   static QStringList UnidadesFixas();
+  // Whether the disk of a device ("/dev/sdb1") is a removable one, as the kernel's block devices
+  // under `pastaSys` say.
+  static bool VolumeAmovivel(const QString& dispositivo, const QString& pastaSys = QStringLiteral("/sys"));
 
   QTreeWidget* TreeFiles;
   QLabel* lblFicheiro;

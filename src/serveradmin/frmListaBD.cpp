@@ -146,8 +146,12 @@ frmListaBD::frmListaBD(QWidget* parent) : QWidget(parent) {
     } else {
       a = TBar->addAction(QString::fromUtf8(b.dica));
       a->setToolTip(QString::fromUtf8(b.dica));
-      if (!*b.dica) a->setText(QString::fromLatin1(b.chave));
       qx::desktop::SetButtonKey(a, QString::fromLatin1(b.chave));
+      if (!*b.dica) {
+        // no tool tip of its own: the key names the button where its picture is missing, and only there
+        a->setText(QString::fromLatin1(b.chave));
+        qx::desktop::SetNoToolTip(TBar, a);
+      }
     }
   }
   connect(TBar, &QToolBar::actionTriggered, this,
@@ -303,8 +307,9 @@ frmListaBD::frmListaBD(QWidget* parent) : QWidget(parent) {
   // A node opened by its expander or by a double click.
   connect(TreeBD, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* no) { TreeBD_Expand(no); });
   // The selection moved (by the keyboard, or by the press of a click): its database becomes current.
+  // The focus alone makes a node current without selecting it, and that chooses nothing.
   connect(TreeBD, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* no, QTreeWidgetItem*) {
-    if (!no) return;
+    if (!no || !no->isSelected()) return;
     m_mudouPorSeleccao = no;
     TreeBD_NodeClick(no);
   });

@@ -134,7 +134,10 @@ void frmVerBackup::Form_Load() {
     if (Barra->value() < Barra->maximum()) Barra->setValue(Barra->value() + 1);
   };
   m_adoCn->ExecuteComplete = [this](const QString&, long, const qx::db::Error*) { Barra->hide(); };
-  m_adoCn->InfoMessage = [this](const qx::db::Error&) { QX2004RotinasBase::MsgBox(QStringLiteral("info"), 0, 0, {}, this); };
+  // (the box carries the server's own text: a box that says only "info" tells the user nothing)
+  m_adoCn->InfoMessage = [this](const qx::db::Error& e) {
+    QX2004RotinasBase::MsgBox(e.Description.trimmed().isEmpty() ? QStringLiteral("info") : e.Description, 0, 0, {}, this);
+  };
   try {
     using qx::db::ConnectionString;
     const clsConfig& cfg = Principal::Configuracao;

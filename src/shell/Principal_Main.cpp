@@ -79,7 +79,8 @@ bool Main() {
     g_janela->show();
   });
   passo([] {
-    const QString pasta = qx::desktop::ProgramFolder();
+    // the help files are shipped with the program, beside it
+    const QString pasta = qx::desktop::InstalledFolder();
     qx::desktop::SetCurrentHelpFile(pasta + "/QXHelpSQL.chm");
     FicheiroAjuda = pasta + "/QXHelpSQL.chm";
     FicheiroAjudaGeral = pasta + "/QXGeralHelp.chm";

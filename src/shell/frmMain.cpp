@@ -17,6 +17,7 @@
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/QX2004RotinasBase_SQL.h"
+#include "common/RegistoJanelas.h"
 #include "common/TabelasListagens.h"
 #include "platform/db/Connection.h"
 #include "platform/desktop/Help.h"
@@ -501,7 +502,7 @@ void frmMain::GerarTabListagens(const QString& sCurrentDataBase, int nTab) {
         return;
       if (!CriarTabelasListagens()) return;
     }
-    // The listing catalogue opens here as a child window once it is part of the program.
+    RegistoJanelas::Abrir(RegistoJanelas::CatalogoListagens, {}, this);
   } catch (...) {
     QX2004RotinasBase::MsgBox("Base de dados em Uso ou não existe.", 0, 1, windowTitle(), this);
   }

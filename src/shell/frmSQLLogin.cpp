@@ -35,7 +35,8 @@ QPixmap fundo(const QSize& tamanho) {
 }
 } // namespace
 
-frmSQLLogin::frmSQLLogin(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+// A fixed dialog with no title bar and no control box: the border alone.
+frmSQLLogin::frmSQLLogin(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint) {
   setObjectName("frmSQLLogin");
   setWindowTitle(QString());
   setModal(true);

@@ -1,12 +1,20 @@
 // The file loader window on a folder of the test's own standing for a drive.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "QxTest.h"
 #include "common/frmLoadFile.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace {
 void touch(const QString& path) {
@@ -70,6 +78,57 @@ private slots:
     b->setExpanded(false);
     b->setExpanded(true);  // listed once
     QCOMPARE(names(b), (QStringList{"sub", "z.txt"}));
+  }
+
+  // Only ordinary files and folders are listed: no pipe, socket or link that leads nowhere.
+  void onlyFilesAndFolders() {
+    QTemporaryDir temporaria;  // short enough for a socket's path
+    QVERIFY(temporaria.isValid());
+    const QString pasta = temporaria.path();
+    QDir().mkpath(pasta + "/pasta");
+    touch(pasta + "/ficheiro.txt");
+    QVERIFY(::mkfifo(QFile::encodeName(pasta + "/tubo").constData(), 0600) == 0);
+    const int tomada = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    const QByteArray caminho = QFile::encodeName(pasta + "/tomada");
+    QVERIFY(size_t(caminho.size()) < sizeof(endereco.sun_path));
+    ::strncpy(endereco.sun_path, caminho.constData(), sizeof(endereco.sun_path) - 1);
+    QVERIFY(::bind(tomada, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)) == 0);
+    QVERIFY(QFile::link(pasta + "/nao-existe", pasta + "/partida"));
+    QVERIFY(QFile::link(pasta + "/ficheiro.txt", pasta + "/atalho.txt"));
+    const QStringList antes = frmLoadFile::UnidadesTeste;
+    frmLoadFile::UnidadesTeste = {pasta};
+    frmLoadFile w;
+    QTreeWidgetItem* drive = open(w, 0);
+    frmLoadFile::UnidadesTeste = antes;
+    ::close(tomada);
+    QCOMPARE(names(drive), (QStringList{"pasta", "atalho.txt", "ficheiro.txt"}));
+  }
+
+  // A volume on a disk the kernel marks removable is left out; a fixed one is not.
+  void removableVolumes() {
+    const QString sys = qxtest::scratchPath("sys");
+    const QString dev = qxtest::scratchPath("dev");
+    for (const char* disco : {"sdb", "sda"}) {
+      const QString bloco = sys + "/devices/pci0/" + disco;
+      QDir().mkpath(bloco + "/" + disco + "1");
+      QFile marca(bloco + "/removable");
+      QVERIFY(marca.open(QIODevice::WriteOnly));
+      marca.write(QByteArray(disco) == "sdb" ? "1\n" : "0\n");
+      marca.close();
+      QDir().mkpath(sys + "/class/block");
+      QVERIFY(QFile::link(bloco + "/" + disco + "1", sys + "/class/block/" + disco + "1"));
+      QVERIFY(QFile::link(bloco, sys + "/class/block/" + disco));
+      QDir().mkpath(dev);
+      touch(dev + "/" + disco + "1");
+    }
+    QDir().mkpath(dev + "/disk/by-label");
+    QVERIFY(QFile::link(dev + "/sdb1", dev + "/disk/by-label/PEN"));
+    QVERIFY(frmLoadFile::VolumeAmovivel(dev + "/sdb1", sys));
+    QVERIFY(frmLoadFile::VolumeAmovivel(dev + "/disk/by-label/PEN", sys));
+    QVERIFY(!frmLoadFile::VolumeAmovivel(dev + "/sda1", sys));
+    QVERIFY(!frmLoadFile::VolumeAmovivel("tmpfs", sys));
   }
 
   void searchPicksAFile() {

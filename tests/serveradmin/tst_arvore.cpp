@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -190,6 +193,32 @@ private slots:
     QCOMPARE(principal.ficheirosAcesso, QStringList{Loja});
   }
 
+  // The focus alone makes a node current without choosing it: only a click or a key chooses.
+  void focoNaoEscolhe() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = abrir();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    // the focus goes elsewhere and comes back to the tree, as when the user tabs through the window
+    f->Botao0->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f->Botao0->hasFocus());
+    f->TreeBD->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(f->TreeBD->hasFocus());
+    QVERIFY(f->TreeBD->currentItem());  // the view makes its first node current, unselected
+    QVERIFY(f->NomeBDActual.isEmpty());
+    QVERIFY(f->bdNome->text().isEmpty());
+    QVERIFY(f->TreeBD->selectedItems().isEmpty());
+    QTest::keyClick(f->TreeBD, Qt::Key_Down);
+    QVERIFY(f->TreeBD->currentItem());
+    QCOMPARE(f->NomeBDActual, f->TreeBD->currentItem()->text(0));
+    QTreeWidgetItem* vazia = f->No(QStringLiteral("Vazia"));
+    f->TreeBD->scrollToItem(vazia);
+    QTest::mouseClick(f->TreeBD->viewport(), Qt::LeftButton, {}, f->TreeBD->visualItemRect(vazia).center());
+    QCOMPARE(f->NomeBDActual, QStringLiteral("Vazia"));
+    QCOMPARE(f->bdNome->text(), QStringLiteral("Vazia"));
+  }
+
   // Between steps the tree's connection is on master: the database shown, and the one whose
   // properties and index report were just made, can be detached by another session at once.
   void ligacaoNaoPrendeABD() {
@@ -334,6 +363,25 @@ private slots:
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(f->TreeBD->topLevelItemCount(), nos);
     QCOMPARE(f->NomeBDActual, actual);
+  }
+
+  // Tool tips as the buttons' own: none over the buttons that have none, not their keys.
+  void dicasDosBotoes() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto f = abrir();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    auto dica = [&](const char* chave) {
+      QToolTip::hideText();
+      QWidget* w = f->TBar->widgetForAction(f->Botao(QString::fromLatin1(chave)));
+      QHelpEvent e(QEvent::ToolTip, w->rect().center(), w->mapToGlobal(w->rect().center()));
+      QApplication::sendEvent(w, &e);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const char* c : {"MAIS", "MENOS", "ELIMINAR", "HELP"}) QVERIFY2(dica(c).isEmpty(), c);
+    QCOMPARE(dica("SAIR"), QStringLiteral("Fechar Ecrã"));
+    QCOMPARE(dica("MANUTAB"), QStringLiteral("Limpeza da Tabelas Temporárias"));
+    QToolTip::hideText();
   }
 
   void comandosDaBarra() {

@@ -163,13 +163,15 @@ private slots:
     QCOMPARE(servidor::Linhas(*cn, QStringLiteral("SELECT NAME FROM master..sysdatabases WHERE NAME = N'Caixa d''Ouro'")),
              QStringList{Caixa});
     // each informational message of the server came before the completion message
-    int infos = 0;
+    QStringList infos;
     for (int i = 2; i + 1 < dialogos.messages.size(); ++i) {
-      QCOMPARE(dialogos.messages[i].message, QStringLiteral("info"));
       QVERIFY(dialogos.messages[i].plain);
-      ++infos;
+      QCOMPARE(dialogos.messages[i].kind, 0);
+      infos << dialogos.messages[i].message;
     }
-    QVERIFY(infos >= 1);
+    // each box carries the server's text
+    QVERIFY2(!infos.isEmpty() && infos.last().startsWith(QStringLiteral("RESTORE DATABASE successfully processed")),
+             qPrintable(infos.join(" | ")));
     // the button stays off, also after another read
     dialogos.answerFile(m_copia);
     f->btFile->click();
@@ -186,7 +188,7 @@ private slots:
     QFile::remove(m_log);
     auto f = abrir(false, m_copia);
     QVERIFY(f->ReporBackup(f->NomeBDBackup(), m_copia));
-    for (const auto& m : dialogos.messages) QCOMPARE(m.message, QStringLiteral("info"));
+    for (const auto& m : dialogos.messages) QVERIFY2(m.message.contains(QStringLiteral("processed"), Qt::CaseInsensitive), qPrintable(m.message));
     QCOMPARE(linhasCaixa(), QStringList{"1"});
     QVERIFY(QFile::exists(m_dados));
   }

@@ -117,8 +117,9 @@ private slots:
     QCOMPARE(qx::desktop::GetSetting("Settings", "Server").toString(), QString("QXDEMO"));
     QCOMPARE(qx::desktop::GetSetting("Settings", "User").toString(), QString("sa"));
     QVERIFY(!ficheiroDefinicoes().contains("Segredo"));
-    QCOMPARE(Principal::FicheiroAjuda, qx::desktop::ProgramFolder() + "/QXHelpSQL.chm");
-    QCOMPARE(Principal::FicheiroAjudaGeral, qx::desktop::ProgramFolder() + "/QXGeralHelp.chm");
+    // the help is shipped beside the program, not written into the program folder
+    QCOMPARE(Principal::FicheiroAjuda, QCoreApplication::applicationDirPath() + "/QXHelpSQL.chm");
+    QCOMPARE(Principal::FicheiroAjudaGeral, QCoreApplication::applicationDirPath() + "/QXGeralHelp.chm");
     QCOMPARE(Principal::Aplicacao.AppID(), short(11));
 
     frmMain* w = Principal::JanelaPrincipalShell();
@@ -186,6 +187,11 @@ private slots:
     qx::desktop::SaveSetting("Settings", "Server", "  QXDEMO  ");
     qx::desktop::SaveSetting("Settings", "User", "sa");
     frmSQLLogin w;
+    // no title bar, no control box
+    for (Qt::WindowType t : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                             Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+      QVERIFY(!w.windowFlags().testFlag(t));
+    QVERIFY(w.windowFlags().testFlag(Qt::CustomizeWindowHint));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.txtServer->text(), QString("QXDEMO"));  // trimmed

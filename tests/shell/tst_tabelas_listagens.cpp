@@ -3,6 +3,7 @@
 // connection strings switched to the chosen database.
 #include "QxTest.h"
 #include "common/Principal.h"
+#include "common/RegistoJanelas.h"
 #include "common/TabelasListagens.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -46,6 +47,7 @@ QStringList colunas(const QString& bd, const QString& tabela) {
 class TstTabelasListagens : public QObject {
   Q_OBJECT
   frmMain* m_main = nullptr;
+  QStringList m_catalogos;  // the database of each catalogue opened, as the catalogue sees it
 
 private slots:
   void initTestCase() {
@@ -55,11 +57,14 @@ private slots:
     for (const char* bd : {"Empresa1", "Empresa2", "Empresa3", "Empresa4"}) admin::createDatabase(kServidor, bd);
     Principal::Aplicacao.setAppTitulo(clsAplicacao::TituloPrograma());
     m_main = new frmMain;
+    RegistoJanelas::Registar(RegistoJanelas::CatalogoListagens,
+                             [this](const RegistoJanelas::Valores&, QWidget*) { m_catalogos << Principal::StrLigacaoBD; });
   }
   void cleanupTestCase() { delete m_main; }
   void init() {
     Principal::StrLigacao = ligacaoMaster();
     Principal::StrLigacaoBD.clear();
+    m_catalogos.clear();
   }
 
   void createdWithTheirColumns() {
@@ -72,6 +77,7 @@ private slots:
     QCOMPARE(host.messages[0].title, QString("Valdrakoni - Vizoravi do Vivavavivu Lda"));
     QCOMPARE(Principal::StrLigacao, QString("DSN=VALDRAKONI;SERVER=QXTABELAS;DATABASE=Empresa1;UID=sa;PWD=s3nha"));
     QCOMPARE(Principal::StrLigacaoBD, Principal::StrLigacao);
+    QCOMPARE(m_catalogos, QStringList{Principal::StrLigacao});  // then the catalogue opens
 
     QCOMPARE(colunas("Empresa1", "Listagens"),
              QStringList({"NumListagem|int|NULL|NO|(0)",
@@ -145,10 +151,12 @@ private slots:
     m_main->GerarTabListagens("Empresa1", 4);
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(Principal::StrLigacaoBD, QString("DSN=VALDRAKONI;SERVER=QXTABELAS;DATABASE=Empresa1;UID=sa;PWD=s3nha"));
+    QCOMPARE(m_catalogos.size(), 1);
 
-    // Answered No: nothing is created, the strings stay switched.
+    // Answered No: nothing is created, the strings stay switched, no catalogue.
     m_main->GerarTabListagens("Empresa2", 0);
     QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(m_catalogos.size(), 1);
     QVERIFY(colunas("Empresa2", "Listagens").isEmpty());
     QVERIFY(Principal::StrLigacao.contains("DATABASE=Empresa2"));
 
@@ -157,6 +165,19 @@ private slots:
     m_main->GerarTabListagens("   ", 0);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(Principal::StrLigacao, antes);
+  }
+
+  // Until the catalogue is part of the program, opening it says so rather than doing nothing.
+  void theCatalogueNotYetThereSaysSo() {
+    qx::desktop::ScriptedDialogHost host;
+    RegistoJanelas::Remover(RegistoJanelas::CatalogoListagens);
+    m_main->GerarTabListagens("Empresa1", 4);
+    QCOMPARE(host.messages.size(), 1);
+    QVERIFY(host.messages[0].plain);
+    QCOMPARE(host.messages[0].message, QString::fromUtf8("A gestão de listagens ainda não está disponível nesta versão."));
+    QCOMPARE(host.messages[0].kind, 1);
+    RegistoJanelas::Registar(RegistoJanelas::CatalogoListagens,
+                             [this](const RegistoJanelas::Valores&, QWidget*) { m_catalogos << Principal::StrLigacaoBD; });
   }
 
   void aFailureIsReported() {

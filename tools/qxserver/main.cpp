@@ -1,4 +1,4 @@
-// qxserver: sets up embedded servers from the command line: a server, its logins, empty databases
+// qxserver: sets up embedded servers from the command line: a server, its logins and their passwords, empty databases
 // with their data and log files, and T-SQL scripts run into a database. Passwords are read from
 // the standard input (or asked for on the terminal), never taken from the command line.
 
@@ -24,6 +24,7 @@ const char* const kUsage =
     "Utilização:\n"
     "  qxserver [--raiz PASTA] criar-servidor SERVIDOR\n"
     "  qxserver [--raiz PASTA] criar-login SERVIDOR LOGIN [--bd-omissao BD]\n"
+    "  qxserver [--raiz PASTA] definir-senha SERVIDOR LOGIN\n"
     "  qxserver [--raiz PASTA] criar-bd SERVIDOR BD [--pasta PASTA]\n"
     "  qxserver [--raiz PASTA] executar SERVIDOR BD FICHEIRO --login LOGIN\n"
     "  qxserver [--raiz PASTA] listar SERVIDOR\n"
@@ -147,6 +148,13 @@ int main(int argc, char* argv[]) {
       if (!readPassword(true, &password)) return 1;
       admin::createLogin(args[1], args[2], password, defaultDb.isEmpty() ? QStringLiteral("master") : defaultDb);
       out(QStringLiteral("Login '%1' criado no servidor '%2'.").arg(args[2], args[1]));
+      return 0;
+    }
+    if (command == QLatin1String("definir-senha") && args.size() == 3) {
+      QString password;
+      if (!readPassword(true, &password)) return 1;
+      admin::setLoginPassword(args[1], args[2], password);
+      out(QStringLiteral("Senha do login '%1' do servidor '%2' definida.").arg(args[2], args[1]));
       return 0;
     }
     if (command == QLatin1String("criar-bd") && args.size() == 3) {

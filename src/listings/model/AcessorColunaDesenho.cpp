@@ -32,8 +32,10 @@ const char* const nomesDimensoes[] = {"Topo", "Esquerda", "Largura", "Altura"};
 }
 
 QString EscreverDimensao(const QString& texto, int campo, float valor) {
-  // The whole number in the form "###": nothing for 0, a minus sign before a negative value.
-  const QString numero = qx::vb::Format(double(valor), QStringLiteral("###"));
+  // The whole number in the form "###": nothing for 0, a minus sign before a negative value. A small
+  // negative value rounds to 0 too, and is written as nothing, not as a sign alone.
+  QString numero = qx::vb::Format(double(valor), QStringLiteral("###"));
+  if (numero == QLatin1String("-")) numero.clear();
   if (numero.size() > 20 || !std::isfinite(valor)) {
     const QString nome = campo >= 1 && campo <= 4 ? QString::fromLatin1(nomesDimensoes[campo - 1])
                                                   : QStringLiteral("dimensão %1").arg(campo);

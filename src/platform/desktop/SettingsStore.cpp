@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qx::desktop {
@@ -31,17 +30,11 @@ void SaveSetting(const QString& section, const QString& key, const QVariant& val
 
 QString ProgramFolder() {
   QString dir = qEnvironmentVariable("QX_PROGRAM_DIR");
-  if (dir.isEmpty()) {
-    const QString exe = QCoreApplication::applicationDirPath();
-    const QFileInfo fi(exe);
-    if (!exe.isEmpty() && fi.isDir() && fi.isWritable()) {
-      dir = exe;
-    } else {
-      dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" + kApplication;
-    }
-  }
+  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" + kApplication;
   QDir().mkpath(dir);
   return QDir::cleanPath(dir);
 }
+
+QString InstalledFolder() { return QDir::cleanPath(QCoreApplication::applicationDirPath()); }
 
 } // namespace qx::desktop

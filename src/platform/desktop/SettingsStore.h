@@ -14,9 +14,11 @@ std::unique_ptr<QSettings> openSettings();
 QVariant GetSetting(const QString& section, const QString& key, const QVariant& defaultValue = {});
 void SaveSetting(const QString& section, const QString& key, const QVariant& value);
 
-// The program folder: error log, list logs, index reports, attachments, help files.
-// QX_PROGRAM_DIR when set; else the executable's folder when writable; else the user's data folder
-// for the application. Created when missing.
+// The program folder, where the console writes its files (error log, series logs, index reports,
+// attachments): QX_PROGRAM_DIR when set, else the user's data folder for the application
+// (~/.local/share/SQLQX2003), never the folder of the executable. Created when missing.
 QString ProgramFolder();
+// The folder of the files shipped with the program (help): beside the executable.
+QString InstalledFolder();
 
 } // namespace qx::desktop

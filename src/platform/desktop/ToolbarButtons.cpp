@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
+#include <QToolBar>
 #include <QVariant>
 #include <QWidgetAction>
 
@@ -10,7 +12,16 @@ namespace qx::desktop {
 
 namespace {
 const char* const kStyleProperty = "qxButtonStyle";
-}
+
+// Keeps the tool tip of the buttons it watches from showing.
+class SemDica : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return event->type() == QEvent::ToolTip || QObject::eventFilter(watched, event);
+  }
+};
+} // namespace
 
 QString ButtonKey(const QAction* button) { return button ? button->objectName() : QString(); }
 void SetButtonKey(QAction* button, const QString& key) {
@@ -30,6 +41,12 @@ ButtonStyle ButtonStyleOf(const QAction* button) {
 
 void SetButtonStyle(QAction* button, ButtonStyle style) {
   if (button) button->setProperty(kStyleProperty, int(style));
+}
+
+void SetNoToolTip(QToolBar* bar, QAction* button) {
+  if (!bar || !button) return;
+  button->setToolTip(QString());
+  if (QWidget* w = bar->widgetForAction(button)) w->installEventFilter(new SemDica(w));
 }
 
 } // namespace qx::desktop

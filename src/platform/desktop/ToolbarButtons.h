@@ -2,6 +2,7 @@
 #include <QString>
 
 class QAction;
+class QToolBar;
 
 namespace qx::desktop {
 
@@ -24,5 +25,9 @@ void SetButtonKey(QAction* button, const QString& key);
 // menu (drop-down), otherwise default.
 ButtonStyle ButtonStyleOf(const QAction* button);
 void SetButtonStyle(QAction* button, ButtonStyle style);
+
+// A button of the toolbar whose tool tip is none: no tool tip shows over it, although its text (the
+// key, shown where its picture is missing) would otherwise serve as one.
+void SetNoToolTip(QToolBar* bar, QAction* button);
 
 } // namespace qx::desktop

@@ -201,8 +201,11 @@ private slots:
     QCOMPARE(o.Esquerda(), 1235.0f);
     QCOMPARE(o.Topo(), 0.0f);
     QCOMPARE(o.Largura(), 0.0f);
-    o.setTopo(0);
-    QCOMPARE(g.Columns().Item("E12").GroupPrefix().left(20), QString(20, ' '));
+    for (float zero : {0.0f, -0.4f, 0.4f}) {
+      o.setTopo(zero);
+      QCOMPARE(g.Columns().Item("E12").GroupPrefix().left(20), QString(20, ' '));
+      QCOMPARE(o.Topo(), 0.0f);
+    }
     o.setAltura(-15);
     o.setLargura(3000.4f);
     QCOMPARE(g.Columns().Item("E12").GroupPrefix().mid(40), QString(16, ' ') + "3000" + QString(17, ' ') + "-15");

@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "QxTest.h"
 #include "platform/desktop/ButtonBar.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/ImageList.h"
 #include "platform/desktop/KeyEvents.h"
+#include "platform/desktop/Language.h"
 #include "platform/desktop/Process.h"
+#include "platform/desktop/SettingsStore.h"
 
 using namespace qx::desktop;
 
@@ -133,6 +137,40 @@ private slots:
     QCOMPARE(items.at(0).at(1).toString(), QString("EMAIL"));
     QVERIFY(bar.RemoveGroup("ACCOES"));
     QCOMPARE(bar.CurrentGroup(), QString("GRELHA"));
+  }
+
+  // No locale in the environment means Portuguese (Portugal); a locale chosen stays. Qt's own texts
+  // come in Portuguese from the installed translations.
+  void portugueseThroughout() {
+    QCOMPARE(qx::desktop::ProgramLocale(QLocale::c()).name(), QString("pt_PT"));
+    QCOMPARE(qx::desktop::ProgramLocale(QLocale("en_GB")).name(), QString("en_GB"));
+    QCOMPARE(qx::desktop::ProgramLocale(QLocale("pt_BR")).name(), QString("pt_BR"));
+    QCOMPARE(qx::desktop::ProgramLocale(QLocale::c()).monthName(12), QString("dezembro"));
+
+    const QStringList instalados = qx::desktop::SetUpLanguage();
+    QVERIFY2(!instalados.isEmpty(), "Qt's translations are missing: scripts/deps.sh installs them");
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    QMessageBox caixa;
+    caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(caixa.button(QMessageBox::Yes)->text(), QString("&Sim"));
+    QCOMPARE(caixa.button(QMessageBox::No)->text(), QString::fromUtf8("&Não"));
+    QCOMPARE(caixa.button(QMessageBox::Cancel)->text(), QString("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QString("&Abrir"));
+  }
+
+  // Written files go to QX_PROGRAM_DIR, else to the user's data folder, made when missing; never
+  // beside the executable, where the shipped files are.
+  void programFolder() {
+    const QByteArray dado = qgetenv("QX_PROGRAM_DIR");
+    QVERIFY(!dado.isEmpty());
+    QCOMPARE(qx::desktop::ProgramFolder(), QDir::cleanPath(QString::fromLocal8Bit(dado)));
+    qunsetenv("QX_PROGRAM_DIR");
+    const QString pasta = qx::desktop::ProgramFolder();
+    qputenv("QX_PROGRAM_DIR", dado);
+    QCOMPARE(pasta, QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + "/SQLQX2003"));
+    QVERIFY(QFileInfo(pasta).isDir());
+    QVERIFY(pasta != qx::desktop::InstalledFolder());
+    QCOMPARE(qx::desktop::InstalledFolder(), QDir::cleanPath(QCoreApplication::applicationDirPath()));
   }
 
   void keyboardLayout() {

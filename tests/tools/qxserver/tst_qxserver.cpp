@@ -68,6 +68,47 @@ private slots:
     QVERIFY(r.out.split('\n').contains(QStringLiteral("Vendas")));
   }
 
+  // A forgotten password set again from the standard input: the new one logs in, the old does not.
+  void setsALoginsPasswordAgain() {
+    auto entra = [](const QString& senha) {
+      try {
+        qx::db::Connection cn;
+        cn.Open(qx::db::embedded::admin::connectionString("DEMO", "sa", senha, "master"));
+        return true;
+      } catch (...) {
+        return false;
+      }
+    };
+    Run r = qxserver({"definir-senha", "DEMO", "sa"}, "Outra 'senha'\n");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(entra("Outra 'senha'"));
+    QVERIFY(!entra("Uma senha; com espaços"));
+    r = qxserver({"definir-senha", "DEMO", "ninguem"}, "x\n");
+    QCOMPARE(r.code, 1);
+    r = qxserver({"definir-senha", "DEMO", "sa"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(entra("Outra 'senha'"));
+    r = qxserver({"definir-senha", "DEMO", "sa"}, "Uma senha; com espaços\n");
+    QCOMPARE(r.code, 0);
+  }
+
+  // The demo server's master holds the demo company's years, which the folder list's default query
+  // reads.
+  void theDemoMasterListsTheYears() {
+    Run r = qxserver({"criar-servidor", "DEMOANOS"});
+    QCOMPARE(r.code, 0);
+    r = qxserver({"criar-login", "DEMOANOS", "sa"}, "s3nha\n");
+    QCOMPARE(r.code, 0);
+    r = qxserver({"executar", "DEMOANOS", "master", qxtest::sourcePath("../../../scripts/demo/master.sql"), "--login", "sa"},
+                 "s3nha\n");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    qx::db::Connection cn;
+    cn.Open(qx::db::embedded::admin::connectionString("DEMOANOS", "sa", "s3nha", "master"));
+    auto rs = cn.ExecuteRecordset("SELECT LigacaoCTB AS BD \r\n FROM MASTER..ANOSINFO \r\n ORDER BY LigacaoCTB ");
+    QVERIFY(!rs->Eof());
+    QCOMPARE(rs->Value(QStringLiteral("BD")).toString(), QStringLiteral("EmpresaDemo"));
+  }
+
   void failuresAreReportedWithAnExitCode() {
     Run r = qxserver({"executar", "DEMO", "Vendas", qxtest::scratchPath("demo.sql"), "--login", "sa"}, "errada\n");
     QCOMPARE(r.code, 1);

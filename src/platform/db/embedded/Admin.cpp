@@ -26,6 +26,10 @@ void createLogin(const QString& server, const QString& login, const QString& pas
   s->createLogin(login, password, defaultDatabase);
 }
 
+void setLoginPassword(const QString& server, const QString& login, const QString& password) {
+  Server::open(server)->setPassword(login, password);
+}
+
 QString createDatabase(const QString& server, const QString& name, const QString& folderIn, int waitMs) {
   auto s = Server::open(server);
   const QString trimmed = name.trimmed();

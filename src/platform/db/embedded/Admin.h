@@ -19,6 +19,9 @@ bool serverExists(const QString& server);
 void createLogin(const QString& server, const QString& login, const QString& password,
                  const QString& defaultDatabase = QStringLiteral("master"));
 
+// A new password for a login of the server (a salted hash, as createLogin keeps it).
+void setLoginPassword(const QString& server, const QString& login, const QString& password);
+
 // An empty database: its data file "<name>.mdf" and its log file "<name>_log.ldf" in `folder`
 // (the server's own Data folder when empty), attached under `name`. Returns the data file's path.
 // The files and the catalog entry appear together or not at all, also between processes; the
