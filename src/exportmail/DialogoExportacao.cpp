@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
+#include "common/QX2004CommonDlg.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "exportmail/frm07EMailAdress.h"
+#include "platform/desktop/ImageList.h"
 #include "platform/desktop/StatusDisplay.h"
 #include "platform/desktop/Zip.h"
 #include "platform/vb/Err.h"
@@ -19,9 +25,108 @@
 
 using namespace QX2004RotinasBase;
 
-DialogoExportacao::DialogoExportacao(QWidget* owner) : QDialog(owner) {}
+DialogoExportacao::DialogoExportacao(QWidget* owner) : QDialog(owner) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setModal(true);
+}
+
+void DialogoExportacao::CriarTitulo(QBoxLayout* l, const QString& texto) {
+  lblTitulo = new QLabel(texto, this);
+  lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+  lblTitulo->setFrameShape(QFrame::StyledPanel);
+  lblTitulo->setAlignment(Qt::AlignCenter);
+  lblTitulo->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px;"));
+  l->addWidget(lblTitulo);
+}
+
+void DialogoExportacao::CriarLinhaFicheiro(QBoxLayout* l) {
+  auto* linha = new QHBoxLayout;
+  BtFile = new QToolButton(this);
+  BtFile->setObjectName(QStringLiteral("BtFile"));
+  BtFile->setIcon(qx::desktop::ThemeIcon(QStringLiteral("document-save-as")));
+  BtFile->setIconSize(QSize(24, 24));
+  BtFile->setToolTip(QStringLiteral("Escolher o ficheiro"));
+  lblFile = new QLabel(this);
+  lblFile->setObjectName(QStringLiteral("lblFile"));
+  lblFile->setFrameShape(QFrame::StyledPanel);
+  lblFile->setFrameShadow(QFrame::Sunken);
+  lblFile->setMinimumWidth(360);
+  lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  linha->addWidget(BtFile);
+  linha->addWidget(lblFile, 1);
+  l->addLayout(linha);
+  connect(BtFile, &QToolButton::clicked, this, [this] { BtFile_Click(); });
+}
+
+void DialogoExportacao::CriarLinhaMail(QBoxLayout* l) {
+  auto* linha = new QHBoxLayout;
+  chkMail = new QCheckBox(QStringLiteral("Enviar por E-Mail"), this);
+  chkMail->setObjectName(QStringLiteral("chkMail"));
+  btAdress = new QPushButton(this);
+  btAdress->setObjectName(QStringLiteral("btAdress"));
+  btAdress->setIcon(qx::desktop::ThemeIcon(QStringLiteral("x-office-address-book")));
+  btAdress->setIconSize(QSize(24, 24));
+  btAdress->setToolTip(QStringLiteral("Lista de Endereços"));
+  btAdress->setAutoDefault(false);
+  linha->addWidget(chkMail);
+  linha->addStretch(1);
+  linha->addWidget(btAdress);
+  l->addLayout(linha);
+  connect(chkMail, &QCheckBox::clicked, this, &DialogoExportacao::chkMail_Click);
+  connect(btAdress, &QPushButton::clicked, this, &DialogoExportacao::btAdress_Click);
+}
+
+void DialogoExportacao::CriarEnderecos(QWidget* pai) {
+  frEnderecos = new QFrame(pai);
+  frEnderecos->setObjectName(QStringLiteral("frEnderecos"));
+  auto* enderecos = new QVBoxLayout(frEnderecos);
+  enderecos->setContentsMargins(0, 0, 0, 0);
+  enderecos->addWidget(new QLabel(QStringLiteral(" Destinatários do Email"), frEnderecos));
+  ListAdress = new QListWidget(frEnderecos);
+  ListAdress->setObjectName(QStringLiteral("ListAdress"));
+  ListAdress->setMinimumHeight(90);
+  enderecos->addWidget(ListAdress);
+}
+
+void DialogoExportacao::CriarFim(QBoxLayout* l) {
+  ChkZIP = new QCheckBox(QStringLiteral("Ficheiro em formato compactado (ZIP)"), this);
+  ChkZIP->setObjectName(QStringLiteral("ChkZIP"));
+  l->addWidget(ChkZIP);
+  Barra = new qx::desktop::StatusDisplay(this);
+  Barra->setObjectName(QStringLiteral("Barra"));
+  l->addWidget(Barra);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch(1);
+  const QString textos[2] = {QStringLiteral("Confirmar"), QStringLiteral("Abandonar")};
+  const QString icones[2] = {QStringLiteral("SELECCIONAR"), QStringLiteral("SAIR")};
+  for (int i = 0; i < 2; ++i) {
+    Botao[i] = new QPushButton(qx::desktop::StandardIcon(icones[i]), textos[i], this);
+    Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
+    Botao[i]->setAutoDefault(false);
+    Botao[i]->setMinimumWidth(110);
+    connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
+    botoes->addWidget(Botao[i]);
+  }
+  l->addLayout(botoes);
+  l->setSizeConstraint(QLayout::SetFixedSize);
+}
 
 DialogoExportacao::~DialogoExportacao() = default;
+
+bool DialogoExportacao::EscolherGravar(const QString& titulo, const QString& filtro, const QString& extensao,
+                                       QString* tituloFicheiro) {
+  QString lista = filtro, nome;
+  long indice = 1;
+  long flags = QX2004CommonDlg::OFN_EXPLORER | QX2004CommonDlg::OFN_LONGNAMES | QX2004CommonDlg::OFN_HIDEREADONLY;
+  QString ficheiro = m_ficheiroExport;
+  const bool ok =
+      QX2004CommonDlg::DlgGravarFicheiro(ficheiro, nome, true, lista, indice, QString(), titulo, extensao, this, flags);
+  m_ficheiroExport = ficheiro;
+  if (tituloFicheiro) *tituloFicheiro = nome;
+  if (ok) lblFile->setText(ficheiro);
+  return ok;
+}
 
 Cls07Email& DialogoExportacao::Email() {
   if (!m_email) m_email = std::make_unique<Cls07Email>();

@@ -5,10 +5,13 @@
 
 #include "exportmail/Cls07Email.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 namespace qx::desktop { class StatusDisplay; }
 
 // What the two export dialogs (report pages, grid rows) share once their file is written: the
@@ -35,7 +38,32 @@ public:
   QPushButton* btAdress = nullptr;
   qx::desktop::StatusDisplay* Barra = nullptr;
 
+  QLabel* lblTitulo = nullptr;
+  QToolButton* BtFile = nullptr;
+  QLabel* lblFile = nullptr;
+  QFrame* frEnderecos = nullptr;
+  QPushButton* Botao[2] = {nullptr, nullptr};  // "Confirmar", "Abandonar"
+
+  virtual void Botao_Click(int index) = 0;
+  virtual void BtFile_Click() = 0;
+
 protected:
+  // The parts both dialogs show alike, each added to the layout given: the title; the file button
+  // and label; the mail box with the address button; the recipients under their header (in a frame
+  // of `pai`); the ZIP box, Barra and the two buttons.
+  void CriarTitulo(QBoxLayout* l, const QString& texto);
+  void CriarLinhaFicheiro(QBoxLayout* l);
+  void CriarLinhaMail(QBoxLayout* l);
+  void CriarEnderecos(QWidget* pai);
+  void CriarFim(QBoxLayout* l);
+
+  // The save dialog over this dialog (explorer style, long names, no read-only box, a question
+  // before an existing file is replaced), starting from the export file. On OK the chosen path
+  // becomes the export file, shown in the file label, and its name without folder the file title;
+  // on cancel both are emptied and the label keeps its text.
+  bool EscolherGravar(const QString& titulo, const QString& filtro, const QString& extensao,
+                      QString* tituloFicheiro = nullptr);
+
   // Compresses the export file; True when the archive was made (the export file is then gone and
   // the file to mail is the archive).
   bool ComprimirFicheiro();

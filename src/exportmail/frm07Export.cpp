@@ -3,21 +3,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
-#include "common/QX2004CommonDlg.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "platform/desktop/Help.h"
@@ -79,34 +75,10 @@ QString frm07Export::ExtensaoTipo(const QString& tipo) {
 frm07Export::frm07Export(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow(owner)) {
   setObjectName(QStringLiteral("frm07Export"));
   setWindowTitle(QStringLiteral("Exportar"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setModal(true);
 
   auto* raiz = new QVBoxLayout(this);
-
-  lblTitulo = new QLabel(QStringLiteral("EXPORTAR MAPA"), this);
-  lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-  lblTitulo->setFrameShape(QFrame::StyledPanel);
-  lblTitulo->setAlignment(Qt::AlignCenter);
-  lblTitulo->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px;"));
-  raiz->addWidget(lblTitulo);
-
-  auto* linhaFicheiro = new QHBoxLayout;
-  BtFile = new QToolButton(this);
-  BtFile->setObjectName(QStringLiteral("BtFile"));
-  BtFile->setIcon(qx::desktop::ThemeIcon(QStringLiteral("document-save-as")));
-  BtFile->setIconSize(QSize(24, 24));
-  BtFile->setToolTip(QStringLiteral("Escolher o ficheiro"));
-  lblFile = new QLabel(this);
-  lblFile->setObjectName(QStringLiteral("lblFile"));
-  lblFile->setFrameShape(QFrame::StyledPanel);
-  lblFile->setFrameShadow(QFrame::Sunken);
-  lblFile->setMinimumWidth(360);
-  lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  linhaFicheiro->addWidget(BtFile);
-  linhaFicheiro->addWidget(lblFile, 1);
-  raiz->addLayout(linhaFicheiro);
+  CriarTitulo(raiz, QStringLiteral("EXPORTAR MAPA"));
+  CriarLinhaFicheiro(raiz);
 
   frPag = new QGroupBox(QStringLiteral("Vamos exportar :"), this);
   frPag->setObjectName(QStringLiteral("frPag"));
@@ -136,20 +108,7 @@ frm07Export::frm07Export(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow(o
   pag->setColumnStretch(4, 1);
   raiz->addWidget(frPag);
 
-  auto* linhaMail = new QHBoxLayout;
-  chkMail = new QCheckBox(QStringLiteral("Enviar por E-Mail"), this);
-  chkMail->setObjectName(QStringLiteral("chkMail"));
-  btAdress = new QPushButton(this);
-  btAdress->setObjectName(QStringLiteral("btAdress"));
-  btAdress->setIcon(qx::desktop::ThemeIcon(QStringLiteral("x-office-address-book")));
-  btAdress->setIconSize(QSize(24, 24));
-  btAdress->setToolTip(QStringLiteral("Lista de Endereços"));
-  btAdress->setAutoDefault(false);
-  linhaMail->addWidget(chkMail);
-  linhaMail->addStretch(1);
-  linhaMail->addWidget(btAdress);
-  raiz->addLayout(linhaMail);
-
+  CriarLinhaMail(raiz);
   frMail = Moldura(this, QStringLiteral("frMail"));
   auto* mail = new QGridLayout(frMail);
   mail->setContentsMargins(0, 0, 0, 0);
@@ -166,15 +125,7 @@ frm07Export::frm07Export(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow(o
   }
   botoesVer->addStretch(1);
   mail->addLayout(botoesVer, 0, 0);
-
-  frEnderecos = Moldura(frMail, QStringLiteral("frEnderecos"));
-  auto* enderecos = new QVBoxLayout(frEnderecos);
-  enderecos->setContentsMargins(0, 0, 0, 0);
-  enderecos->addWidget(new QLabel(QStringLiteral(" Destinatários do Email"), frEnderecos));
-  ListAdress = new QListWidget(frEnderecos);
-  ListAdress->setObjectName(QStringLiteral("ListAdress"));
-  ListAdress->setMinimumHeight(90);
-  enderecos->addWidget(ListAdress);
+  CriarEnderecos(frMail);
   mail->addWidget(frEnderecos, 0, 1);
 
   FrAnexos = Moldura(frMail, QStringLiteral("FrAnexos"));
@@ -191,37 +142,11 @@ frm07Export::frm07Export(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow(o
   mail->addWidget(FrAnexos, 0, 1);
   mail->setColumnStretch(1, 1);
   raiz->addWidget(frMail);
-
-  ChkZIP = new QCheckBox(QStringLiteral("Ficheiro em formato compactado (ZIP)"), this);
-  ChkZIP->setObjectName(QStringLiteral("ChkZIP"));
-  raiz->addWidget(ChkZIP);
-
-  Barra = new qx::desktop::StatusDisplay(this);
-  Barra->setObjectName(QStringLiteral("Barra"));
-  raiz->addWidget(Barra);
-
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  const QString textos[2] = {QStringLiteral("Confirmar"), QStringLiteral("Abandonar")};
-  const QString icones[2] = {QStringLiteral("SELECCIONAR"), QStringLiteral("SAIR")};
-  for (int i = 0; i < 2; ++i) {
-    Botao[i] = new QPushButton(qx::desktop::StandardIcon(icones[i]), textos[i], this);
-    Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
-    Botao[i]->setAutoDefault(false);
-    Botao[i]->setMinimumWidth(110);
-    connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
-    botoes->addWidget(Botao[i]);
-  }
-  raiz->addLayout(botoes);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  CriarFim(raiz);
 
   Apoio = new qx::report::ReportViewer(this);
   Apoio->setObjectName(QStringLiteral("Apoio"));
   Apoio->hide();
-
-  connect(chkMail, &QCheckBox::clicked, this, &frm07Export::chkMail_Click);
-  connect(BtFile, &QToolButton::clicked, this, &frm07Export::BtFile_Click);
-  connect(btAdress, &QPushButton::clicked, this, &frm07Export::btAdress_Click);
   connect(BtGetFiles, &QPushButton::clicked, this, &frm07Export::BtGetFiles_Click);
 }
 
@@ -327,15 +252,7 @@ bool frm07Export::EscolherFicheiro(const QString& tipo) {
   } else {
     return false;
   }
-  long indice = 1;
-  long flags = QX2004CommonDlg::OFN_EXPLORER | QX2004CommonDlg::OFN_LONGNAMES | QX2004CommonDlg::OFN_HIDEREADONLY;
-  QString ficheiro = m_ficheiroExport, tituloFicheiro;
-  const bool ok = QX2004CommonDlg::DlgGravarFicheiro(ficheiro, tituloFicheiro, true, filtro, indice, QString(), titulo,
-                                                     extensao, this, flags);
-  m_ficheiroExport = ficheiro;
-  m_tituloFicheiro = tituloFicheiro;
-  if (ok) lblFile->setText(ficheiro);
-  return ok;
+  return EscolherGravar(titulo, filtro, extensao, &m_tituloFicheiro);
 }
 
 void frm07Export::Botao_Click(int index) {

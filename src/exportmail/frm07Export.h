@@ -53,25 +53,20 @@ public:
   // Writes the export file from the page source; False (after the error window) when a filter failed.
   bool ExportarFicheiro(const QString& tipo);
 
-  void Botao_Click(int index);
-  void BtFile_Click();
+  void Botao_Click(int index) override;
+  void BtFile_Click() override;
   void OptPag_Click();
   void OptVer_Click(int index);
   void BtGetFiles_Click();
 
-  QLabel* lblTitulo;
-  QLabel* lblFile;
-  QToolButton* BtFile;
   QGroupBox* frPag;
   QRadioButton* OptPag[3];
   QSpinBox* PagInf;
   QSpinBox* PagSup;
   QRadioButton* OptVer[2];
-  QFrame* frEnderecos;
   QFrame* FrAnexos;
   QListWidget* ListaAnexos;
   QPushButton* BtGetFiles;
-  QPushButton* Botao[2];
   qx::report::ReportViewer* Apoio;  // hidden: receives the pages copied for a part of the report
 
 protected:

@@ -11,15 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
-#include "common/QX2004CommonDlg.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
-#include "platform/desktop/ImageList.h"
 #include "platform/desktop/StatusDisplay.h"
 #include "platform/grid/GridControl.h"
 #include "platform/report/ExportCommon.h"
@@ -32,32 +29,10 @@ using namespace QX2004RotinasBase;
 frmExportCSV::frmExportCSV(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow(owner)) {
   setObjectName(QStringLiteral("frmExportCSV"));
   setWindowTitle(QStringLiteral("Exportar dados CSV"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setModal(true);
 
   auto* raiz = new QVBoxLayout(this);
-  lblTitulo = new QLabel(this);
-  lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-  lblTitulo->setFrameShape(QFrame::StyledPanel);
-  lblTitulo->setAlignment(Qt::AlignCenter);
-  lblTitulo->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px;"));
-  raiz->addWidget(lblTitulo);
-
-  auto* linhaFicheiro = new QHBoxLayout;
-  BtFile = new QToolButton(this);
-  BtFile->setObjectName(QStringLiteral("BtFile"));
-  BtFile->setIcon(qx::desktop::ThemeIcon(QStringLiteral("document-save-as")));
-  BtFile->setIconSize(QSize(24, 24));
-  BtFile->setToolTip(QStringLiteral("Escolher o ficheiro"));
-  lblFile = new QLabel(this);
-  lblFile->setObjectName(QStringLiteral("lblFile"));
-  lblFile->setFrameShape(QFrame::StyledPanel);
-  lblFile->setFrameShadow(QFrame::Sunken);
-  lblFile->setMinimumWidth(360);
-  linhaFicheiro->addWidget(BtFile);
-  linhaFicheiro->addWidget(lblFile, 1);
-  raiz->addLayout(linhaFicheiro);
+  CriarTitulo(raiz, QString());
+  CriarLinhaFicheiro(raiz);
 
   auto* opcoes = new QHBoxLayout;
   frPag = new QGroupBox(QStringLiteral("Vamos exportar :"), this);
@@ -96,62 +71,15 @@ frmExportCSV::frmExportCSV(QWidget* owner) : DialogoExportacao(OwnerOrMainWindow
   chkNoCab->setObjectName(QStringLiteral("chkNoCab"));
   raiz->addWidget(chkNoCab);
 
-  auto* linhaMail = new QHBoxLayout;
-  chkMail = new QCheckBox(QStringLiteral("Enviar por E-Mail"), this);
-  chkMail->setObjectName(QStringLiteral("chkMail"));
-  btAdress = new QPushButton(this);
-  btAdress->setObjectName(QStringLiteral("btAdress"));
-  btAdress->setIcon(qx::desktop::ThemeIcon(QStringLiteral("x-office-address-book")));
-  btAdress->setIconSize(QSize(24, 24));
-  btAdress->setToolTip(QStringLiteral("Lista de Endereços"));
-  btAdress->setAutoDefault(false);
-  linhaMail->addWidget(chkMail);
-  linhaMail->addStretch(1);
-  linhaMail->addWidget(btAdress);
-  raiz->addLayout(linhaMail);
-
+  CriarLinhaMail(raiz);
   frMail = new QFrame(this);
   frMail->setObjectName(QStringLiteral("frMail"));
   auto* mail = new QVBoxLayout(frMail);
   mail->setContentsMargins(0, 0, 0, 0);
-  frEnderecos = new QFrame(frMail);
-  frEnderecos->setObjectName(QStringLiteral("frEnderecos"));
-  auto* enderecos = new QVBoxLayout(frEnderecos);
-  enderecos->setContentsMargins(0, 0, 0, 0);
-  enderecos->addWidget(new QLabel(QStringLiteral(" Destinatários do Email"), frEnderecos));
-  ListAdress = new QListWidget(frEnderecos);
-  ListAdress->setObjectName(QStringLiteral("ListAdress"));
-  ListAdress->setMinimumHeight(90);
-  enderecos->addWidget(ListAdress);
+  CriarEnderecos(frMail);
   mail->addWidget(frEnderecos);
   raiz->addWidget(frMail);
-
-  ChkZIP = new QCheckBox(QStringLiteral("Ficheiro em formato compactado (ZIP)"), this);
-  ChkZIP->setObjectName(QStringLiteral("ChkZIP"));
-  raiz->addWidget(ChkZIP);
-
-  Barra = new qx::desktop::StatusDisplay(this);
-  Barra->setObjectName(QStringLiteral("Barra"));
-  raiz->addWidget(Barra);
-
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  const QString textos[2] = {QStringLiteral("Confirmar"), QStringLiteral("Abandonar")};
-  const QString icones[2] = {QStringLiteral("SELECCIONAR"), QStringLiteral("SAIR")};
-  for (int i = 0; i < 2; ++i) {
-    Botao[i] = new QPushButton(qx::desktop::StandardIcon(icones[i]), textos[i], this);
-    Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
-    Botao[i]->setAutoDefault(false);
-    Botao[i]->setMinimumWidth(110);
-    connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
-    botoes->addWidget(Botao[i]);
-  }
-  raiz->addLayout(botoes);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(chkMail, &QCheckBox::clicked, this, &frmExportCSV::chkMail_Click);
-  connect(BtFile, &QToolButton::clicked, this, &frmExportCSV::BtFile_Click);
-  connect(btAdress, &QPushButton::clicked, this, &frmExportCSV::btAdress_Click);
+  CriarFim(raiz);
 }
 
 frmExportCSV::~frmExportCSV() = default;
@@ -188,16 +116,8 @@ void frmExportCSV::OptPag_Click() {
 void frmExportCSV::BtFile_Click() { Botao[0]->setEnabled(EscolherFicheiro()); }
 
 bool frmExportCSV::EscolherFicheiro() {
-  QString filtro = QStringLiteral("Ficheiro CSV(*.CSV)| *.CSV|Ficheiro Texto(*.Txt)| *.txt");
-  long indice = 1;
-  long flags = QX2004CommonDlg::OFN_EXPLORER | QX2004CommonDlg::OFN_LONGNAMES | QX2004CommonDlg::OFN_HIDEREADONLY;
-  QString ficheiro = m_ficheiroExport, titulo;
-  const bool ok = QX2004CommonDlg::DlgGravarFicheiro(ficheiro, titulo, true, filtro, indice, QString(),
-                                                     QStringLiteral("Exportar para CSV/TXT"), QStringLiteral("*.csv"),
-                                                     this, flags);
-  m_ficheiroExport = ficheiro;
-  if (ok) lblFile->setText(ficheiro);
-  return ok;
+  return EscolherGravar(QStringLiteral("Exportar para CSV/TXT"),
+                        QStringLiteral("Ficheiro CSV(*.CSV)| *.CSV|Ficheiro Texto(*.Txt)| *.txt"), QStringLiteral("*.csv"));
 }
 
 void frmExportCSV::Botao_Click(int index) {

@@ -38,20 +38,15 @@ public:
   bool GerarCSV();
   bool ProcessarExportacao();
 
-  void Botao_Click(int index);
-  void BtFile_Click();
+  void Botao_Click(int index) override;
+  void BtFile_Click() override;
   void OptPag_Click();
 
-  QLabel* lblTitulo;
-  QToolButton* BtFile;
-  QLabel* lblFile;
   QGroupBox* frPag;
   QRadioButton* OptPag[2];
   QSpinBox* PagInf;
   QCheckBox* chkNoCab;
   QLineEdit* ecrChar;
-  QFrame* frEnderecos;
-  QPushButton* Botao[2];
 
 protected:
   void showEvent(QShowEvent* event) override;
