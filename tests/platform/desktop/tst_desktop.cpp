@@ -14,6 +14,8 @@
 #include "platform/desktop/Language.h"
 #include "platform/desktop/Process.h"
 #include "platform/desktop/SettingsStore.h"
+#include "platform/desktop/Zip.h"
+#include <QProcess>
 
 using namespace qx::desktop;
 
@@ -50,6 +52,42 @@ private slots:
     QVERIFY(r.timedOut);
     QVERIFY(!r.finished);
     QVERIFY(t.elapsed() < 10000);
+  }
+
+  void zipArchiveWrittenWholeOrNotAtAll() {
+    const QString dir = qxtest::scratchPath("zip");
+    QDir().mkpath(dir);
+    const QString pdf = dir + "/Mapa.pdf", txt = dir + "/Notas de venda.txt", arquivo = dir + "/Mapa.zip";
+    for (const QString& f : {pdf, txt}) {
+      QFile out(f);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(QByteArray(200000, 'x') + f.toUtf8());
+    }
+    QStringList itens;
+    int ultimo = -1;
+    const ZipResult r = CreateZip(arquivo, {pdf, txt}, [&](const QString& item, int percent) {
+      if (itens.isEmpty() || itens.last() != item) itens << item;
+      QVERIFY(percent >= ultimo);
+      ultimo = percent;
+    });
+    QVERIFY2(r.ok(), qPrintable(r.errorText));
+    QCOMPARE(itens, QStringList({"Mapa.pdf", "Notas de venda.txt"}));
+    QCOMPARE(ultimo, 100);
+    QProcess unzip;  // read back by Python's zipfile, which also checks every entry
+    unzip.start("python3", {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+                                  "print('|'.join(z.namelist()))", arquivo});
+    unzip.waitForFinished(30000);
+    QCOMPARE(QString::fromUtf8(unzip.readAllStandardOutput()).trimmed(), QString("Mapa.pdf|Notas de venda.txt"));
+
+    // a file that cannot be read: an error, and the archive already there stays as it was
+    const QByteArray antes = [&] { QFile f(arquivo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const ZipResult falha = CreateZip(arquivo, {pdf, dir + "/nao-existe.pdf"});
+    QVERIFY(!falha.ok());
+    QVERIFY(falha.errorText.contains("nao-existe.pdf"));
+    QFile depois(arquivo);
+    QVERIFY(depois.open(QIODevice::ReadOnly));
+    QCOMPARE(depois.readAll(), antes);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
   }
 
   void helpLookup() {
