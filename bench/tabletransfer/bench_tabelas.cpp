@@ -4,7 +4,8 @@
 //     as a package export runs it), and
 //  2. that file's table into an empty company table by code 3 (the import, in a server transaction),
 // each against one INSERT INTO … SELECT between the same two files attached to one plain SQLite
-// connection. The engine copies row by row by design (one write per row through the data layer and
+// connection; and the export of 10,000 rows as the export window runs it, each row committed on its
+// own. The engine copies row by row by design (one write per row through the data layer and
 // the server's front end); what it must keep is a cost per row that does not grow with the table
 // (target: the per-row cost at 100,000 rows within 1.5 times that at 10,000).
 
@@ -142,6 +143,26 @@ int main(int argc, char* argv[]) {
     importar[k].directo = copiaDirecta(ficheiro, dados, fonte, QStringLiteral("Directa%1").arg(n), false);
   }
 
+  // 3. the export as the window runs it: each row committed on its own, no transaction
+  double semTransaccao = 0;
+  {
+    const QString ficheiro = pasta.path() + QStringLiteral("/SemTransaccao.mdb");
+    QFile(ficheiro).open(QIODevice::WriteOnly);
+    Connection bd, acc;
+    bd.Open(ligacao);
+    acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
+    cls2004Tabelas t;
+    t.setAdoOri(&bd);
+    t.setAdoDest(&acc);
+    t.setTipoBDOri(1);
+    t.setTipoBDDest(0);
+    const QString fonte = QStringLiteral("Fonte%1").arg(tamanhos[0]);
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!t.OperacaoTabela(fonte, fonte, 0)) std::fprintf(stderr, "%s\n", qPrintable(t.MsgErro()));
+    semTransaccao = ms(relogio);
+  }
+
   auto linha = [](const char* nome, int n, const Medida& m) {
     std::printf("%s, %d linhas: motor %.0f ms (%.0f linhas/s, %.1f µs/linha), INSERT … SELECT directo %.1f ms"
                 " (%.0f linhas/s), razão %.1f\n",
@@ -152,6 +173,9 @@ int main(int argc, char* argv[]) {
     linha("Exportação (código 0, servidor → ficheiro)", tamanhos[k], exportar[k]);
     linha("Importação (código 3, ficheiro → servidor)", tamanhos[k], importar[k]);
   }
+  std::printf("Exportação sem transacção (como a janela a corre), %d linhas: %.0f ms (%.0f linhas/s), razão face à mesma "
+              "cópia numa transacção %.2f\n",
+              tamanhos[0], semTransaccao, tamanhos[0] / (semTransaccao / 1000), semTransaccao / exportar[0].motor);
   auto crescimento = [&](const Medida* m) { return (m[1].motor / tamanhos[1]) / (m[0].motor / tamanhos[0]); };
   std::printf("Custo por linha a 100 000 face a 10 000: exportação %.2f, importação %.2f (objectivo ≤ 1.5)\n",
               crescimento(exportar), crescimento(importar));

@@ -11,9 +11,8 @@ void ListaEmColunas(QListWidget* lista, int largura) {
   lista->setFlow(QListView::TopToBottom);
   lista->setWrapping(true);
   lista->setResizeMode(QListView::Adjust);
-  lista->setUniformItemSizes(true);
-  lista->setSpacing(2);
-  lista->setGridSize(QSize(largura, 24));
+  // a row as tall as the check box and the text of the font in use need
+  lista->setGridSize(QSize(largura, qMax(22, lista->fontMetrics().height() + 8)));
 }
 
 void Preencher(QListWidget* lista, const QStringList& nomes) {
@@ -21,6 +20,7 @@ void Preencher(QListWidget* lista, const QStringList& nomes) {
   for (const QString& n : nomes) {
     auto* item = new QListWidgetItem(n, lista);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    if (lista->gridSize().isValid()) item->setSizeHint(lista->gridSize() - QSize(4, 2));
     item->setCheckState(Qt::Unchecked);
   }
 }

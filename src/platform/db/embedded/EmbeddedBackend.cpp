@@ -112,6 +112,17 @@ void Session::openDesktop(const ConnectionString& cs, int) {
   m_current = fi.completeBaseName();
   m_login = QStringLiteral("Admin");
   setupHandle();
+  // A desktop file takes rows one statement at a time, each committed on its own (a table export
+  // runs without a transaction): the journal beside the file while it is open, written through to the
+  // disk at its checkpoints rather than at every commit, so that a row costs no wait for the disk. A
+  // power loss may lose the last rows written, never the file; the last connection folds the journal
+  // back into the file.
+  try {
+    trusted(QStringLiteral("PRAGMA journal_mode=WAL"));
+    trusted(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  } catch (const Error&) {
+    // a file on a medium that takes no journal beside it is served as it is
+  }
 }
 
 void Session::close() {
