@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -262,8 +263,7 @@ frmUsingSQL* frmUsingSQL::Mostrar() {
     QWidget* moldura = qobject_cast<QMdiSubWindow*>(j->parentWidget()) ? j->parentWidget() : j;
     moldura->showMaximized();
     moldura->raise();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(moldura); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    else moldura->activateWindow();
+    j->Activar();
     return j;
   }
   auto* j = new frmUsingSQL;
@@ -273,8 +273,20 @@ frmUsingSQL* frmUsingSQL::Mostrar() {
   QWidget* moldura = principal ? principal->MostrarJanelaFilha(j) : nullptr;
   if (!moldura) moldura = j;
   moldura->showMaximized();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(moldura); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  j->Activar();
   return j;
+}
+
+// The console comes in front of the other child windows, now and once more when the loop is back:
+// a menu that opened it gives the focus back to the window it was opened over as it closes.
+void frmUsingSQL::Activar() {
+  auto activar = [this] {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    else activateWindow();
+    setFocus(Qt::OtherFocusReason);
+  };
+  activar();
+  QTimer::singleShot(0, this, activar);
 }
 
 // ---- loading and the database list ------------------------------------------------------------------
@@ -530,8 +542,10 @@ bool frmUsingSQL::event(QEvent* event) {
 
 bool frmUsingSQL::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListaBDS && event->type() == QEvent::FocusIn) {
-    // the list's own popup giving the focus back is not the user coming back to the list
-    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) SairBaseDados();
+    // the focus the list had before its own drop-down opened, or before the window was left for
+    // another, coming back is not the user returning to the list
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+    if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) SairBaseDados();
   } else if ((watched == ListaTabelas || watched == ListaTabelas->lineEdit()) && event->type() == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
     InserirTabela();

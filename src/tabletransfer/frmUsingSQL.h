@@ -40,6 +40,8 @@ public:
   // Shows the single instance maximised, creating it when none is open, and brings it forward.
   static frmUsingSQL* Mostrar();
   static frmUsingSQL* Instancia();
+  // Brings the window in front of the other child windows, with the focus.
+  void Activar();
 
   // ---- the console (its events, as the user's actions run them) ----
   void Form_Load();

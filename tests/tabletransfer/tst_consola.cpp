@@ -43,8 +43,8 @@ void executar(frmUsingSQL& f, const QString& sql) {
   f.Command2->click();
 }
 
-void focarLista(frmUsingSQL& f) {
-  QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
+void focarLista(frmUsingSQL& f, Qt::FocusReason razao = Qt::MouseFocusReason) {
+  QFocusEvent e(QEvent::FocusIn, razao);
   QApplication::sendEvent(f.ListaBDS, &e);
 }
 
@@ -121,6 +121,7 @@ private slots:
     QTest::newRow("desmarcar volta a transacção") << "escolher marcar desmarcar alterar" << "a" << true;
     QTest::newRow("foco na lista anula") << "escolher alterar foco" << "a" << false;
     QTest::newRow("foco e a mesma base") << "escolher alterar foco escolher" << "a" << true;
+    QTest::newRow("foco que regressa") << "escolher alterar regresso gravar" << "x" << true;
     QTest::newRow("tempo anula") << "escolher alterar tempo" << "a" << true;
     QTest::newRow("tempo e gravar") << "escolher alterar tempo alterar gravar" << "x" << true;
     QTest::newRow("fechar anula") << "escolher alterar fechar" << "a" << false;
@@ -142,6 +143,11 @@ private slots:
       else if (p == QLatin1String("anular")) c->Command4->click();
       else if (p == QLatin1String("marcar") || p == QLatin1String("desmarcar")) c->chkTrans->click();
       else if (p == QLatin1String("foco")) focarLista(*c.f.data());
+      // the list's drop-down closing, the window coming back: the focus was in the list already
+      else if (p == QLatin1String("regresso")) {
+        focarLista(*c.f.data(), Qt::PopupFocusReason);
+        focarLista(*c.f.data(), Qt::ActiveWindowFocusReason);
+      }
       else if (p == QLatin1String("tempo")) c->btTime->click();
       else if (p == QLatin1String("fechar")) c->Command5->click();
       else QFAIL(qPrintable(p));
