@@ -1,24 +1,27 @@
 #include "platform/report/TextLayout.h"
 
-#include <QFontMetricsF>
-#include <QHash>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace qx::report {
 
 namespace {
 
-QString fontKey(const Font& f) {
-  return QStringLiteral("%1|%2|%3%4%5%6").arg(f.Name.trimmed().toLower()).arg(f.Size).arg(int(f.Bold)).arg(int(f.Italic))
-      .arg(int(f.Underline)).arg(int(f.Strikethrough));
+// The fonts measured so far, the last one found first.
+struct FontCache {
+  std::vector<std::unique_ptr<FontMeasure>> fonts;
+  const FontMeasure* last = nullptr;
+};
+
+FontCache& cache() {
+  static FontCache c;
+  return c;
 }
 
-const QFontMetricsF& metrics(const Font& f) {
-  static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-  const QString key = fontKey(f);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, std::make_shared<QFontMetricsF>(f.toTwipsFont()));
-  return *it.value();
+bool sameMeasure(const Font& a, const Font& b) {
+  return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
+         a.Strikethrough == b.Strikethrough && a.Name == b.Name;
 }
 
 QString rtrimBlanks(const QString& s) {
@@ -27,8 +30,69 @@ QString rtrimBlanks(const QString& s) {
   return s.left(n);
 }
 
-void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, QStringList& out) {
-  if (para.isEmpty() || fm.horizontalAdvance(para) <= width) {
+// Characters whose advance adds up: printable Latin-1, not the soft hyphen (which shaping hides).
+bool summable(char16_t c) { return c >= 0x20 && c <= 0xFF && !(c >= 0x7F && c <= 0xA0) && c != 0xAD; }
+
+} // namespace
+
+const FontMeasure& FontMeasure::of(const Font& font) {
+  FontCache& c = cache();
+  if (c.last && sameMeasure(c.last->font(), font)) return *c.last;
+  for (const auto& f : c.fonts)
+    if (sameMeasure(f->font(), font)) {
+      c.last = f.get();
+      return *f;
+    }
+  c.fonts.push_back(std::make_unique<FontMeasure>(font));
+  c.last = c.fonts.back().get();
+  return *c.last;
+}
+
+FontMeasure::FontMeasure(const Font& font) : m_font(font), m_qfont(font.toTwipsFont()), m_fm(m_qfont) {
+  m_lineHeight = m_fm.lineSpacing();
+  m_ascent = m_fm.ascent();
+  for (char16_t c = 0x20; c <= 0xFF; ++c) m_advance[c - 0x20] = summable(c) ? m_fm.horizontalAdvance(QChar(c)) : -1;
+  // Sums stand for shaping only where the font shows no ligatures or contextual forms in these
+  // samples; otherwise every text is shaped.
+  static const char* const kSamples[] = {
+      "fi fl ff ffi ffl ft fj Th st ct", "AV AW AY Ta Te To Tr Tu Tw Ty Va Ve Vo Wa We Wo Ya Yo LT LV LW LY",
+      "0123456789 ,.;:-+*/=()[]{}<>%$#@&!?'\"", "Região n.º 12 Artigo de teste 1234,56 EUR",
+      "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ",
+      "¡¢£¤¥¦§¨©ª«¬®¯°±²³´µ¶·¸¹º»¼½¾¿ ~`^_|\\"};
+  m_summable = true;
+  for (const char* sample : kSamples) {
+    const QString s = QString::fromUtf8(sample);
+    double sum = 0;
+    for (QChar ch : s) sum += summable(ch.unicode()) ? m_advance[ch.unicode() - 0x20] : 0;
+    if (std::fabs(sum - m_fm.horizontalAdvance(s)) > 1e-6) {
+      m_summable = false;
+      break;
+    }
+  }
+}
+
+bool FontMeasure::sumOfAdvances(QStringView text, double& width) const {
+  if (!m_summable) return false;
+  double sum = 0;
+  for (QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (c < 0x20 || c > 0xFF) return false;
+    const double a = m_advance[c - 0x20];
+    if (a < 0) return false;
+    sum += a;
+  }
+  width = sum;
+  return true;
+}
+
+double FontMeasure::width(QStringView text) const {
+  double w = 0;
+  if (sumOfAdvances(text, w)) return w;
+  return m_fm.horizontalAdvance(text.toString());
+}
+
+void FontMeasure::wrapParagraph(const QString& para, double width, QStringList& out) const {
+  if (para.isEmpty() || this->width(para) <= width) {
     out << para;
     return;
   }
@@ -41,7 +105,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, Q
     while (j < n && para[j] != QLatin1Char(' ')) ++j;
     while (j < n && para[j] == QLatin1Char(' ')) ++j;
     const QString word = para.mid(i, j - i);
-    if (fm.horizontalAdvance(rtrimBlanks(line + word)) <= width) {
+    if (this->width(rtrimBlanks(line + word)) <= width) {
       line += word;
       i = j;
       continue;
@@ -54,7 +118,7 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, Q
     // a single word wider than the line: cut it between characters
     QString piece;
     for (QChar c : word) {
-      if (!piece.isEmpty() && c != QLatin1Char(' ') && fm.horizontalAdvance(piece + c) > width) {
+      if (!piece.isEmpty() && c != QLatin1Char(' ') && this->width(QString(piece + c)) > width) {
         out << piece;
         piece.clear();
       }
@@ -66,22 +130,30 @@ void wrapParagraph(const QString& para, const QFontMetricsF& fm, double width, Q
   if (!line.isEmpty()) out << rtrimBlanks(line);
 }
 
-} // namespace
-
-QStringList wrapText(const QString& text, const Font& font, double width, bool wordWrap) {
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QStringList paras = t.split(QLatin1Char('\n'));
-  if (!wordWrap || width <= 0) return paras;
-  const QFontMetricsF& fm = metrics(font);
+QStringList FontMeasure::wrap(const QString& text, double width, bool wordWrap) const {
+  const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+  if (!breaks && (!wordWrap || width <= 0)) return {text};
+  QStringList paras;
+  if (breaks) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    paras = t.split(QLatin1Char('\n'));
+    if (!wordWrap || width <= 0) return paras;
+  } else {
+    paras << text;
+  }
   QStringList out;
-  for (const QString& p : paras) wrapParagraph(p, fm, width, out);
+  for (const QString& p : paras) wrapParagraph(p, width, out);
   return out;
 }
 
-double textLineHeight(const Font& font) { return metrics(font).lineSpacing(); }
-double textWidth(const QString& text, const Font& font) { return metrics(font).horizontalAdvance(text); }
-double textAscent(const Font& font) { return metrics(font).ascent(); }
+QStringList wrapText(const QString& text, const Font& font, double width, bool wordWrap) {
+  return FontMeasure::of(font).wrap(text, width, wordWrap);
+}
+
+double textLineHeight(const Font& font) { return FontMeasure::of(font).lineHeight(); }
+double textWidth(const QString& text, const Font& font) { return FontMeasure::of(font).width(text); }
+double textAscent(const Font& font) { return FontMeasure::of(font).ascent(); }
 
 } // namespace qx::report

@@ -2,8 +2,11 @@
 // Text measured in twips with the fonts the pages are drawn with, so that what the layout wraps
 // is what the painter prints.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "platform/report/ReportTypes.h"
 
@@ -15,5 +18,37 @@ QStringList wrapText(const QString& text, const Font& font, double width, bool w
 double textLineHeight(const Font& font);
 double textWidth(const QString& text, const Font& font);
 double textAscent(const Font& font);
+
+// The measures of one font, found once and kept for the life of the program (a report uses few
+// fonts). Widths of texts of printable Western characters are sums of the characters' advances,
+// which is what shaping gives for the fonts where a first check of the font shows it; any other
+// text, or font, is shaped.
+class FontMeasure {
+public:
+  static const FontMeasure& of(const Font& font);
+
+  const Font& font() const { return m_font; }
+  // The font drawn on a painter whose unit is the twip.
+  const QFont& twipsFont() const { return m_qfont; }
+  double lineHeight() const { return m_lineHeight; }
+  double ascent() const { return m_ascent; }
+  double width(QStringView text) const;
+  QStringList wrap(const QString& text, double width, bool wordWrap) const;
+
+  explicit FontMeasure(const Font& font);
+  FontMeasure(const FontMeasure&) = delete;
+  FontMeasure& operator=(const FontMeasure&) = delete;
+
+private:
+  bool sumOfAdvances(QStringView text, double& width) const;
+  void wrapParagraph(const QString& para, double width, QStringList& out) const;
+
+  Font m_font;
+  QFont m_qfont;
+  QFontMetricsF m_fm;
+  double m_lineHeight = 0, m_ascent = 0;
+  bool m_summable = false;   // the font's shaped widths are the sums of its advances
+  double m_advance[224] = {};  // U+0020 to U+00FF; negative where the character is not summed
+};
 
 } // namespace qx::report

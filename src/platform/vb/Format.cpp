@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace qx::vb {
@@ -77,43 +78,59 @@ std::vector<NumToken> tokenizeNumber(const QString& section, int& percents) {
   return out;
 }
 
-QString formatNumberSection(detail::DecimalText value, const QString& section) {
-  int percents = 0;
-  const std::vector<NumToken> tokens = tokenizeNumber(section, percents);
-  int pointAt = -1;
+// A number section read once: its tokens and what they mean together.
+struct NumberSection {
+  std::vector<NumToken> tokens;
+  int pointAt = -1, intEnd = 0;
+  std::vector<int> intPlaceholders;
+  bool grouping = false;
+  int scaling = 0, percents = 0, fracCount = 0, minDigits = 0;
+  std::vector<QChar> fracKinds;  // '0' or '#' of each placeholder after the point
+};
+
+NumberSection compileNumberSection(const QString& section) {
+  NumberSection s;
+  s.tokens = tokenizeNumber(section, s.percents);
+  const std::vector<NumToken>& tokens = s.tokens;
   for (int i = 0; i < int(tokens.size()); ++i)
-    if (tokens[i].kind == NumToken::Point) { pointAt = i; break; }
-  const int intEnd = pointAt < 0 ? int(tokens.size()) : pointAt;
+    if (tokens[i].kind == NumToken::Point) { s.pointAt = i; break; }
+  s.intEnd = s.pointAt < 0 ? int(tokens.size()) : s.pointAt;
+  const int intEnd = s.intEnd;
 
   // Integer placeholders, grouping and scaling.
-  std::vector<int> intPlaceholders;
   for (int i = 0; i < intEnd; ++i)
-    if (tokens[i].kind == NumToken::Digit) intPlaceholders.push_back(i);
-  bool grouping = false;
-  int scaling = 0;
+    if (tokens[i].kind == NumToken::Digit) s.intPlaceholders.push_back(i);
   for (int i = 0; i < intEnd; ++i) {
     if (tokens[i].kind != NumToken::Comma) continue;
     bool before = false, after = false;
     for (int j = 0; j < i; ++j) before |= tokens[j].kind == NumToken::Digit;
     for (int j = i + 1; j < intEnd; ++j) after |= tokens[j].kind == NumToken::Digit;
-    if (before && after) grouping = true;
-    else if (before && !after) ++scaling;
+    if (before && after) s.grouping = true;
+    else if (before && !after) ++s.scaling;
   }
-  int fracCount = 0;
-  for (int i = intEnd; i < int(tokens.size()); ++i) fracCount += tokens[i].kind == NumToken::Digit;
+  for (int i = intEnd; i < int(tokens.size()); ++i) s.fracCount += tokens[i].kind == NumToken::Digit;
+  const int n = int(s.intPlaceholders.size());
+  for (int p = 0; p < n; ++p)
+    if (tokens[s.intPlaceholders[p]].ch == QLatin1Char('0')) { s.minDigits = n - p; break; }
+  for (int i = intEnd + 1; i < int(tokens.size()); ++i)
+    if (tokens[i].kind == NumToken::Digit) s.fracKinds.push_back(tokens[i].ch);
+  return s;
+}
 
-  detail::shift(value, 2 * percents - 3 * scaling);
+QString formatNumberSection(detail::DecimalText value, const NumberSection& s) {
+  const std::vector<NumToken>& tokens = s.tokens;
+  const int intEnd = s.intEnd;
+  const int fracCount = s.fracCount;
+  detail::shift(value, 2 * s.percents - 3 * s.scaling);
   detail::roundTo(value, fracCount);
 
-  const int n = int(intPlaceholders.size());
+  const int n = int(s.intPlaceholders.size());
   QString digits = detail::integerDigits(value);
-  int minDigits = 0;
-  for (int p = 0; p < n; ++p)
-    if (tokens[intPlaceholders[p]].ch == QLatin1Char('0')) { minDigits = n - p; break; }
-  if (digits.size() < minDigits) digits = QString(minDigits - digits.size(), QLatin1Char('0')) + digits;
+  if (digits.size() < s.minDigits) digits = QString(s.minDigits - digits.size(), QLatin1Char('0')) + digits;
   const int len = int(digits.size());
 
   const QChar group = GroupSeparator();
+  const bool grouping = s.grouping;
   auto emitDigit = [&](QString& out, int gi) {
     out += digits[gi];
     const int rest = len - 1 - gi;
@@ -132,16 +149,13 @@ QString formatNumberSection(detail::DecimalText value, const QString& section) {
       ++p;
     }
   }
-  if (pointAt >= 0) {
+  if (s.pointAt >= 0) {
     if (n == 0) out += digits;  // no integer placeholders: the integer digits stand before the point
     out += DecimalSeparator();
     const QString frac = detail::fractionDigits(value, fracCount);
     // Trailing zeros shown by "#" placeholders are dropped, from the right, up to a "0" placeholder.
-    std::vector<QChar> kinds;
-    for (int i = intEnd + 1; i < int(tokens.size()); ++i)
-      if (tokens[i].kind == NumToken::Digit) kinds.push_back(tokens[i].ch);
     int keep = fracCount;
-    while (keep > 0 && kinds[keep - 1] == QLatin1Char('#') && frac[keep - 1] == QLatin1Char('0')) --keep;
+    while (keep > 0 && s.fracKinds[keep - 1] == QLatin1Char('#') && frac[keep - 1] == QLatin1Char('0')) --keep;
     int k = 0;
     for (int i = intEnd + 1; i < int(tokens.size()); ++i) {
       const NumToken& t = tokens[i];
@@ -151,6 +165,10 @@ QString formatNumberSection(detail::DecimalText value, const QString& section) {
     }
   }
   return out;
+}
+
+QString formatNumberSection(detail::DecimalText value, const QString& section) {
+  return formatNumberSection(std::move(value), compileNumberSection(section));
 }
 
 // The general form of a number (an empty mask or section).
@@ -164,21 +182,44 @@ QString generalNumber(const detail::DecimalText& d, double asDouble, bool exact)
   return d.negative ? QLatin1Char('-') + text : text;
 }
 
-QString formatNumber(const detail::DecimalText& value, double asDouble, bool exact, const QString& mask) {
-  if (mask.isEmpty()) return generalNumber(value, asDouble, exact);
-  const QStringList sections = splitSections(mask);
+// A number mask read once: its sections, each compiled.
+struct NumberMask {
+  bool empty = true;
+  std::vector<bool> sectionEmpty;
+  std::vector<NumberSection> sections;
+};
+
+NumberMask compileNumberMask(const QString& mask) {
+  NumberMask m;
+  m.empty = mask.isEmpty();
+  if (m.empty) return m;
+  for (const QString& section : splitSections(mask)) {
+    m.sectionEmpty.push_back(section.isEmpty());
+    m.sections.push_back(compileNumberSection(section));
+  }
+  return m;
+}
+
+QString formatNumber(const detail::DecimalText& value, double asDouble, bool exact, const NumberMask& mask) {
+  if (mask.empty) return generalNumber(value, asDouble, exact);
+  const size_t count = mask.sections.size();
   const bool negative = value.negative && !value.digits.isEmpty();
   const bool zero = value.digits.isEmpty();
   detail::DecimalText magnitude = value;
   magnitude.negative = false;
   if (negative) {
-    if (sections.size() >= 2 && !sections[1].isEmpty()) return formatNumberSection(magnitude, sections[1]);
-    if (sections[0].isEmpty()) return generalNumber(value, asDouble, exact);
-    return QLatin1Char('-') + formatNumberSection(magnitude, sections[0]);
+    if (count >= 2 && !mask.sectionEmpty[1]) return formatNumberSection(magnitude, mask.sections[1]);
+    if (mask.sectionEmpty[0]) return generalNumber(value, asDouble, exact);
+    return QLatin1Char('-') + formatNumberSection(magnitude, mask.sections[0]);
   }
-  if (zero && sections.size() >= 3 && !sections[2].isEmpty()) return formatNumberSection(magnitude, sections[2]);
-  if (sections[0].isEmpty()) return generalNumber(value, asDouble, exact);
-  return formatNumberSection(magnitude, sections[0]);
+  if (zero && count >= 3 && !mask.sectionEmpty[2]) return formatNumberSection(magnitude, mask.sections[2]);
+  if (mask.sectionEmpty[0]) return generalNumber(value, asDouble, exact);
+  return formatNumberSection(magnitude, mask.sections[0]);
+}
+
+QString formatNumber(const detail::DecimalText& value, double asDouble, bool exact, const QString& mask) {
+  if (mask.isEmpty()) return generalNumber(value, asDouble, exact);
+  return formatNumber(value, asDouble, exact, compileNumberMask(mask));
 }
 
 // ---- dates ------------------------------------------------------------------------------------
@@ -247,28 +288,51 @@ QString two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0'
 
 QString formatDate(const QDateTime& value, const QString& mask);
 
-QString formatDateTokens(const QDateTime& value, const std::vector<DateToken>& tokens) {
-  const QLocale loc;
-  const QDate d = value.date();
-  const QTime t = value.time();
+// A date mask read once: its tokens, which m / mm tokens are minutes (after an hour, or before a
+// second) and whether the clock is a 12-hour one.
+struct DateMask {
+  std::vector<DateToken> tokens;
+  std::vector<bool> minute;
   bool twelve = false;
-  for (const auto& tk : tokens) twelve |= tk.kind == DateToken::AmPm;
+};
 
-  // Which m / mm tokens are minutes: after an hour, or before a second.
-  std::vector<bool> minute(tokens.size(), false);
+DateMask compileDateMask(const QString& mask) {
+  DateMask m;
+  m.tokens = tokenizeDate(mask);
+  const std::vector<DateToken>& tokens = m.tokens;
+  for (const auto& tk : tokens) m.twelve |= tk.kind == DateToken::AmPm;
+  m.minute.assign(tokens.size(), false);
   int lastPart = -1;
   for (int i = 0; i < int(tokens.size()); ++i) {
     if (tokens[i].kind != DateToken::Part) continue;
     if (tokens[i].letter == QLatin1Char('m') && tokens[i].count <= 2) {
-      if (lastPart >= 0 && tokens[lastPart].letter == QLatin1Char('h')) minute[i] = true;
+      if (lastPart >= 0 && tokens[lastPart].letter == QLatin1Char('h')) m.minute[i] = true;
       for (int j = i + 1; j < int(tokens.size()); ++j) {
         if (tokens[j].kind != DateToken::Part) continue;
-        if (tokens[j].letter == QLatin1Char('s')) minute[i] = true;
+        if (tokens[j].letter == QLatin1Char('s')) m.minute[i] = true;
         break;
       }
     }
     lastPart = i;
   }
+  return m;
+}
+
+// A date and time as the masks read them (wall-clock values); the whole QDateTime only for the
+// rare parts that need one.
+struct DateValue {
+  QDate d;
+  QTime t;
+  const QDateTime* whole = nullptr;
+  QDateTime dateTime() const { return whole ? *whole : QDateTime(d, t); }
+};
+
+QString formatDateTokens(const DateValue& value, const DateMask& mask) {
+  const QLocale loc;
+  const QDate d = value.d;
+  const QTime t = value.t;
+  const std::vector<DateToken>& tokens = mask.tokens;
+  const bool twelve = mask.twelve;
 
   QString out;
   for (int i = 0; i < int(tokens.size()); ++i) {
@@ -294,7 +358,7 @@ QString formatDateTokens(const QDateTime& value, const std::vector<DateToken>& t
         else out += loc.toString(d, QLocale::LongFormat);
         break;
       case 'm':
-        if (minute[i]) out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+        if (mask.minute[size_t(i)]) out += n == 1 ? QString::number(t.minute()) : two(t.minute());
         else if (n == 1) out += QString::number(d.month());
         else if (n == 2) out += two(d.month());
         else if (n == 3) out += stripPoint(loc.monthName(d.month(), QLocale::ShortFormat));
@@ -315,11 +379,11 @@ QString formatDateTokens(const QDateTime& value, const std::vector<DateToken>& t
       case 's': out += n == 1 ? QString::number(t.second()) : two(t.second()); break;
       case 'w':
         if (n == 1) out += QString::number(Weekday(d));
-        else out += QString::number(DatePart(QStringLiteral("ww"), value));
+        else out += QString::number(DatePart(QStringLiteral("ww"), value.dateTime()));
         break;
       case 'q': out += QString::number((d.month() - 1) / 3 + 1); break;
-      case 'c': out += GeneralDate(value); break;
-      case 't': out += formatDate(value, QStringLiteral("hh:nn:ss")); break;
+      case 'c': out += GeneralDate(value.dateTime()); break;
+      case 't': out += formatDateTokens(value, compileDateMask(QStringLiteral("hh:nn:ss"))); break;
       default: break;
     }
   }
@@ -328,7 +392,7 @@ QString formatDateTokens(const QDateTime& value, const std::vector<DateToken>& t
 
 QString formatDate(const QDateTime& value, const QString& mask) {
   if (mask.isEmpty()) return GeneralDate(value);
-  return formatDateTokens(value, tokenizeDate(mask));
+  return formatDateTokens(DateValue{value.date(), value.time(), &value}, compileDateMask(mask));
 }
 
 // What kind of mask: date letters without digit placeholders make a date mask; text placeholders a
@@ -433,7 +497,13 @@ QString Format(const QDateTime& value, const QString& mask) {
   return formatDate(value, mask);
 }
 
-QString Format(const QDate& value, const QString& mask) { return Format(QDateTime(value, QTime(0, 0)), mask); }
+QString Format(const QDate& value, const QString& mask) {
+  // a date alone needs no QDateTime (whose local time costs a time-zone look-up) unless the mask
+  // shows it as a number or is empty
+  if (mask.isEmpty() || (maskKind(mask) == MaskKind::Number && !splitSections(mask).value(0).isEmpty()))
+    return Format(QDateTime(value, QTime(0, 0)), mask);
+  return formatDateTokens(DateValue{value, QTime(0, 0), nullptr}, compileDateMask(mask));
+}
 
 QString Format(const QString& value, const QString& mask) {
   if (mask.isEmpty()) return value;
@@ -462,6 +532,109 @@ QString Format(const QVariant& value, const QString& mask) {
     default: break;
   }
   if (value.canConvert<qlonglong>()) return Format(value.toLongLong(), mask);
+  return value.toString();
+}
+
+// ---- masks read once --------------------------------------------------------------------------
+
+struct FormatMask::Compiled {
+  QString mask;
+  bool empty = true;
+  MaskKind kind = MaskKind::Number;
+  bool firstSectionEmpty = true;
+  NumberMask number;
+  DateMask date;
+  bool hasFourth = false;
+  NumberSection fourth;  // what an empty value shows
+};
+
+FormatMask::FormatMask() : FormatMask(QString()) {}
+
+FormatMask::FormatMask(const QString& mask) {
+  auto c = std::make_shared<Compiled>();
+  c->mask = mask;
+  c->empty = mask.isEmpty();
+  if (!c->empty) {
+    c->kind = maskKind(mask);
+    const QStringList sections = splitSections(mask);
+    c->firstSectionEmpty = sections.value(0).isEmpty();
+    c->number = compileNumberMask(mask);
+    c->date = compileDateMask(mask);
+    if (sections.size() >= 4) {
+      c->hasFourth = true;
+      c->fourth = compileNumberSection(sections[3]);
+    }
+  }
+  d = std::move(c);
+}
+
+FormatMask::~FormatMask() = default;
+
+const QString& FormatMask::text() const { return d->mask; }
+
+namespace {
+
+using Compiled = FormatMask::Compiled;
+
+QString maskedDateTime(const QDateTime& value, const Compiled& c);
+
+QString maskedDate(const QDateTime& dt, const Compiled& c) {
+  if (c.empty) return GeneralDate(dt);
+  return formatDateTokens(DateValue{dt.date(), dt.time(), &dt}, c.date);
+}
+
+QString maskedDouble(double v, const Compiled& c) {
+  if (!c.empty && c.kind == MaskKind::Date) return maskedDate(SerialToDate(v), c);
+  return formatNumber(detail::fromDouble(v), v, false, c.number);
+}
+
+QString maskedInteger(long long v, const Compiled& c) {
+  if (!c.empty && c.kind == MaskKind::Date) return maskedDate(SerialToDate(double(v)), c);
+  return formatNumber(detail::fromPlain(QString::number(v)), double(v), true, c.number);
+}
+
+QString maskedCurrency(Currency v, const Compiled& c) {
+  if (!c.empty && c.kind == MaskKind::Date) return maskedDate(SerialToDate(v.ToDouble()), c);
+  return formatNumber(detail::fromPlain(v.ToInvariantString()), v.ToDouble(), true, c.number);
+}
+
+QString maskedDateTime(const QDateTime& value, const Compiled& c) {
+  if (!c.empty && c.kind == MaskKind::Number && !c.firstSectionEmpty) {
+    const double serial = DateToSerial(value);
+    return formatNumber(detail::fromDouble(serial), serial, false, c.number);
+  }
+  return maskedDate(value, c);
+}
+
+QString maskedDateOnly(const QDate& value, const Compiled& c) {
+  if (c.empty || (c.kind == MaskKind::Number && !c.firstSectionEmpty)) return maskedDateTime(QDateTime(value, QTime(0, 0)), c);
+  return formatDateTokens(DateValue{value, QTime(0, 0), nullptr}, c.date);
+}
+
+QString maskedText(const QString& value, const Compiled& c) {
+  if (c.empty) return value;
+  if (c.kind == MaskKind::Text) return formatText(value, c.mask);
+  if (IsNumeric(value)) return maskedDouble(CDbl(value), c);
+  if (IsDate(value)) return maskedDateTime(CDate(value), c);
+  return value;
+}
+
+} // namespace
+
+QString FormatMask::format(const QVariant& value) const {
+  const Compiled& c = *d;
+  if (!value.isValid() || value.isNull()) return c.hasFourth ? formatNumberSection(detail::DecimalText{}, c.fourth) : QString();
+  if (value.metaType() == QMetaType::fromType<Currency>()) return maskedCurrency(value.value<Currency>(), c);
+  switch (value.typeId()) {
+    case QMetaType::QString: return maskedText(value.toString(), c);
+    case QMetaType::QDate: return maskedDateOnly(value.toDate(), c);
+    case QMetaType::QDateTime: return maskedDateTime(value.toDateTime(), c);
+    case QMetaType::QTime: return maskedDateTime(QDateTime(ZeroDate(), value.toTime()), c);
+    case QMetaType::Bool: return c.empty ? ToText(value) : maskedInteger(value.toBool() ? -1 : 0, c);
+    case QMetaType::Double: case QMetaType::Float: return maskedDouble(value.toDouble(), c);
+    default: break;
+  }
+  if (value.canConvert<qlonglong>()) return maskedInteger(value.toLongLong(), c);
   return value.toString();
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace qx::vb {
 
@@ -46,5 +47,21 @@ QString Format(const char* value, const QString& mask = {});
 // A variant by its type: empty gives "" (or the fourth section), numbers, Currency, dates, Booleans
 // (True is -1) and texts as above.
 QString Format(const QVariant& value, const QString& mask = {});
+
+// A mask read once for many values (a report field's output format): format(v) gives what
+// Format(v, mask) gives, without reading the mask again. Copies share the mask read.
+class FormatMask {
+public:
+  FormatMask();
+  explicit FormatMask(const QString& mask);
+  ~FormatMask();
+  const QString& text() const;
+  QString format(const QVariant& value) const;
+
+  struct Compiled;
+
+private:
+  std::shared_ptr<const Compiled> d;
+};
 
 } // namespace qx::vb

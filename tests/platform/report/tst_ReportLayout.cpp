@@ -1,6 +1,7 @@
 // Layout of banded reports as a model: a fixture of rows and a design give the pages, checked by
 // the texts each page holds (in the order they were placed) and by positions in twips.
 
+#include <QFontMetricsF>
 #include <QtTest>
 
 #include "QxTest.h"
@@ -507,6 +508,28 @@ private slots:
     r.Run();
     QVERIFY(r.Pages().Count() > 40);
     QCOMPARE(overlaps(r), QStringList());
+  }
+
+  void widthsAreWhatShapingGives() {
+    // Widths (and so every wrap) agree with the painter's shaping of the same text, for the
+    // designs' fonts, Western texts and others.
+    QStringList texts{"Região 01", "fi fl ffi office AVAWAY", "1.234.567,89", "", "  ", "Ação — «citação» ½",
+                      "Ελληνικά και русский", "tab\there", "soft\u00adhyphen"};
+    for (int i = 0; i < 300; ++i) {
+      QString t;
+      for (int k = 0; k < 1 + i % 37; ++k) t += QChar(0x20 + (i * 7919 + k * 104729) % 0xE0);
+      texts << t;
+    }
+    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+      for (int style = 0; style < 4; ++style) {
+        Font font;
+        font.Name = name;
+        font.Size = 8 + style * 1.5;
+        font.Bold = style & 1;
+        font.Italic = style & 2;
+        const QFontMetricsF shaped(font.toTwipsFont());
+        for (const QString& t : texts) QCOMPARE(textWidth(t, font), shaped.horizontalAdvance(t));
+      }
   }
 
   void breaksBeforeAndAfter_data() {

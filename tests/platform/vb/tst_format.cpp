@@ -116,6 +116,24 @@ private slots:
     QCOMPARE(Format(QDate(2000, 1, 1), "0"), QString("36526"));
     QCOMPARE(Format(36526.5, "dd-MM-yyyy hh:nn"), QString("01-01-2000 12:00"));
   }
+
+  // A mask read once formats every kind of value as Format does with the mask's text.
+  void maskReadOnceAgrees() {
+    const QStringList masks{"", "#,##0.00", "#,###.00", "0.##", "000-000", "0.0%", "#,##0,", "0.00\" €\"", "\\#0",
+                            "#,##0.00\" €\";-#,##0.00\" €\"; ", "0;(0)", "0;;", "0;-0;", "0;0;0;\"nada\"", "dd-MM-yyyy",
+                            "hh:mm:ss", "d MMM yyyy", "dddd, d \"de\" mmmm", "ddddd", "c", "ww", "t", "h:nn AM/PM", "q w y",
+                            ">@@@@", "!&&&&-", "\"x\""};
+    const QVariantList values{1234.5, -5.0, 0.0, 0.125, -0.001, 36526.5, 1234, qlonglong(-7), QVariant::fromValue(CCur(2.5)),
+                              QDate(2024, 12, 5), QDateTime(QDate(2024, 12, 5), QTime(14, 7, 9)), QTime(9, 30), true,
+                              QString("12,5"), QString("31-12-2024"), QString("abc"), QVariant()};
+    for (const QString& mask : masks) {
+      const FormatMask once(mask);
+      QCOMPARE(once.text(), mask);
+      for (const QVariant& v : values)
+        QVERIFY2(once.format(v) == Format(v, mask), qPrintable(QString("%1 with \"%2\": %3 against %4")
+                                                               .arg(v.toString(), mask, once.format(v), Format(v, mask))));
+    }
+  }
 };
 
 QX_TEST_MAIN(TstFormat)
