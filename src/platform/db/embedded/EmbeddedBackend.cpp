@@ -1229,9 +1229,10 @@ void BatchResult::readRow(QVariantList& out) {
   if (out.size() != n) out.resize(n);
   QVariant* values = out.data();
   for (int i = 0; i < n; ++i) {
-    struct Slot {
+    // `row << value` below sets the column's value in place
+    struct Into {
       QVariant& v;
-      Slot& operator<<(QVariant&& x) {
+      Into& operator<<(QVariant&& x) {
         v = std::move(x);
         return *this;
       }
