@@ -230,7 +230,8 @@ void Recordset::execute(const QString& sql) {
   Connection& cn = *m_cn;
   m_keys.clear();
   m_currentDatabaseKnown = false;
-  if (m_cursor != adOpenForwardOnly && cn.CursorLocation() == adUseServer) {
+  // only a plain SELECT is offered for reading by window: anything else runs once, as it comes
+  if (m_cursor != adOpenForwardOnly && cn.CursorLocation() == adUseServer && SelectShape::parse(sql).valid) {
     m_keyed = cn.runKeyed(sql);
     if (m_keyed) {
       m_columns = m_keyed->columns();

@@ -238,6 +238,8 @@ QDateTime wallClock(int y, unsigned m, unsigned d, unsigned hh, unsigned mm, uns
 
 // Set by tests: read as a driver that serves SQLGetData only after the last bound column.
 bool g_leadingColumnsOnly = false;
+// Set by tests: read by window over a static scrollable cursor where the driver has no keyset one.
+bool g_staticWindows = false;
 
 class OdbcConnection;
 
@@ -258,6 +260,7 @@ public:
   void close() override;
 
   void detach() { freeHandle(); m_cn = nullptr; }
+  void readCurrent(QVariantList& row);
   SQLHSTMT handle() const { return m_h; }
 
 private:
@@ -336,6 +339,7 @@ public:
   QStringList keyColumns(const QString& catalog, const QString& table) override;
   QVariant lastIdentity() override;
   bool allowsConcurrentResults() const override { return m_concurrent; }
+  std::unique_ptr<KeyedResult> openKeyed(const QString& sql, const QVariantList& params, int timeout) override;
   bool getDataAnyColumn() const { return m_anyColumn; }
 
   // For statements.
@@ -355,6 +359,7 @@ private:
   Dialect m_dialect = Dialect::Other;
   bool m_concurrent = false;
   bool m_anyColumn = false;  // SQLGetData works on any unbound column, not only after the bound ones
+  SQLUINTEGER m_scrollOptions = 0;  // SQL_SCROLL_OPTIONS: the cursors the driver offers
   int m_level = 0;
   QList<Error> m_info;
   std::vector<OdbcStatement*> m_statements;
@@ -630,7 +635,13 @@ bool OdbcStatement::fetch(QVariantList& row) {
     return false;
   }
   check(rc);
-  // The row's values are written in place: a row list the caller reuses keeps its storage.
+  readCurrent(row);
+  return true;
+}
+
+// The values of the row the cursor stands on. They are written in place: a row list the caller
+// reuses keeps its storage.
+void OdbcStatement::readCurrent(QVariantList& row) {
   if (row.size() != m_columns.size()) row.resize(m_columns.size());
   QVariant* out = row.data();
   for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(m_columns.size()); ++c) {
@@ -709,7 +720,6 @@ bool OdbcStatement::fetch(QVariantList& row) {
       }
     }
   }
-  return true;
 }
 
 bool OdbcStatement::nextResult() {
@@ -813,6 +823,8 @@ void OdbcConnection::open(const ConnectionString& cs, const QString& user, const
   SQLUINTEGER extensions = 0;
   if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) extensions = 0;
   m_anyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_SCROLL_OPTIONS, &m_scrollOptions, sizeof m_scrollOptions, nullptr)))
+    m_scrollOptions = 0;
   m_level = 0;
 }
 
@@ -981,6 +993,87 @@ QStringList OdbcConnection::keyColumns(const QString& catalog, const QString& ta
   return keys;
 }
 
+// ---- reading by window ------------------------------------------------------------------------
+
+// A keyset cursor of the driver (FreeTDS's, served by SQL Server's own cursors): its rows are
+// reached by absolute position, one at a time; a row deleted since the keys were read is reported
+// so by the driver.
+class OdbcKeyed final : public KeyedResult {
+public:
+  OdbcKeyed(std::unique_ptr<OdbcStatement> st, qint64 rows) : m_st(std::move(st)), m_rows(rows) {}
+  const QList<ColumnInfo>& columns() const override { return m_st->columns(); }
+  qint64 rowCount() const override { return m_rows; }
+  void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) override {
+    rows.assign(size_t(std::max<qint64>(0, std::min(count, m_rows - first))), QVariantList());
+    const SQLHSTMT h = m_st->handle();
+    for (size_t k = 0; k < rows.size(); ++k) {
+      m_status = SQL_ROW_SUCCESS;
+      const SQLRETURN rc = SQLFetchScroll(h, SQL_FETCH_ABSOLUTE, SQLLEN(first + qint64(k) + 1));
+      if (rc == SQL_NO_DATA || m_status == SQL_ROW_DELETED || m_status == SQL_ROW_NOROW) continue;
+      if (!SQL_SUCCEEDED(rc)) {
+        const auto diags = diagnostics(SQL_HANDLE_STMT, h);
+        for (const auto& d : diags)
+          if (!isInfoState(d.state)) throw makeError(d);
+        throw Error(Error::Provider, QStringLiteral("O controlador ODBC não leu a linha %1.").arg(first + qint64(k) + 1));
+      }
+      m_st->readCurrent(rows[k]);
+    }
+  }
+  SQLUSMALLINT* status() { return &m_status; }
+  void setRowCount(qint64 rows) { m_rows = rows; }
+
+private:
+  std::unique_ptr<OdbcStatement> m_st;
+  qint64 m_rows;
+  SQLUSMALLINT m_status = SQL_ROW_SUCCESS;
+};
+
+std::unique_ptr<KeyedResult> OdbcConnection::openKeyed(const QString& sql, const QVariantList& params, int timeout) {
+  const bool keyset = (m_scrollOptions & SQL_SO_KEYSET_DRIVEN) != 0;
+  const bool staticCursor = g_staticWindows && (m_scrollOptions & SQL_SO_STATIC) != 0;
+  if (!keyset && !staticCursor) return nullptr;
+  auto st = std::make_unique<OdbcStatement>(*this, newHandle());
+  m_statements.push_back(st.get());
+  const SQLHSTMT h = st->handle();
+  SQLSetStmtAttrW(h, SQL_ATTR_CURSOR_TYPE,
+                  reinterpret_cast<SQLPOINTER>(SQLULEN(keyset ? SQL_CURSOR_KEYSET_DRIVEN : SQL_CURSOR_STATIC)), 0);
+  SQLSetStmtAttrW(h, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
+  SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(timeout, 0))), 0);
+  SQLULEN granted = SQL_CURSOR_FORWARD_ONLY;
+  SQLGetStmtAttrW(h, SQL_ATTR_CURSOR_TYPE, &granted, 0, nullptr);
+  if (granted == SQL_CURSOR_FORWARD_ONLY) return nullptr;  // before anything ran
+  st->run(sql, params);
+  if (!st->isRowResult()) return nullptr;
+  SQLGetStmtAttrW(h, SQL_ATTR_CURSOR_TYPE, &granted, 0, nullptr);
+  if (granted == SQL_CURSOR_FORWARD_ONLY) return nullptr;  // the server chose otherwise: read as it comes
+  auto keyed = std::make_unique<OdbcKeyed>(std::move(st), 0);
+  SQLSetStmtAttrW(h, SQL_ATTR_ROW_STATUS_PTR, keyed->status(), 0);
+  // the keys of the whole result: to the last row, whose number is the count
+  qint64 rows = 0;
+  const SQLRETURN rc = SQLFetchScroll(h, SQL_FETCH_LAST, 0);
+  if (rc != SQL_NO_DATA) {
+    if (!SQL_SUCCEEDED(rc)) raise(SQL_HANDLE_STMT, h, QStringLiteral("O controlador ODBC não leu o fim do resultado."));
+    SQLULEN number = 0;
+    if (SQL_SUCCEEDED(SQLGetStmtAttrW(h, SQL_ATTR_ROW_NUMBER, &number, 0, nullptr))) rows = qint64(SQLLEN(number));
+    if (rows <= 0) {
+      // no row number (the SQLite driver's static cursor): the last position that can be reached
+      auto reaches = [&](qint64 n) { return SQL_SUCCEEDED(SQLFetchScroll(h, SQL_FETCH_ABSOLUTE, SQLLEN(n))); };
+      qint64 low = 1, high = 2;
+      while (reaches(high)) {
+        low = high;
+        high *= 2;
+      }
+      while (high - low > 1) {
+        const qint64 mid = low + (high - low) / 2;
+        (reaches(mid) ? low : high) = mid;
+      }
+      rows = low;
+    }
+  }
+  keyed->setRowCount(rows);
+  return keyed;
+}
+
 QVariant OdbcConnection::lastIdentity() {
   switch (m_dialect) {
     case Dialect::SqlServer: return scalar(QStringLiteral("SELECT @@IDENTITY"));
@@ -1010,5 +1103,7 @@ bool isKnownDataSource(const QString& dsn) {
 std::unique_ptr<ConnectionBackend> createBackend() { return std::make_unique<OdbcConnection>(); }
 
 void setLeadingColumnsOnly(bool on) { g_leadingColumnsOnly = on; }
+
+void setStaticWindows(bool on) { g_staticWindows = on; }
 
 } // namespace qx::db::odbc

@@ -17,4 +17,8 @@ std::unique_ptr<ConnectionBackend> createBackend();
 // does), also where the driver could serve any column.
 void setLeadingColumnsOnly(bool on);
 
+// For tests: statements opened for reading by window use a static scrollable cursor where the
+// driver offers no keyset one (the SQLite driver), so that the windowed read runs here.
+void setStaticWindows(bool on);
+
 } // namespace qx::db::odbc
