@@ -17,16 +17,11 @@
 #include <QString>
 #include <QVariant>
 
-class QObject;
+#include "platform/desktop/DataCombo.h"
+#include "platform/grid/GridControl.h"
 
 namespace qx::db {
 class Connection;
-}
-namespace qx::desktop {
-class DataCombo;
-}
-namespace qx::grid {
-class GridControl;
 }
 
 class cls2004ViewGrelha {
