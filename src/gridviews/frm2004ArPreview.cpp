@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -47,7 +48,7 @@ struct BotaoBarra {
   const char* icone;
 };
 const BotaoBarra kBotoes[] = {
-    {"CONTEUDOS", "Conteúdo (On/Off)", "view-list"},
+    {"CONTEUDOS", "Conteúdo (On/Off)", "help-contents"},
     {"IMPRIMIR", "Imprimir Tudo", "document-print"},
     {"PRINT", "Imprimir com Selecção de Páginas", "document-print-preview"},
     {"SETUP", "Configuar Página", "document-page-setup"},
@@ -98,7 +99,8 @@ frm2004ArPreview::frm2004ArPreview(QWidget* parent) : QWidget(parent) {
   ListZoom->setEditable(true);
   ListZoom->setInsertPolicy(QComboBox::NoInsert);
   ListZoom->addItems({"800 %", "400 %", "200 %", "100 %", "75 %", "50 %", "25 %", "10 %", kPaginaInteira, kLarguraPagina});
-  ListZoom->setFixedWidth(1275 / kTwips);
+  ListZoom->setMinimumWidth(1275 / kTwips);
+  ListZoom->setMinimumContentsLength(11);
   NumPag = new QLineEdit(this);
   NumPag->setAlignment(Qt::AlignCenter);
   NumPag->setFixedWidth(555 / kTwips);
@@ -133,6 +135,7 @@ frm2004ArPreview::frm2004ArPreview(QWidget* parent) : QWidget(parent) {
       h->addWidget(NumPag);
       h->addWidget(PagDe);
       h->addWidget(MaxPag);
+      caixas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       a = Toolbar1->addWidget(caixas);
     } else {
       a = Toolbar1->addAction(QString());
@@ -288,6 +291,9 @@ void frm2004ArPreview::BotaoClicado(const QString& chave) {
   try {
     if (chave == QLatin1String("CONTEUDOS")) {
       arv->setContentsPane(!arv->ContentsPane());
+      // The contents take a narrow strip at the left, the page the rest.
+      if (auto* divisor = arv->findChild<QSplitter*>(); divisor && arv->ContentsPane())
+        divisor->setSizes({qMin(240, arv->width() / 4), arv->width()});
     } else if (chave == QLatin1String("IMPRIMIR")) {
       ImprimirRelatorio(false);
     } else if (chave == QLatin1String("PRINT")) {
