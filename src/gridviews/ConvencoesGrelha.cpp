@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/Principal.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/KeyEvents.h"
+#include "platform/vb/Conversions.h"
 
 namespace {
 
@@ -40,9 +43,34 @@ private:
   bool m_enter;
 };
 
+class Seleccionar : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn)
+      if (auto* caixa = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, caixa, &QLineEdit::selectAll);
+    return false;
+  }
+};
+
 } // namespace
 
 namespace ConvencoesGrelha {
+
+void SeleccionarAoEntrar(QLineEdit* caixa) {
+  if (caixa) caixa->installEventFilter(new Seleccionar(caixa));
+}
+
+QString Texto(const QVariant& valor) {
+  if (!valor.isValid() || valor.isNull()) return {};
+  try {
+    return qx::vb::ToText(valor);
+  } catch (...) {
+    return valor.toString();
+  }
+}
 
 void Instalar(QWidget* janela, bool enterComoTab) {
   if (janela) new Convencoes(janela, enterComoTab);

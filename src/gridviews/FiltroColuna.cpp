@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "common/QX2004RotinasBase_SQL.h"
+#include "gridviews/ConvencoesGrelha.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -65,7 +66,7 @@ QString FormatarValor(const QString& valor, int tipoDados) {
 
 QString NomeSQL(const qx::grid::GridColumn& coluna) {
   const QVariant omissao = coluna.DefaultValue();
-  const QString texto = omissao.isValid() && !omissao.isNull() ? qx::vb::ToText(omissao) : QString();
+  const QString texto = ConvencoesGrelha::Texto(omissao);
   const QString qualificador = Trim(texto);
   if (qualificador.isEmpty()) return Trim(coluna.DataField());
   if (qualificador.startsWith(QLatin1Char('('))) return qualificador;

@@ -6,6 +6,7 @@
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/QX2004RotinasGrelha.h"
+#include "gridviews/ConvencoesGrelha.h"
 #include "platform/desktop/Printers.h"
 #include "platform/grid/Carrier.h"
 #include "platform/vb/Conversions.h"
@@ -116,15 +117,6 @@ qsizetype ordemPropria(const QString& sql) {
       encontrada = i;
   }
   return encontrada;
-}
-
-QString textoDe(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return {};
-  try {
-    return qx::vb::ToText(v);
-  } catch (...) {
-    return v.toString();
-  }
 }
 
 } // namespace
@@ -368,7 +360,7 @@ QString ar2004Mapas::ConfigurarGrupos(QString& sql) {
   QStringList termos;
   auto termo = [&](const qx::grid::GridColumn& coluna, int ordem) {
     try {
-      termos << NomeCampoSQL(textoDe(coluna.DefaultValue()), coluna.DataField()) +
+      termos << NomeCampoSQL(ConvencoesGrelha::Texto(coluna.DefaultValue()), coluna.DataField()) +
                     (ordem == -1 ? QStringLiteral(" DESC ") : QString());
     } catch (...) {
       // a name that cannot be made leaves this term out
@@ -594,7 +586,7 @@ void ar2004Mapas::FormatarGrupo(int nivel) {
   Control* lbl = findControl(QStringLiteral("lblGR%1").arg(nivel));
   int k = 0;
   try {
-    k = qx::vb::CInt(qx::vb::Val(textoDe(lbl->property(QStringLiteral("Tag")))));
+    k = qx::vb::CInt(qx::vb::Val(ConvencoesGrelha::Texto(lbl->property(QStringLiteral("Tag")))));
   } catch (...) {
   }
   try {
@@ -619,7 +611,7 @@ void ar2004Mapas::FormatarLinha() {
   const double altura = Sections().Item(QStringLiteral("Linhas"))->Height();
   for (const ParValor& par : m_camposValores) {
     try {
-      const int k = qx::vb::CInt(qx::vb::Val(textoDe(par.campo->property(QStringLiteral("Tag")))));
+      const int k = qx::vb::CInt(qx::vb::Val(ConvencoesGrelha::Texto(par.campo->property(QStringLiteral("Tag")))));
       const qx::grid::GridColumn& coluna = m_grelha.Columns().Item(k);
       if (icones) {
         par.campo->setLeft(par.esquerda + altura);

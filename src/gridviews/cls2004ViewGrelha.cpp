@@ -7,6 +7,7 @@
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/QX2004RotinasBase_SQL.h"
+#include "gridviews/ConvencoesGrelha.h"
 #include "gridviews/FiltroColuna.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -249,8 +250,7 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
       para.setCaption(de.Caption());
       para.setVisible(de.Visible());
       if (m_defValue) passo([&] {
-          const QVariant v = de.DefaultValue();
-          para.setDefaultValue(v.isValid() && !v.isNull() ? qx::vb::ToText(v) : QString());
+          para.setDefaultValue(ConvencoesGrelha::Texto(de.DefaultValue()));
         });
       para.setWidth(de.Width());
       para.setAggregateFunction(de.AggregateFunction());
@@ -316,24 +316,28 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
   passo([&] { viva.setCardWidth(vista.CardWidth()); });
 }
 
+void cls2004ViewGrelha::PaginaImpressao(qx::grid::GridPrinterProperties& pp, const QDate& emissao) {
+  const qx::desktop::PrinterPage pagina = qx::desktop::CurrentPrinterPage();
+  const clsConfig& cfg = Principal::Configuracao;
+  // Lengths rounded to whole twips, halves to even.
+  pp.setMeasurementUnits(1);
+  pp.setPaperHeight(qx::vb::CLng(pagina.height));
+  pp.setPaperWidth(qx::vb::CLng(pagina.width));
+  pp.setTopMargin(qx::vb::CLng(double(cfg.TopMargin()) + 800));
+  pp.setLeftMargin(qx::vb::CLng(cfg.LeftMargin()));
+  pp.setRightMargin(qx::vb::CLng(cfg.RightMargin()));
+  pp.setBottomMargin(qx::vb::CLng(pagina.height - pagina.printableHeight + double(cfg.BottomMargin()) + 800));
+  pp.setHeaderDistance(qx::vb::CLng(cfg.TopMargin()));
+  pp.setFooterDistance(pp.BottomMargin());
+  pp.setHeaderString(2, Principal::DadosEmpresa.AppEmpresa());
+  pp.setFooterString(2, Principal::DadosEmpresa.AppNome());
+  pp.setFooterString(1, QStringLiteral("Emitido : ") + emissao.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
 void cls2004ViewGrelha::ConfiguraPagina() {
   try {
     if (!m_grelha) qx::vb::Raise(qx::vb::ErrInvalidCall, QStringLiteral("A vista não tem grelha."));
-    qx::grid::GridPrinterProperties& pp = m_grelha->PrinterProperties();
-    const qx::desktop::PrinterPage pagina = qx::desktop::CurrentPrinterPage();
-    const clsConfig& cfg = Principal::Configuracao;
-    pp.setMeasurementUnits(1);
-    pp.setPaperHeight(qx::vb::CLng(pagina.height));
-    pp.setPaperWidth(qx::vb::CLng(pagina.width));
-    pp.setTopMargin(qx::vb::CLng(double(cfg.TopMargin()) + 800));
-    pp.setLeftMargin(qx::vb::CLng(cfg.LeftMargin()));
-    pp.setRightMargin(qx::vb::CLng(cfg.RightMargin()));
-    pp.setBottomMargin(qx::vb::CLng(pagina.height - pagina.printableHeight + double(cfg.BottomMargin()) + 800));
-    pp.setHeaderDistance(qx::vb::CLng(cfg.TopMargin()));
-    pp.setFooterDistance(pp.BottomMargin());
-    pp.setHeaderString(2, Principal::DadosEmpresa.AppEmpresa());
-    pp.setFooterString(2, Principal::DadosEmpresa.AppNome());
-    pp.setFooterString(1, QStringLiteral("Emitido : ") + Principal::DataHoje.toString(QStringLiteral("dd-MM-yyyy")));
+    PaginaImpressao(m_grelha->PrinterProperties(), Principal::DataHoje);
   } catch (...) {
     QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO CONFIGURAR PÁGINA DE IMPRESSÃO."), 0);
   }

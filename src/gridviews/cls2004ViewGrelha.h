@@ -77,6 +77,11 @@ public:
   // company and application names and the issue date.
   void ConfiguraPagina();
 
+  // The print page of a grid's printer properties, in twips: the current printer's paper, the
+  // configuration's margins (800 more at top and bottom for the header and footer texts), the company
+  // in header text 2, the application in footer text 2, "Emitido : " and the issue date in footer 1.
+  static void PaginaImpressao(qx::grid::GridPrinterProperties& pp, const QDate& emissao);
+
   // The table of the views: "Layout", or "<database>..Layout" with the owner's BaseDados (a name the
   // server reads as one identifier, whatever it holds).
   static QString NomeTabelaLayout(const QObject* dono);

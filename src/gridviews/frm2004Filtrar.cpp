@@ -27,18 +27,9 @@ namespace {
 constexpr int kTwips = 15;          // twips to the pixel
 constexpr int kEsquerdaValor = 5850;  // left edge of the value entry in its frame, twips
 
-QString textoOmissao(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return {};
-  try {
-    return qx::vb::ToText(v);
-  } catch (...) {
-    return v.toString();
-  }
-}
-
 // A column the dialog offers: a title, a width, and a default value other than "-".
 bool oferecida(const qx::grid::GridColumn& c) {
-  return !Trim(c.Caption()).isEmpty() && c.Width() > 0 && Trim(textoOmissao(c.DefaultValue())) != QLatin1String("-");
+  return !Trim(c.Caption()).isEmpty() && c.Width() > 0 && Trim(ConvencoesGrelha::Texto(c.DefaultValue())) != QLatin1String("-");
 }
 
 // The entry of a value list whose key, read as a number, equals the stored text; the first when none.

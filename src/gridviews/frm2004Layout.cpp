@@ -1,12 +1,10 @@
 #include "gridviews/frm2004Layout.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/Principal.h"
@@ -30,19 +28,6 @@ const QString kTitulo = QStringLiteral("Controlo de Vistas");
 constexpr int kNomeMaximo = 25;
 constexpr int kDonoMaximo = 10;
 
-// Selects the whole text when the box gets the focus.
-class SeleccionarTudo : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn)
-      if (auto* caixa = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, caixa, &QLineEdit::selectAll);
-    return false;
-  }
-};
-
 } // namespace
 
 frm2004Layout::frm2004Layout(QWidget* parent) : QDialog(parent) {
@@ -60,7 +45,7 @@ frm2004Layout::frm2004Layout(QWidget* parent) : QDialog(parent) {
   txtNome = new QLineEdit(this);
   txtNome->setMaxLength(20);
   txtNome->setMinimumWidth(220);
-  txtNome->installEventFilter(new SeleccionarTudo(txtNome));
+  ConvencoesGrelha::SeleccionarAoEntrar(txtNome);
   linhaNome->addWidget(txtNome, 1);
   layout->addLayout(linhaNome);
 

@@ -15,10 +15,9 @@
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "gridviews/ConvencoesGrelha.h"
-#include "platform/desktop/Printers.h"
+#include "gridviews/cls2004ViewGrelha.h"
 #include "platform/grid/GridControl.h"
 #include "platform/grid/GridPreview.h"
-#include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
 namespace {
@@ -33,18 +32,6 @@ void passo(F f) {
   } catch (...) {
   }
 }
-
-class SeleccionarAoEntrar : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn)
-      if (auto* caixa = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, caixa, &QLineEdit::selectAll);
-    return false;
-  }
-};
 
 } // namespace
 
@@ -65,7 +52,7 @@ frm2004Preview::frm2004Preview(QWidget* parent) : QWidget(parent) {
     TxtTitulo[i] = new QLineEdit(frForm);
     TxtTitulo[i]->setAlignment(Qt::AlignCenter);
     TxtTitulo[i]->setMinimumWidth(380);
-    TxtTitulo[i]->installEventFilter(new SeleccionarAoEntrar(TxtTitulo[i]));
+    ConvencoesGrelha::SeleccionarAoEntrar(TxtTitulo[i]);
     g->addWidget(TxtTitulo[i], i, 1);
     connect(TxtTitulo[i], &QLineEdit::textChanged, this, &frm2004Preview::AssinalarAlteracao);
   }
@@ -143,23 +130,10 @@ void frm2004Preview::Carregar() {
 void frm2004Preview::AplicarConfiguracao() {
   if (!Obj) return;
   qx::grid::GridPrinterProperties& pp = Obj->PrinterProperties();
-  const qx::desktop::PrinterPage pagina = qx::desktop::CurrentPrinterPage();
-  const clsConfig& cfg = Principal::Configuracao;
   passo([&] {
     pp.setHeaderString(1, CR + TxtTitulo[0]->text() + CR + TxtTitulo[1]->text());
-    pp.setMeasurementUnits(1);
     pp.setTranslateColors(false);
-    pp.setPaperHeight(qx::vb::CLng(pagina.height));
-    pp.setPaperWidth(qx::vb::CLng(pagina.width));
-    pp.setTopMargin(qx::vb::CLng(double(cfg.TopMargin()) + 800));
-    pp.setLeftMargin(qx::vb::CLng(cfg.LeftMargin()));
-    pp.setRightMargin(qx::vb::CLng(cfg.RightMargin()));
-    pp.setBottomMargin(qx::vb::CLng(pagina.height - pagina.printableHeight + double(cfg.BottomMargin()) + 800));
-    pp.setHeaderDistance(qx::vb::CLng(cfg.TopMargin()));
-    pp.setFooterDistance(pp.BottomMargin());
-    pp.setHeaderString(2, Principal::DadosEmpresa.AppEmpresa());
-    pp.setFooterString(2, Principal::DadosEmpresa.AppNome());
-    pp.setFooterString(1, QStringLiteral("Emitido : ") + DTEmi->date().toString(QStringLiteral("dd-MM-yyyy")));
+    cls2004ViewGrelha::PaginaImpressao(pp, DTEmi->date());
   });
   btRever->setEnabled(false);
 }

@@ -27,6 +27,13 @@ QStringList Linhas(qx::db::Connection& cn) {
   return out;
 }
 
+// The views dialog as a window opens it over its grid and views combo.
+void Preparar(frm2004Layout& d, Janela& j, int idForm) {
+  d.setmyIdForm(idForm);
+  d.myGrelha = j.grelha;
+  d.myObj = j.combo;
+}
+
 QStringList Itens(qx::desktop::DataCombo* combo) {
   QStringList out;
   for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
@@ -202,9 +209,7 @@ private slots:
 
     {  // "&Nova" stores the grid's layout under the typed name, principal, owned by the user
       frm2004Layout d;
-      d.setmyIdForm(30000);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30000);
       d.show();
       QCOMPARE(d.txtNome->text(), QString("Minha"));
       QVERIFY(d.chkPrincipal->isVisible());
@@ -233,9 +238,7 @@ private slots:
     {  // "&Actualizar" overwrites it; the principal box shows its flag
       j.grelha->Columns().Item("Nome").setCaption("Outra vez");
       frm2004Layout d;
-      d.setmyIdForm(30000);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30000);
       d.show();
       QVERIFY(d.chkPrincipal->isChecked());
       d.chkPrincipal->setChecked(false);
@@ -247,9 +250,7 @@ private slots:
 
     {  // "&Eliminar" without asking
       frm2004Layout d;
-      d.setmyIdForm(30000);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30000);
       d.show();
       d.btEliminar->click();
     }
@@ -264,9 +265,7 @@ private slots:
     const QStringList antes = Linhas(*cn);
     for (int botao = 0; botao < 2; ++botao) {
       frm2004Layout d;
-      d.setmyIdForm(30000);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30000);
       d.show();
       (botao == 0 ? d.btActualizar : d.btEliminar)->click();
     }
@@ -282,9 +281,7 @@ private slots:
     Janela j(BD);
     j.Abrir();
     frm2004Layout d;
-    d.setmyIdForm(30000);
-    d.myGrelha = j.grelha;
-    d.myObj = j.combo;
+    Preparar(d, j, 30000);
     d.show();
     QVERIFY(!d.chkPrincipal->isVisible());
     j.grelha->Columns().Item("Nome").setCaption("Do sistema, alterada");
@@ -300,9 +297,7 @@ private slots:
     QVERIFY(!j.vista.ActivarVista("Fornecedores", true));
     {  // no view yet: the name is the list's and locked, only "&Nova" works
       frm2004Layout d;
-      d.setmyIdForm(30010);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30010);
       d.NomeVista = "Fornecedores";
       d.bFixa = true;
       d.LocalUser = "EMAIL";
@@ -320,9 +315,7 @@ private slots:
     QVERIFY(j.vista.ActivarVista("Fornecedores", true));
     {  // with its view: "&Nova" off, "&Actualizar" overwrites it
       frm2004Layout d;
-      d.setmyIdForm(30010);
-      d.myGrelha = j.grelha;
-      d.myObj = j.combo;
+      Preparar(d, j, 30010);
       d.NomeVista = "Fornecedores";
       d.bFixa = true;
       d.LocalUser = "EMAIL";
@@ -337,9 +330,7 @@ private slots:
     Janela j(BD, 30010);
     const QStringList antes = Linhas(*cn);
     frm2004Layout d;
-    d.setmyIdForm(30010);
-    d.myGrelha = j.grelha;
-    d.myObj = j.combo;
+    Preparar(d, j, 30010);
     d.NomeVista = "Uma lista de endereços com um nome comprido";
     d.bFixa = true;
     d.LocalUser = "EMAIL";
@@ -351,9 +342,8 @@ private slots:
     d.reject();
 
     frm2004Layout e;
-    e.setmyIdForm(30000);
-    e.myGrelha = j.grelha;
-    e.myObj = j.combo;
+
+    Preparar(e, j, 30000);
     e.LocalUser = "utilizador_longo";
     e.show();
     e.txtNome->setText("Curto");
@@ -371,9 +361,7 @@ private slots:
     j.Abrir();
     Principal::StrLigacaoGrelha = Ligacao(BD);
     frm2004Layout d;
-    d.setmyIdForm(30000);
-    d.myGrelha = j.grelha;
-    d.myObj = j.combo;
+    Preparar(d, j, 30000);
     d.show();
     QVERIFY(Principal::StrLigacaoGrelha.isEmpty());  // taken
     d.txtNome->setText("Na empresa");
@@ -388,9 +376,7 @@ private slots:
     j.Abrir();
     const QStringList antes = Linhas(*cn);
     frm2004Layout d;
-    d.setmyIdForm(30000);
-    d.myGrelha = j.grelha;
-    d.myObj = j.combo;
+    Preparar(d, j, 30000);
     d.show();
     d.txtNome->setText("Perdida");
     d.btNova->click();
