@@ -7,14 +7,15 @@
 // connection; and the export of 10,000 rows as the export window runs it, each row committed on its
 // own. The engine copies row by row by design (one write per row through the data layer and
 // the server's front end); what it must keep is a cost per row that does not grow with the table
-// (target: the per-row cost at 100,000 rows within 1.5 times that at 10,000).
+// (target: the per-row cost at 100,000 rows within 1.5 times that at 10,000). Times are processor
+// time.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 #include "platform/db/Connection.h"
@@ -31,10 +32,20 @@ const char* const kTabela =
     "CREATE TABLE %1 (Id int NOT NULL, Pequeno smallint, Real1 real, Dobro float, Valor money, Byte1 tinyint,"
     " Preco decimal(12,4), Quando datetime, Nome nvarchar(40), Notas ntext)";
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+// Processor time of this process (its own work and the server's, which runs inside it), so that the
+// figures do not follow the load of other programs on the machine.
+struct Relogio {
+  double inicio = agora();
+  static double agora() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  }
+};
+double ms(const Relogio& r) { return Relogio::agora() - r.inicio; }
 
 // SQLite's own copy between the two files: the reference of the same run.
-double copiaDirecta(const QString& de, const QString& para, const QString& origem, const QString& destino, bool paraFicheiro) {
+double copiaDirecta(const QString& de, const QString& para, const QString& origem, const QString& destino) {
   sqlite3* h = nullptr;
   sqlite3_open_v2(de.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_busy_timeout(h, 30000);
@@ -43,10 +54,8 @@ double copiaDirecta(const QString& de, const QString& para, const QString& orige
   sqlite3_bind_text(st, 1, para.toUtf8().constData(), -1, SQLITE_TRANSIENT);
   sqlite3_step(st);
   sqlite3_finalize(st);
-  const QString sql = paraFicheiro ? QStringLiteral("INSERT INTO outro.\"%2\" SELECT * FROM main.\"%1\"")
-                                   : QStringLiteral("INSERT INTO outro.\"%2\" SELECT * FROM main.\"%1\"");
-  QElapsedTimer t;
-  t.start();
+  const QString sql = QStringLiteral("INSERT INTO outro.\"%2\" SELECT * FROM main.\"%1\"");
+  Relogio t;
   char* erro = nullptr;
   sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
   if (sqlite3_exec(h, sql.arg(origem, destino).toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK)
@@ -61,6 +70,26 @@ double copiaDirecta(const QString& de, const QString& para, const QString& orige
 struct Medida {
   double motor = 0, directo = 0;
 };
+
+// One copy by the engine between the company database and the file, timed; `transaccao` runs it in
+// a transaction on the destination.
+double copiar(const QString& ligacao, const QString& ficheiro, bool paraFicheiro, const QString& origem,
+              const QString& destino, int codigo, bool transaccao) {
+  Connection bd, acc;
+  bd.Open(ligacao);
+  acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
+  cls2004Tabelas t;
+  t.setAdoOri(paraFicheiro ? &bd : &acc);
+  t.setAdoDest(paraFicheiro ? &acc : &bd);
+  t.setTipoBDOri(paraFicheiro ? 1 : 0);
+  t.setTipoBDDest(paraFicheiro ? 0 : 1);
+  Connection& dest = paraFicheiro ? acc : bd;
+  Relogio relogio;
+  if (transaccao) dest.BeginTrans();
+  if (!t.OperacaoTabela(origem, destino, codigo)) std::fprintf(stderr, "%s\n", qPrintable(t.MsgErro()));
+  if (transaccao) dest.CommitTrans();
+  return ms(relogio);
+}
 
 } // namespace
 
@@ -103,65 +132,25 @@ int main(int argc, char* argv[]) {
     }
 
     // 1. out to the file by code 0, in a transaction on the file
+    exportar[k].motor = copiar(ligacao, ficheiro, true, fonte, fonte, 0, true);
     {
-      Connection bd, acc;
-      bd.Open(ligacao);
-      acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
-      cls2004Tabelas t;
-      t.setAdoOri(&bd);
-      t.setAdoDest(&acc);
-      t.setTipoBDOri(1);
-      t.setTipoBDDest(0);
-      QElapsedTimer relogio;
-      relogio.start();
-      acc.BeginTrans();
-      if (!t.OperacaoTabela(fonte, fonte, 0)) std::fprintf(stderr, "%s\n", qPrintable(t.MsgErro()));
-      acc.CommitTrans();
-      exportar[k].motor = ms(relogio);
       // the same table made empty for the reference
+      Connection acc;
+      acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
       acc.Execute(QStringLiteral("SELECT * INTO [Directa%1] FROM [%2] WHERE 1 = 0").arg(n).arg(fonte));
     }
-    exportar[k].directo = copiaDirecta(dados, ficheiro, fonte, QStringLiteral("Directa%1").arg(n), true);
+    exportar[k].directo = copiaDirecta(dados, ficheiro, fonte, QStringLiteral("Directa%1").arg(n));
 
     // 2. back into an empty company table by code 3, in a server transaction
-    {
-      Connection bd, acc;
-      bd.Open(ligacao);
-      acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
-      cls2004Tabelas t;
-      t.setAdoOri(&acc);
-      t.setAdoDest(&bd);
-      t.setTipoBDOri(0);
-      t.setTipoBDDest(1);
-      QElapsedTimer relogio;
-      relogio.start();
-      bd.BeginTrans();
-      if (!t.OperacaoTabela(fonte, QStringLiteral("Volta%1").arg(n), 3)) std::fprintf(stderr, "%s\n", qPrintable(t.MsgErro()));
-      bd.CommitTrans();
-      importar[k].motor = ms(relogio);
-    }
-    importar[k].directo = copiaDirecta(ficheiro, dados, fonte, QStringLiteral("Directa%1").arg(n), false);
+    importar[k].motor = copiar(ligacao, ficheiro, false, fonte, QStringLiteral("Volta%1").arg(n), 3, true);
+    importar[k].directo = copiaDirecta(ficheiro, dados, fonte, QStringLiteral("Directa%1").arg(n));
   }
 
   // 3. the export as the window runs it: each row committed on its own, no transaction
-  double semTransaccao = 0;
-  {
-    const QString ficheiro = pasta.path() + QStringLiteral("/SemTransaccao.mdb");
-    QFile(ficheiro).open(QIODevice::WriteOnly);
-    Connection bd, acc;
-    bd.Open(ligacao);
-    acc.Open(QStringLiteral("DSN=RORADO;DBQ=") + qx::db::ConnectionString::quoteValue(ficheiro));
-    cls2004Tabelas t;
-    t.setAdoOri(&bd);
-    t.setAdoDest(&acc);
-    t.setTipoBDOri(1);
-    t.setTipoBDDest(0);
-    const QString fonte = QStringLiteral("Fonte%1").arg(tamanhos[0]);
-    QElapsedTimer relogio;
-    relogio.start();
-    if (!t.OperacaoTabela(fonte, fonte, 0)) std::fprintf(stderr, "%s\n", qPrintable(t.MsgErro()));
-    semTransaccao = ms(relogio);
-  }
+  const QString semFicheiro = pasta.path() + QStringLiteral("/SemTransaccao.mdb");
+  QFile(semFicheiro).open(QIODevice::WriteOnly);
+  const QString fontePequena = QStringLiteral("Fonte%1").arg(tamanhos[0]);
+  const double semTransaccao = copiar(ligacao, semFicheiro, true, fontePequena, fontePequena, 0, false);
 
   auto linha = [](const char* nome, int n, const Medida& m) {
     std::printf("%s, %d linhas: motor %.0f ms (%.0f linhas/s, %.1f µs/linha), INSERT … SELECT directo %.1f ms"

@@ -37,19 +37,11 @@ const QString Localizacao = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
 }
 
 frm2004TabExp::frm2004TabExp(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
-  setObjectName(QStringLiteral("frm2004TabExp"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setWindowTitle(QStringLiteral("EXPORTAR TABELAS PARA ACCESS"));
-  setModal(true);
-  setFixedSize(600, 440);
+  TabelasJanelas::PrepararJanela(this, QStringLiteral("frm2004TabExp"), QStringLiteral("EXPORTAR TABELAS PARA ACCESS"));
 
   auto* raiz = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout;
-  lblFile = new QLabel(this);
-  lblFile->setObjectName(QStringLiteral("lblFile"));
-  lblFile->setFrameShape(QFrame::StyledPanel);
-  lblFile->setMinimumHeight(24);
+  lblFile = TabelasJanelas::CriarRotuloFicheiro(this);
   btNewFile = new QToolButton(this);
   btNewFile->setObjectName(QStringLiteral("btNewFile"));
   btNewFile->setIcon(qx::desktop::ThemeIcon(QStringLiteral("document-new")));
@@ -59,39 +51,20 @@ frm2004TabExp::frm2004TabExp(QWidget* owner) : QDialog(OwnerOrMainWindow(owner))
   raiz->addLayout(topo);
   connect(btNewFile, &QToolButton::clicked, this, &frm2004TabExp::btNewFile_Click);
 
-  Listtabelas = new QListWidget(this);
-  Listtabelas->setObjectName(QStringLiteral("Listtabelas"));
-  TabelasJanelas::ListaEmColunas(Listtabelas, 185);  // three columns
-  raiz->addWidget(Listtabelas, 1);
+  const TabelasJanelas::Corpo corpo = TabelasJanelas::CriarCorpo(this, raiz, QStringLiteral("Exportar Tabelas"));
+  Listtabelas = corpo.lista;
+  Barra = corpo.barra;
+  LBLtAB = corpo.tabela;
+  btFile = corpo.ficheiro;
+  btSel[0] = corpo.seleccao[0];
+  btSel[1] = corpo.seleccao[1];
+  OKButton = corpo.ok;
+  CancelButton = corpo.cancelar;
   connect(Listtabelas, &QListWidget::itemChanged, this, &frm2004TabExp::actualizarOK);
-
-  Barra = new QProgressBar(this);
-  Barra->setObjectName(QStringLiteral("Barra"));
-  Barra->setTextVisible(false);
-  Barra->setMaximumHeight(12);
-  raiz->addWidget(Barra);
-  LBLtAB = new QLabel(QStringLiteral(" ..."), this);
-  LBLtAB->setObjectName(QStringLiteral("LBLtAB"));
-  LBLtAB->setFrameShape(QFrame::StyledPanel);
-  raiz->addWidget(LBLtAB);
-
-  auto* botoes = new QHBoxLayout;
-  btFile = new QPushButton(QStringLiteral("Escolher Ficheiro"), this);
-  btSel[0] = new QPushButton(QStringLiteral("Selecionar Tudo"), this);
-  btSel[1] = new QPushButton(QStringLiteral("Anular Seleccção"), this);
-  OKButton = new QPushButton(QStringLiteral("Exportar Tabelas"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {btFile, btSel[0], btSel[1], OKButton, CancelButton}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-    if (b == btSel[1]) botoes->addStretch(1);
-  }
-  raiz->addLayout(botoes);
   connect(btFile, &QPushButton::clicked, this, &frm2004TabExp::BtFile_Click);
   connect(btSel[0], &QPushButton::clicked, this, [this] { marcarTodas(true); });
   connect(btSel[1], &QPushButton::clicked, this, [this] { marcarTodas(false); });
   connect(OKButton, &QPushButton::clicked, this, &frm2004TabExp::ExportarTabelasAccess);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 frm2004TabExp::~frm2004TabExp() { fecharLigacoes(); }
@@ -302,13 +275,8 @@ void frm2004TabExp::actualizarOK() {
 }
 
 void frm2004TabExp::fecharLigacoes() {
-  for (auto* c : {&m_servidor, &m_access}) {
-    try {
-      if (*c && (*c)->State() == adStateOpen) (*c)->Close();
-    } catch (...) {
-    }
-    c->reset();
-  }
+  TabelasJanelas::FecharLigacao(m_servidor);
+  TabelasJanelas::FecharLigacao(m_access);
 }
 
 void frm2004TabExp::done(int r) {

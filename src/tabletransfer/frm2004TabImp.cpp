@@ -27,12 +27,7 @@
 using namespace qx::db;
 
 frm2004TabImp::frm2004TabImp(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
-  setObjectName(QStringLiteral("frm2004TabImp"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
-  setWindowTitle(QStringLiteral("IMPORTAR TABELAS DE ACCESS"));
-  setModal(true);
-  setFixedSize(600, 440);
+  TabelasJanelas::PrepararJanela(this, QStringLiteral("frm2004TabImp"), QStringLiteral("IMPORTAR TABELAS DE ACCESS"));
 
   auto* raiz = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout;
@@ -51,49 +46,26 @@ frm2004TabImp::frm2004TabImp(QWidget* owner) : QDialog(OwnerOrMainWindow(owner))
     topo->addWidget(b);
   }
   ImgAdd->hide();
-  lblFile = new QLabel(this);
-  lblFile->setObjectName(QStringLiteral("lblFile"));
-  lblFile->setFrameShape(QFrame::StyledPanel);
-  lblFile->setMinimumHeight(24);
+  lblFile = TabelasJanelas::CriarRotuloFicheiro(this);
   topo->addWidget(lblFile, 1);
   raiz->addLayout(topo);
   connect(ImgDelete, &QToolButton::clicked, this, [this] { setModoSubstituir(false); });
   connect(ImgAdd, &QToolButton::clicked, this, [this] { setModoSubstituir(true); });
 
-  Listtabelas = new QListWidget(this);
-  Listtabelas->setObjectName(QStringLiteral("Listtabelas"));
-  TabelasJanelas::ListaEmColunas(Listtabelas, 185);  // three columns
-  raiz->addWidget(Listtabelas, 1);
+  const TabelasJanelas::Corpo corpo = TabelasJanelas::CriarCorpo(this, raiz, QStringLiteral("Importar Tabelas"));
+  Listtabelas = corpo.lista;
+  Barra = corpo.barra;
+  LBLtAB = corpo.tabela;
+  btFile = corpo.ficheiro;
+  btSel[0] = corpo.seleccao[0];
+  btSel[1] = corpo.seleccao[1];
+  OKButton = corpo.ok;
+  CancelButton = corpo.cancelar;
   connect(Listtabelas, &QListWidget::itemChanged, this, &frm2004TabImp::actualizarOK);
-
-  Barra = new QProgressBar(this);
-  Barra->setObjectName(QStringLiteral("Barra"));
-  Barra->setTextVisible(false);
-  Barra->setMaximumHeight(12);
-  raiz->addWidget(Barra);
-  LBLtAB = new QLabel(QStringLiteral(" ..."), this);
-  LBLtAB->setObjectName(QStringLiteral("LBLtAB"));
-  LBLtAB->setFrameShape(QFrame::StyledPanel);
-  raiz->addWidget(LBLtAB);
-
-  auto* botoes = new QHBoxLayout;
-  btFile = new QPushButton(QStringLiteral("Escolher Ficheiro"), this);
-  btSel[0] = new QPushButton(QStringLiteral("Selecionar Tudo"), this);
-  btSel[1] = new QPushButton(QStringLiteral("Anular Seleccção"), this);
-  OKButton = new QPushButton(QStringLiteral("Importar Tabelas"), this);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  for (QPushButton* b : {btFile, btSel[0], btSel[1], OKButton, CancelButton}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-    if (b == btSel[1]) botoes->addStretch(1);
-  }
-  raiz->addLayout(botoes);
   connect(btFile, &QPushButton::clicked, this, &frm2004TabImp::BtFile_Click);
   connect(btSel[0], &QPushButton::clicked, this, [this] { marcarTodas(true); });
   connect(btSel[1], &QPushButton::clicked, this, [this] { marcarTodas(false); });
   connect(OKButton, &QPushButton::clicked, this, &frm2004TabImp::ImportarTabelasAccess);
-  // Esc presses it (QDialog's own)
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 frm2004TabImp::~frm2004TabImp() { fecharLigacoes(); }
@@ -232,13 +204,8 @@ void frm2004TabImp::ImportarTabelaAccess(const QString& tabela) {
 }
 
 void frm2004TabImp::fecharLigacoes() {
-  for (auto* c : {&m_servidor, &m_access}) {
-    try {
-      if (*c && (*c)->State() == adStateOpen) (*c)->Close();
-    } catch (...) {
-    }
-    c->reset();
-  }
+  TabelasJanelas::FecharLigacao(m_servidor);
+  TabelasJanelas::FecharLigacao(m_access);
 }
 
 void frm2004TabImp::done(int r) {
