@@ -48,7 +48,7 @@ elif ! "$admin" listar "$servidor" > /dev/null 2>&1; then
   unset senha
   echo "Servidor de demonstração pronto: entre no servidor $servidor com o utilizador sa e a senha que escolheu."
 else
-  echo "O servidor de demonstração $servidor já existe: entre com o utilizador sa e a senha escolhida quando foi criado."
+  echo "O servidor de demonstração $servidor já existe: entre nele com o utilizador sa e a senha que lhe deu."
   echo "Para definir de novo a senha do \"sa\":  $admin definir-senha $servidor sa"
 fi
 

@@ -78,7 +78,6 @@ FrmPropBD::FrmPropBD(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   setObjectName(QStringLiteral("FrmPropBD"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(526, 370);
   setModal(true);
 
   auto* raiz = new QVBoxLayout(this);
@@ -272,6 +271,8 @@ FrmPropBD::FrmPropBD(QWidget* owner) : QDialog(OwnerOrMainWindow(owner)) {
   connect(Botao[3], &QPushButton::clicked, this, [this] { GerarFicheiroIndex(); });
   connect(Botao[2], &QPushButton::clicked, this, &QDialog::reject);
   connect(SSTab1, &QTabWidget::currentChanged, this, &FrmPropBD::mudarSeparador);
+  // a fixed dialog of the design's size, or larger where a page's labels need more room to show whole
+  setFixedSize(sizeHint().expandedTo(QSize(526, 370)));
 }
 
 FrmPropBD::~FrmPropBD() = default;

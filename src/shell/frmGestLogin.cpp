@@ -152,6 +152,9 @@ void frmGestLogin::MostrarCodigoProtegido() {
   }
   FrCodigo->show();
   EcrCodigo->setText(codigo);
+  // the whole code in sight: the box as wide as its bold text, the window grown to hold it
+  EcrCodigo->setMinimumWidth(EcrCodigo->fontMetrics().horizontalAdvance(codigo) + 4 * EcrCodigo->fontMetrics().averageCharWidth());
+  adjustSize();
   OKButton->setEnabled(false);
   CancelButton->setEnabled(false);
   FrSenha->setEnabled(false);

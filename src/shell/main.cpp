@@ -5,6 +5,7 @@
 #include "shell/Principal_Main.h"
 
 int main(int argc, char* argv[]) {
+  qx::desktop::SetUpLocaleEnvironment();
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("SQLQX2003"));
   qx::desktop::SetUpLanguage();

@@ -1,4 +1,5 @@
 // Database properties and their window, with the index report, on the embedded server.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -199,6 +200,14 @@ private slots:
     QVERIFY(f.EcrFrmTab[0]->isEnabled() && !f.EcrFrmTab[1]->isEnabled());
     f.SSTab1->setCurrentIndex(2);
     QVERIFY(!f.EcrFrmTab[0]->isEnabled() && f.EcrFrmTab[2]->isEnabled());
+    // every label of the options shows whole: none cut, none running into its neighbour
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (QAbstractButton* b : f.EcrFrmTab[2]->findChildren<QAbstractButton*>()) {
+      QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+      QVERIFY2(f.EcrFrmTab[2]->rect().contains(QRect(b->mapTo(f.EcrFrmTab[2], QPoint(0, 0)), b->size())), qPrintable(b->text()));
+    }
+    QVERIFY(!f.AutoUpdate->geometry().intersects(f.AutoCreate->geometry()));
     QCOMPARE(bdActual(*cn), QStringLiteral("master"));
     cn->Execute(QStringLiteral("EXEC sp_dboption N'Stock d''Ouro', 'dbo use only', 'false'"));
   }

@@ -99,8 +99,13 @@ private slots:
       cn.Open(QX2004RotinasBase::MudarBaseDadosLigacao(Principal::StrLigacaoBD, "master"));
     }
 
-    // The code panel: the access code carries the new password; only "TERMINAR" is left.
+    // The code panel: the access code carries the new password and shows whole; only "TERMINAR" is
+    // left.
     QVERIFY(!w.FrCodigo->isHidden());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.EcrCodigo->contentsRect().width() > w.EcrCodigo->fontMetrics().horizontalAdvance(w.EcrCodigo->text()));
+    QVERIFY(w.rect().contains(QRect(w.EcrCodigo->mapTo(&w, QPoint(0, 0)), w.EcrCodigo->size())));
     QString senha, segundos, minutos;
     QVERIFY(lerProtegido(w.EcrCodigo->text(), senha, segundos, minutos));
     QCOMPARE(senha, QString("O'Neil;2024"));

@@ -16,4 +16,12 @@ QStringList SetUpLanguage();
 // The locale SetUpLanguage chooses for an environment's locale.
 QLocale ProgramLocale(const QLocale& system);
 
+// Before the application object exists: where the environment names no locale (LC_ALL and LANG
+// unset, C or POSIX in any encoding), LC_ALL becomes Portuguese (Portugal), so that what Qt shows
+// in the system's regional settings (the dates and sizes of the file dialogs) reads as the rest of
+// the program does. A locale the user chose is left alone.
+void SetUpLocaleEnvironment();
+// The LC_ALL that SetUpLocaleEnvironment sets for these values (empty: none).
+QByteArray DefaultLocaleFor(const QByteArray& lcAll, const QByteArray& lang);
+
 } // namespace qx::desktop

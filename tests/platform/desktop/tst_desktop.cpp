@@ -184,6 +184,15 @@ private slots:
     QCOMPARE(qx::desktop::ProgramLocale(QLocale("en_GB")).name(), QString("en_GB"));
     QCOMPARE(qx::desktop::ProgramLocale(QLocale("pt_BR")).name(), QString("pt_BR"));
     QCOMPARE(qx::desktop::ProgramLocale(QLocale::c()).monthName(12), QString("dezembro"));
+    // the environment before start-up: none named, C or POSIX become Portuguese; a choice stays
+    using qx::desktop::DefaultLocaleFor;
+    for (const char* nenhum : {"", "C", "POSIX", "C.UTF-8", "C.utf8"}) {
+      QCOMPARE(DefaultLocaleFor("", nenhum), QByteArray("pt_PT.UTF-8"));
+      QCOMPARE(DefaultLocaleFor(nenhum, ""), QByteArray("pt_PT.UTF-8"));
+    }
+    QCOMPARE(DefaultLocaleFor("", "en_GB.UTF-8"), QByteArray());
+    QCOMPARE(DefaultLocaleFor("de_DE.UTF-8", "C"), QByteArray());
+    QCOMPARE(DefaultLocaleFor("C", "pt_BR.UTF-8"), QByteArray("pt_PT.UTF-8"));  // LC_ALL=C rules over LANG
 
     const QStringList instalados = qx::desktop::SetUpLanguage();
     QVERIFY2(!instalados.isEmpty(), "Qt's translations are missing: scripts/deps.sh installs them");
@@ -194,6 +203,8 @@ private slots:
     QCOMPARE(caixa.button(QMessageBox::No)->text(), QString::fromUtf8("&Não"));
     QCOMPARE(caixa.button(QMessageBox::Cancel)->text(), QString("Cancelar"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QString("&Abrir"));
+    // what the catalogues lack (the file dialog's kind of a folder) is Portuguese too
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QString("Pasta"));
   }
 
   // Written files go to QX_PROGRAM_DIR, else to the user's data folder, made when missing; never
