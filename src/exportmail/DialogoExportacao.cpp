@@ -31,6 +31,8 @@ DialogoExportacao::DialogoExportacao(QWidget* owner) : QDialog(owner) {
   setModal(true);
 }
 
+DialogoExportacao::~DialogoExportacao() = default;
+
 void DialogoExportacao::CriarTitulo(QBoxLayout* l, const QString& texto) {
   lblTitulo = new QLabel(texto, this);
   lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
@@ -111,8 +113,6 @@ void DialogoExportacao::CriarFim(QBoxLayout* l) {
   l->addLayout(botoes);
   l->setSizeConstraint(QLayout::SetFixedSize);
 }
-
-DialogoExportacao::~DialogoExportacao() = default;
 
 bool DialogoExportacao::EscolherGravar(const QString& titulo, const QString& filtro, const QString& extensao,
                                        QString* tituloFicheiro) {
