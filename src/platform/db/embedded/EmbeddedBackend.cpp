@@ -738,6 +738,11 @@ Error Session::sqliteError(int rc, const QString& context) {
        [](const QRegularExpressionMatch& m) { return QStringLiteral("Cannot drop the object '%1', because it does not exist or you do not have permission.").arg(m.captured(1)); }},
       {"^duplicate column name: (.+)$", 2705,
        [](const QRegularExpressionMatch& m) { return QStringLiteral("Column names in each table must be unique. Column name '%1' is specified more than once.").arg(m.captured(1)); }},
+      // SQLite's own limits on an expression's depth: SQL Server's error for a statement nested too deeply
+      {"^(?:Expression tree is too large|parser stack overflow)", 191,
+       [](const QRegularExpressionMatch&) {
+         return QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.");
+       }},
       {"^object name reserved for internal use: (.+)$", 2714,
        [](const QRegularExpressionMatch& m) { return QStringLiteral("O nome '%1' está reservado pelo servidor integrado.").arg(m.captured(1)); }},
   };

@@ -1,7 +1,9 @@
 #include "platform/db/embedded/Rewriter.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "platform/db/embedded/ServerError.h"
 
@@ -78,9 +80,23 @@ struct Node {
   bool noExpr = false;      // a column list: no expression rewrite inside
   bool isName = false;      // a (collapsed) column name
   bool isText = false;      // known to give text
+  bool gone = false;        // taken into the node before it (dropped when the pass ends)
   QString hint;             // the T-SQL type of a function result
 };
 using NodeSeq = std::vector<Node>;
+
+// How deeply groups (parentheses, calls, sub-queries) and CASE expressions may nest in a statement.
+// Deeper statements are refused with SQL Server's error for them, before any rewrite step recurses
+// so far that it could exhaust the stack.
+constexpr int kMaxNesting = 200;
+
+Error nestedTooDeeply() {
+  return serverError(191, QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries."));
+}
+
+void dropGone(NodeSeq& s) {
+  s.erase(std::remove_if(s.begin(), s.end(), [](const Node& n) { return n.gone; }), s.end());
+}
 
 Node raw(const QString& text) {
   Node n;
@@ -182,7 +198,8 @@ QString shown(const Node& n) {
   return nodeText(n);
 }
 
-NodeSeq buildTree(const std::vector<Token>& toks, size_t& i, bool inGroup) {
+NodeSeq buildTree(const std::vector<Token>& toks, size_t& i, bool inGroup, int depth = 0) {
+  if (depth > kMaxNesting) throw nestedTooDeeply();
   NodeSeq out;
   while (i < toks.size()) {
     const Token& t = toks[i];
@@ -190,7 +207,7 @@ NodeSeq buildTree(const std::vector<Token>& toks, size_t& i, bool inGroup) {
       ++i;
       Node g;
       g.kind = Node::Group;
-      g.kids = buildTree(toks, i, true);
+      g.kids = buildTree(toks, i, true, depth + 1);
       out.push_back(std::move(g));
       continue;
     }
@@ -273,6 +290,24 @@ std::vector<NodeSeq> splitArgs(const NodeSeq& kids) {
   std::vector<NodeSeq> out;
   if (kids.empty()) return out;
   splitTopLevel(kids, 0, kids.size(), &out);
+  return out;
+}
+
+// The same, taking the nodes rather than copying them (a call's group is used up by its rewrite).
+std::vector<NodeSeq> takeArgs(NodeSeq&& kids) {
+  std::vector<NodeSeq> out;
+  if (kids.empty()) return out;
+  NodeSeq cur;
+  for (Node& n : kids) {
+    if (n.kind == Node::Leaf && !n.done && n.tok.isOp(",")) {
+      out.push_back(std::move(cur));
+      cur.clear();
+      continue;
+    }
+    cur.push_back(std::move(n));
+  }
+  out.push_back(std::move(cur));
+  kids.clear();
   return out;
 }
 
@@ -766,14 +801,11 @@ public:
           if (s[k].kind == Node::Leaf && s[k].tok.kind == Token::Variable)
             throw unsupported(QStringLiteral("A atribuição de variáveis num SELECT (%1 = …)").arg(s[k].tok.text));
           if (isNamePart(s[k]) || (s[k].kind == Node::Leaf && s[k].tok.kind == Token::String)) {
-            Node alias = s[k];
+            Node alias = std::move(s[k]);
             if (alias.tok.kind == Token::String || alias.tok.kind == Token::Word) alias.tok.kind = Token::QuotedId;
-            s.erase(s.begin() + k, s.begin() + k + 2);
-            e -= 2;
-            s.insert(s.begin() + e, raw(QStringLiteral("AS")));
-            s.insert(s.begin() + e + 1, alias);
-            e += 2;
-            listEnd += 0;
+            std::rotate(s.begin() + k, s.begin() + k + 2, s.begin() + e);
+            s[e - 2] = raw(QStringLiteral("AS"));
+            s[e - 1] = std::move(alias);
           }
         }
         for (size_t g = k; g < e; ++g)
@@ -858,12 +890,12 @@ public:
     return t;
   }
 
-  Node call(const QString& fn, const std::vector<NodeSeq>& args, const QString& hint) {
+  Node call(const QString& fn, std::vector<NodeSeq> args, const QString& hint) {
     NodeSeq kids;
     kids.push_back(raw(fn + '('));
     for (size_t a = 0; a < args.size(); ++a) {
       if (a) kids.push_back(raw(QStringLiteral(",")));
-      for (const Node& n : args[a]) kids.push_back(n);
+      for (Node& n : args[a]) kids.push_back(std::move(n));
     }
     kids.push_back(raw(QStringLiteral(")")));
     Node r = seqOf(std::move(kids));
@@ -879,7 +911,7 @@ public:
     const QString name = nameIn.toUpper();
     std::vector<NodeSeq> args;
     auto exprArgs = [&]() {
-      args = splitArgs(group.kids);
+      args = takeArgs(std::move(group.kids));
       for (NodeSeq& a : args) expressions(a);
     };
     auto checkCount = [&](int lo, int hi) {
@@ -896,25 +928,25 @@ public:
           for (size_t k = 0; k < group.kids.size(); ++k)
             if (kw(group.kids[k], "AS")) as = k;
           if (as == group.kids.size()) throw serverError(1035, QStringLiteral("Incorrect syntax near 'CAST', expected 'AS'."));
-          value.assign(group.kids.begin(), group.kids.begin() + as);
-          type.assign(group.kids.begin() + as + 1, group.kids.end());
+          value.assign(std::make_move_iterator(group.kids.begin()), std::make_move_iterator(group.kids.begin() + as));
+          type.assign(std::make_move_iterator(group.kids.begin() + as + 1), std::make_move_iterator(group.kids.end()));
         } else {
-          std::vector<NodeSeq> a = splitArgs(group.kids);
+          std::vector<NodeSeq> a = takeArgs(std::move(group.kids));
           if (a.size() < 2 || a.size() > 3) throw serverError(174, QStringLiteral("The convert function requires 2 to 3 arguments."));
-          type = a[0];
-          value = a[1];
-          if (a.size() == 3) style = a[2];
+          type = std::move(a[0]);
+          value = std::move(a[1]);
+          if (a.size() == 3) style = std::move(a[2]);
         }
         const TypeSpec t = typeIn(type);
         expressions(value);
         if (style.empty()) style = NodeSeq{raw(QStringLiteral("NULL"))};
         else expressions(style);
         if (value.empty()) throw syntaxNear(name);
-        return call(QStringLiteral("qx_convert"), {stringArg(t.text()), value, style}, t.text());
+        return call(QStringLiteral("qx_convert"), {stringArg(t.text()), std::move(value), std::move(style)}, t.text());
       }
       if (name == QLatin1String("DATEADD") || name == QLatin1String("DATEDIFF") || name == QLatin1String("DATEPART") ||
           name == QLatin1String("DATENAME")) {
-        args = splitArgs(group.kids);
+        args = takeArgs(std::move(group.kids));
         checkCount(name == QLatin1String("DATEADD") || name == QLatin1String("DATEDIFF") ? 3 : 2,
                    name == QLatin1String("DATEADD") || name == QLatin1String("DATEDIFF") ? 3 : 2);
         const NodeSeq& p = args[0];
@@ -924,7 +956,7 @@ public:
         for (size_t a = 1; a < args.size(); ++a) expressions(args[a]);
         args[0] = stringArg(part);
         const QString fn = QStringLiteral("qx_") + name.toLower();
-        return call(fn, args, name == QLatin1String("DATEADD") ? QStringLiteral("datetime")
+        return call(fn, std::move(args), name == QLatin1String("DATEADD") ? QStringLiteral("datetime")
                               : name == QLatin1String("DATENAME") ? QStringLiteral("nvarchar") : QStringLiteral("int"));
       }
       if (name == QLatin1String("IDENTITY")) throw unsupported(QStringLiteral("A função IDENTITY(…) num SELECT … INTO"));
@@ -936,12 +968,12 @@ public:
         static const QHash<QString, QString> types = {{"CDATE", "datetime"}, {"CSTR", "nvarchar"}, {"CLNG", "int"},
                                                       {"CINT", "smallint"},  {"CDBL", "float"},    {"CCUR", "money"}};
         const QString t = types.value(name);
-        return call(QStringLiteral("qx_convert"), {stringArg(t), args[0], NodeSeq{raw(QStringLiteral("NULL"))}}, t);
+        return call(QStringLiteral("qx_convert"), {stringArg(t), std::move(args[0]), NodeSeq{raw(QStringLiteral("NULL"))}}, t);
       }
       if (name == QLatin1String("DATEADD") || name == QLatin1String("DATEDIFF") || name == QLatin1String("DATEPART")) {
         exprArgs();
         checkCount(name == QLatin1String("DATEPART") ? 2 : 3, name == QLatin1String("DATEPART") ? 2 : 3);
-        return call(QStringLiteral("qx_access_") + name.toLower(), args,
+        return call(QStringLiteral("qx_access_") + name.toLower(), std::move(args),
                     name == QLatin1String("DATEADD") ? QStringLiteral("datetime") : QStringLiteral("int"));
       }
     }
@@ -958,7 +990,7 @@ public:
       checkCount(it->minArgs, it->maxArgs);
     }
     if (name == QLatin1String("YEAR") || name == QLatin1String("MONTH") || name == QLatin1String("DAY"))
-      return call(QStringLiteral("qx_datepart"), {stringArg(name.toLower()), args[0]}, QStringLiteral("int"));
+      return call(QStringLiteral("qx_datepart"), {stringArg(name.toLower()), std::move(args[0])}, QStringLiteral("int"));
     // a name of another database in OBJECT_ID('db..t'): that database is opened before the statement runs
     if ((name == QLatin1String("OBJECT_ID") || name == QLatin1String("IDENT_CURRENT") || name == QLatin1String("COL_LENGTH")) &&
         d == Dialect::TSql && !args.empty() && args[0].size() == 1 && args[0][0].kind == Node::Leaf &&
@@ -977,7 +1009,7 @@ public:
         }
       }
     }
-    return call(QString::fromLatin1(it->target), args, QString::fromLatin1(it->result));
+    return call(QString::fromLatin1(it->target), std::move(args), QString::fromLatin1(it->result));
   }
 
   Node sysVariable(const QString& text) {
@@ -1037,9 +1069,9 @@ public:
                                   up == QLatin1String("NULLIF") || up == QLatin1String("LEFT") ||
                                   up == QLatin1String("RIGHT") || up == QLatin1String("IDENTITY"))) {
           Node r = rewriteCall(t.text, s[i + 1]);
-          s.erase(s.begin() + i, s.begin() + i + 2);
-          s.insert(s.begin() + i, r);
-          ++i;
+          s[i] = std::move(r);
+          s[i + 1].gone = true;
+          i += 2;
           continue;
         }
         if (d == Dialect::TSql && up == QLatin1String("CURRENT_TIMESTAMP")) {
@@ -1080,9 +1112,9 @@ public:
         }
         Node r = seqOf(std::move(kids));
         r.isName = true;
-        s.erase(s.begin() + i, s.begin() + nr.end);
-        s.insert(s.begin() + i, r);
-        ++i;
+        s[i] = std::move(r);
+        for (size_t k = i + 1; k < nr.end; ++k) s[k].gone = true;
+        i = nr.end;
         continue;
       }
       default:
@@ -1090,31 +1122,43 @@ public:
         continue;
       }
     }
-    collapseCase(s);
+    dropGone(s);
+    collapseCase(s, 0);
     chains(s);
   }
 
-  void collapseCase(NodeSeq& s) {
+  // CASE … END made into one node, inner ones first.
+  void collapseCase(NodeSeq& s, int depth) {
+    bool any = false;
+    for (const Node& n : s) any = any || kw(n, "CASE");
+    if (!any) return;
+    NodeSeq out;
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-      if (!kw(s[i], "CASE")) continue;
-      int depth = 0;
+      if (!kw(s[i], "CASE")) {
+        out.push_back(std::move(s[i]));
+        continue;
+      }
+      if (depth >= kMaxNesting) throw nestedTooDeeply();
+      int open = 0;
       size_t e = i;
       for (; e < s.size(); ++e) {
-        if (kw(s[e], "CASE")) ++depth;
-        else if (kw(s[e], "END") && --depth == 0) break;
+        if (kw(s[e], "CASE")) ++open;
+        else if (kw(s[e], "END") && --open == 0) break;
       }
       if (e >= s.size()) throw serverError(156, QStringLiteral("Incorrect syntax near the keyword 'CASE': falta o END."));
-      NodeSeq inner(s.begin() + i + 1, s.begin() + e);
-      collapseCase(inner);
+      NodeSeq inner(std::make_move_iterator(s.begin() + i + 1), std::make_move_iterator(s.begin() + e));
+      collapseCase(inner, depth + 1);
       chains(inner);
       NodeSeq kids;
+      kids.reserve(inner.size() + 2);
       kids.push_back(raw(QStringLiteral("CASE")));
       for (Node& k : inner) kids.push_back(std::move(k));
       kids.push_back(raw(QStringLiteral("END")));
-      Node r = seqOf(std::move(kids));
-      s.erase(s.begin() + i, s.begin() + e + 1);
-      s.insert(s.begin() + i, r);
+      out.push_back(seqOf(std::move(kids)));
+      i = e;
     }
+    s = std::move(out);
   }
 
   static bool isAtom(const Node& n) {
@@ -1131,16 +1175,19 @@ public:
   static bool isOpNode(const Node& n, const QStringList& ops) {
     return n.kind == Node::Leaf && !n.done && n.tok.kind == Token::Op && ops.contains(n.tok.text);
   }
-  static bool isNumberTerm(const NodeSeq& t) {
+  static bool isNumberTerm(const NodeSeq& s, size_t from, size_t to) {
     bool any = false;
-    for (const Node& n : t) {
+    for (size_t p = from; p < to; ++p) {
+      const Node& n = s[p];
       if (n.kind == Node::Leaf && n.tok.kind == Token::Number) { any = true; continue; }
-      if (isOpNode(n, {"+", "-", "*", "/", "%"})) continue;
+      if (n.kind == Node::Leaf && !n.done && n.tok.kind == Token::Op && n.tok.text.size() == 1 &&
+          QStringLiteral("+-*/%").contains(n.tok.text[0]))
+        continue;
       return false;
     }
     return any;
   }
-  static bool isTextTerm(const NodeSeq& t) { return t.size() == 1 && t[0].isText; }
+  static bool isTextTerm(const NodeSeq& s, size_t from, size_t to) { return to == from + 1 && s[from].isText; }
 
   // Additive chains: "a + b - c" at one level. '+' on two texts concatenates, on numbers adds; where
   // the types are only known when the row is read, qx_add decides as SQL Server does.
@@ -1150,7 +1197,16 @@ public:
   }
 
   void chainPass(NodeSeq& s, const QStringList& chainOps, const QStringList& tightOps, const QString& joinOp) {
-    QStringList allOps = chainOps + tightOps;
+    bool anyJoin = false;
+    for (const Node& n : s) anyJoin = anyJoin || (n.kind == Node::Leaf && !n.done && n.tok.kind == Token::Op && n.tok.text == joinOp);
+    if (!anyJoin) return;
+    const QStringList allOps = chainOps + tightOps;
+    static const QStringList unary = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("~")};
+    // a long concatenation of texts is joined in halves, so that the expression SQLite reads stays
+    // shallow whatever its number of terms
+    constexpr size_t kFlatChain = 64;
+    NodeSeq out;
+    out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
       // find a run: [unary] atom (op [unary] atom)*
@@ -1160,7 +1216,7 @@ public:
       bool sawJoin = false;
       for (;;) {
         if (expectAtom) {
-          while (k < s.size() && isOpNode(s[k], {"+", "-", "~"})) ++k;
+          while (k < s.size() && isOpNode(s[k], unary)) ++k;
           if (k < s.size() && isAtom(s[k])) {
             ++k;
             lastEnd = k;
@@ -1178,68 +1234,107 @@ public:
           }
         }
       }
-      if (lastEnd == i) { ++i; continue; }
-      if (!sawJoin) { i = lastEnd; continue; }
-      // terms split at binary chain operators
-      std::vector<NodeSeq> terms;
+      if (lastEnd == i) {
+        out.push_back(std::move(s[i++]));
+        continue;
+      }
+      auto keep = [&] {
+        for (; i < lastEnd; ++i) out.push_back(std::move(s[i]));
+      };
+      if (!sawJoin) {
+        keep();
+        continue;
+      }
+      // terms split at binary chain operators, as ranges of s
+      std::vector<std::pair<size_t, size_t>> terms;
       QStringList ops;
-      NodeSeq cur;
+      size_t from = i;
       bool prevAtom = false;
       for (size_t p = i; p < lastEnd; ++p) {
         if (prevAtom && isOpNode(s[p], chainOps)) {
-          terms.push_back(std::move(cur));
-          cur.clear();
+          terms.emplace_back(from, p);
           ops << s[p].tok.text;
+          from = p + 1;
           prevAtom = false;
           continue;
         }
         prevAtom = isAtom(s[p]);
-        cur.push_back(s[p]);
       }
-      terms.push_back(std::move(cur));
+      terms.emplace_back(from, lastEnd);
+      auto take = [&](const std::pair<size_t, size_t>& t, NodeSeq& into) {
+        for (size_t p = t.first; p < t.second; ++p) into.push_back(std::move(s[p]));
+      };
+      Node acc;
       if (joinOp == QLatin1String("+")) {
         bool allNumbers = true, allText = true;
-        for (const NodeSeq& t : terms) {
-          allNumbers = allNumbers && isNumberTerm(t);
-          allText = allText && isTextTerm(t);
+        for (const auto& t : terms) {
+          allNumbers = allNumbers && isNumberTerm(s, t.first, t.second);
+          allText = allText && isTextTerm(s, t.first, t.second);
         }
-        if (allNumbers) { i = lastEnd; continue; }
-        Node acc = seqOf(terms[0]);
-        acc.isText = isTextTerm(terms[0]);
-        for (int t = 0; t < ops.size(); ++t) {
-          const NodeSeq& term = terms[size_t(t) + 1];
-          if (ops[t] == QLatin1String("-")) {
-            NodeSeq kids{acc, raw(QStringLiteral("-"))};
-            kids.insert(kids.end(), term.begin(), term.end());
-            acc = seqOf(std::move(kids));
-          } else if (allText) {
-            NodeSeq kids{acc, raw(QStringLiteral("||"))};
-            kids.insert(kids.end(), term.begin(), term.end());
-            acc = seqOf(std::move(kids));
-            acc.isText = true;
-          } else {
-            acc = call(QStringLiteral("qx_add"), {NodeSeq{acc}, term}, QString());
+        if (allNumbers) {
+          keep();
+          continue;
+        }
+        if (allText && !ops.contains(QStringLiteral("-")) && terms.size() > kFlatChain) {
+          NodeSeq level;
+          for (const auto& t : terms) level.push_back(std::move(s[t.first]));
+          while (level.size() > 1) {
+            NodeSeq next;
+            next.reserve(level.size() / 2 + 1);
+            for (size_t j = 0; j < level.size(); j += 2) {
+              if (j + 1 == level.size()) {
+                next.push_back(std::move(level[j]));
+                continue;
+              }
+              next.push_back(seqOf({raw(QStringLiteral("(")), std::move(level[j]), raw(QStringLiteral("||")), std::move(level[j + 1]),
+                                    raw(QStringLiteral(")"))}));
+            }
+            level = std::move(next);
           }
+          acc = std::move(level[0]);
+          acc.isText = true;
+        } else {
+          // "a - b + c" as SQLite reads it: '||' between texts; qx_add, which decides when the
+          // row is read as SQL Server does, where a type is not known; written without nesting
+          NodeSeq kids;
+          if (!allText)
+            for (const QString& op : ops)
+              if (op == QLatin1String("+")) kids.push_back(raw(QStringLiteral("qx_add(")));
+          take(terms[0], kids);
+          for (int t = 0; t < ops.size(); ++t) {
+            const auto& term = terms[size_t(t) + 1];
+            if (ops[t] == QLatin1String("-")) {
+              kids.push_back(raw(QStringLiteral("-")));
+              take(term, kids);
+            } else if (allText) {
+              kids.push_back(raw(QStringLiteral("||")));
+              take(term, kids);
+            } else {
+              kids.push_back(raw(QStringLiteral(",")));
+              take(term, kids);
+              kids.push_back(raw(QStringLiteral(")")));
+            }
+          }
+          acc = seqOf(std::move(kids));
+          acc.isText = allText && ops.last() == QLatin1String("+");
         }
-        s.erase(s.begin() + i, s.begin() + lastEnd);
-        s.insert(s.begin() + i, acc);
       } else {
         // the desktop dialect's '&': texts joined, a null counting as empty
         NodeSeq kids{raw(QStringLiteral("("))};
         for (size_t t = 0; t < terms.size(); ++t) {
           if (t) kids.push_back(raw(QStringLiteral("||")));
           kids.push_back(raw(QStringLiteral("ifnull(")));
-          kids.insert(kids.end(), terms[t].begin(), terms[t].end());
+          take(terms[t], kids);
           kids.push_back(raw(QStringLiteral(",'')")));
         }
         kids.push_back(raw(QStringLiteral(")")));
-        Node acc = seqOf(std::move(kids));
+        acc = seqOf(std::move(kids));
         acc.isText = true;
-        s.erase(s.begin() + i, s.begin() + lastEnd);
-        s.insert(s.begin() + i, acc);
       }
-      ++i;
+      out.push_back(std::move(acc));
+      i = lastEnd;
     }
+    s = std::move(out);
   }
 
   // Hints for the columns of the top-level SELECT: an expression's type, and whether it has a name.
@@ -1254,28 +1349,31 @@ public:
     while (e < s.size() && !isClauseWord(s[e]) && !kw(s[e], "LIMIT") &&
            !(s[e].done && s[e].tok.text == QLatin1String("LIMIT")))
       ++e;
-    std::vector<NodeSeq> items;
-    splitTopLevel(s, j, e, &items);
     QList<ColumnHint> hints;
-    for (const NodeSeq& item : items) {
-      if (item.empty()) return;
-      if (item.size() == 1 && item[0].kind == Node::Leaf && item[0].tok.isOp("*")) return;
-      if (item.back().isName && nodeText(item.back()).endsWith(QLatin1String("*"))) return;
-      NodeSeq expr = item;
+    // each item of the list, as a range of s (the items are not copied: one may be a long chain)
+    for (size_t from = j; from <= e;) {
+      size_t to = from;
+      while (to < e && !opAt(s, to, ",")) ++to;
+      const size_t n = to - from;
+      if (n == 0) return;
+      const Node& last = s[to - 1];
+      if (n == 1 && last.kind == Node::Leaf && last.tok.isOp("*")) return;
+      if (last.isName && nodeText(last).endsWith(QLatin1String("*"))) return;
+      size_t exprEnd = to;
       bool named = false;
-      if (expr.size() >= 3 && (kw(expr[expr.size() - 2], "AS") ||
-                               (expr[expr.size() - 2].done && expr[expr.size() - 2].tok.text == QLatin1String("AS")))) {
-        expr.resize(expr.size() - 2);
+      if (n >= 3 && (kw(s[to - 2], "AS") || (s[to - 2].done && s[to - 2].tok.text == QLatin1String("AS")))) {
+        exprEnd = to - 2;
         named = true;
-      } else if (expr.size() >= 2 && (expr.back().isName || expr.back().tok.kind == Token::QuotedId ||
-                                      (expr.back().kind == Node::Leaf && expr.back().tok.kind == Token::String))) {
-        expr.pop_back();
+      } else if (n >= 2 && (last.isName || last.tok.kind == Token::QuotedId || (last.kind == Node::Leaf && last.tok.kind == Token::String))) {
+        exprEnd = to - 1;
         named = true;
       }
       ColumnHint h;
-      if (expr.size() == 1) h.typeName = expr[0].hint;
-      h.unnamed = !named && !(expr.size() == 1 && expr[0].isName);
+      const bool single = exprEnd == from + 1;
+      if (single) h.typeName = s[from].hint;
+      h.unnamed = !named && !(single && s[from].isName);
       hints << h;
+      from = to + 1;
     }
     tr.hints = hints;
   }

@@ -279,6 +279,44 @@ private slots:
     QCOMPARE(got, QStringList{value});
   }
 
+  // Statements nested beyond the front end's limits, or beyond SQLite's, are refused with SQL
+  // Server's error for them (they took the process down, or its memory, before); a long flat
+  // chain is rewritten and runs.
+  void deepStatementsAreRefused_data() {
+    QTest::addColumn<QString>("sql");
+    const auto nest = [](const QString& open, const QString& inner, const QString& close, int n) {
+      return open.repeated(n) + inner + close.repeated(n);
+    };
+    QTest::newRow("4000 parentheses") << "SELECT " + nest("(", "1", ")", 4000);
+    QTest::newRow("3000 ISNULL") << "SELECT " + nest("ISNULL(", "Nome", ", 'x')", 3000) + " FROM Clientes";
+    QTest::newRow("3000 CONVERT") << "SELECT " + nest("CONVERT(varchar(10), ", "1", ")", 3000);
+    QTest::newRow("500 sub-queries") << nest("SELECT (", "SELECT 1", ")", 500);
+    QTest::newRow("300 CASE") << "SELECT " + nest("CASE WHEN Id > 0 THEN ", "1", " END", 300) + " FROM Clientes";
+    QTest::newRow("60 CASE") << "SELECT " + nest("CASE WHEN Id > 0 THEN ", "1", " END", 60) + " FROM Clientes";
+    QTest::newRow("20000 numbers") << "SELECT 1" + QString(" + 1").repeated(20000);
+    QTest::newRow("5000 columns") << "SELECT Nome" + QString(" + Nome").repeated(5000) + " FROM Clientes";
+  }
+
+  void deepStatementsAreRefused() {
+    QFETCH(QString, sql);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    try {
+      cn->Execute(sql);
+      QFAIL("it ran");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 191L);
+      QVERIFY(e.Description.startsWith("Some part of your SQL statement is nested too deeply."));
+    }
+    QCOMPARE(qxtest::rows(*cn, "SELECT 1"), QStringList{"1"});
+  }
+
+  void longConcatenationsRun() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    QCOMPARE(qxtest::rows(*cn, "SELECT LEN('a'" + QString(" + 'a'").repeated(7999) + ")"), QStringList{"8000"});
+    QCOMPARE(qxtest::rows(*cn, "SELECT 'a'" + QString(" + N'b'").repeated(99) + " + ''"), QStringList{"a" + QString("b").repeated(99)});
+    QCOMPARE(qxtest::rows(*cn, "SELECT 'a'" + QString(" + N'b'").repeated(20) + " + NULL"), QStringList{"NULL"});
+  }
+
   void conversionErrorsAreTheServers_data() {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<long>("native");
