@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <climits>
+#include <cmath>
 #include <sqlite3.h>
 
 #include "platform/db/embedded/Catalog.h"
@@ -1268,7 +1269,9 @@ void BatchResult::readRow(QVariantList& out) {
       row << natural();
       break;
     case Conv::Int:
-      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+      if (t == SQLITE_FLOAT && !(std::fabs(sqlite3_column_double(m_stmt, i)) < 9.2e18)) {
+        row << natural();  // a number no integer holds stays what it is
+      } else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
         const qint64 v = t == SQLITE_INTEGER ? sqlite3_column_int64(m_stmt, i) : qint64(sqlite3_column_double(m_stmt, i));
         row << (v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(qlonglong(v)));
       } else {

@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QUuid>
-#include <cstring>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 #include <vector>
@@ -71,10 +73,14 @@ DateOrder orderOf(sqlite3_context* ctx) {
   return h ? h->dateOrder() : DateOrder::DMY;
 }
 
+// Whether a number of days since 1900 is a datetime (1753-01-01 to 9999-12-31).
+bool datetimeDays(double days) { return days >= -53690.0 && days < 2958464.0; }
+
 // A value read as a date: a text in any form SQL Server reads, or a number of days since 1900.
 bool dateOf(sqlite3_context* ctx, sqlite3_value* v, QDateTime* out) {
   if (isNumeric(v)) {
     const double days = sqlite3_value_double(v);
+    if (!datetimeDays(days)) return false;
     *out = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(std::llround(days * 86400000.0)));
     return true;
   }
@@ -86,9 +92,34 @@ bool dateOf(sqlite3_context* ctx, sqlite3_value* v, QDateTime* out) {
 }
 
 bool requireDate(sqlite3_context* ctx, sqlite3_value* v, QDateTime* out) {
+  if (isNumeric(v) && !datetimeDays(sqlite3_value_double(v))) {
+    fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
+    return false;
+  }
   if (dateOf(ctx, v, out)) return true;
   fail(ctx, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
   return false;
+}
+
+// The longest text the string functions make, as SPACE and REPLICATE give at most 8000 characters.
+constexpr qint64 kMaxText = 8000;
+
+// An argument SQL Server takes as int (a length, a position, a count): beyond int, its overflow error.
+bool intArg(sqlite3_context* ctx, sqlite3_value* v, qint64* out) {
+  qint64 i = 0;
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    i = sqlite3_value_int64(v);
+  } else {
+    const double d = std::trunc(sqlite3_value_double(v));
+    if (!(d >= double(INT_MIN) && d <= double(INT_MAX))) i = qint64(INT_MAX) + 1;
+    else i = qint64(d);
+  }
+  if (i < INT_MIN || i > INT_MAX) {
+    fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    return false;
+  }
+  *out = i;
+  return true;
 }
 
 // ---- '+' ----
@@ -109,7 +140,9 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (na && nb) {
     if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
       qint64 r;
-      if (!__builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)) return sqlite3_result_int64(ctx, r);
+      if (__builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r))
+        return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+      return sqlite3_result_int64(ctx, r);
     }
     return sqlite3_result_double(ctx, sqlite3_value_double(a) + sqlite3_value_double(b));
   }
@@ -121,12 +154,22 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   qint64 iv = 0;
   bool isInt = false;
   if (sqlite3_value_subtype(t) != kDateSubtype && parseNumber(s, &dv, &iv, &isInt)) {
-    if (isInt && sqlite3_value_type(n) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, iv + sqlite3_value_int64(n));
+    qint64 r;
+    if (isInt && sqlite3_value_type(n) == SQLITE_INTEGER) {
+      if (__builtin_add_overflow(iv, sqlite3_value_int64(n), &r))
+        return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+      return sqlite3_result_int64(ctx, r);
+    }
     return sqlite3_result_double(ctx, dv + sqlite3_value_double(n));
   }
   QDateTime dt;
-  if (parseDateTime(s, 0, orderOf(ctx), &dt))
-    return resultDate(ctx, dt.addMSecs(qint64(std::llround(sqlite3_value_double(n) * 86400000.0))));
+  if (parseDateTime(s, 0, orderOf(ctx), &dt)) {
+    const double days = sqlite3_value_double(n);
+    const QDateTime moved = std::fabs(days) < 4e6 ? dt.addMSecs(qint64(std::llround(days * 86400000.0))) : QDateTime();
+    if (!moved.isValid() || moved.date().year() < 1753 || moved.date().year() > 9999)
+      return fail(ctx, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+    return resultDate(ctx, moved);
+  }
   fail(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(s.left(60)));
 }
 
@@ -256,20 +299,37 @@ void convertTo(sqlite3_context* ctx, const TypeArg& t, sqlite3_value* typeValue,
       return fail(ctx, 8114, QStringLiteral("Error converting data type varchar to %1.").arg(n));
     if (n == QLatin1String("float") || n == QLatin1String("real")) return sqlite3_result_double(ctx, d);
     const int scale = n.endsWith(QLatin1String("money")) ? 4 : (t.b >= 0 ? t.b : 0);
+    // the largest value the type holds: money and smallmoney as SQL Server keeps them, decimal
+    // and numeric by their digits before the point (precision 18 when none is written)
+    double limit = 0;
+    if (n == QLatin1String("money")) limit = 922337203685477.5807;
+    else if (n == QLatin1String("smallmoney")) limit = 214748.3647;
+    else limit = std::pow(10.0, std::clamp(t.a > 0 ? t.a : 18, 1, 38) - scale) - std::pow(10.0, -scale) / 2;
+    const double rounded = roundAway(isInt ? double(i) : d, scale);
+    if (!std::isfinite(d) || std::fabs(rounded) > limit)
+      return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(n));
     if (scale == 0) {
       if (isInt) return sqlite3_result_int64(ctx, i);
-      return sqlite3_result_int64(ctx, qint64(std::round(d)));
+      if (std::fabs(rounded) < 9.2e18) return sqlite3_result_int64(ctx, qint64(rounded));
     }
-    return sqlite3_result_double(ctx, roundAway(d, scale));
+    return sqlite3_result_double(ctx, rounded);
   }
   static const QSet<QString> dates = {"datetime", "smalldatetime", "date", "time", "datetime2", "datetimeoffset"};
   if (dates.contains(n)) {
     QDateTime dt;
     bool ok = false;
-    if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) ok = dateOf(ctx, v, &dt);
-    else if (WallClock w; isoDateOf(v, &w)) ok = (dt = toDateTime(w), true);
-    else ok = parseDateTime(text(v), hasStyle ? style : 0, orderOf(ctx), &dt);
+    if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) {
+      if (!datetimeDays(sqlite3_value_double(v)))
+        return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(n));
+      ok = dateOf(ctx, v, &dt);
+    } else if (WallClock w; isoDateOf(v, &w)) {
+      ok = (dt = toDateTime(w), true);
+    } else {
+      ok = parseDateTime(text(v), hasStyle ? style : 0, orderOf(ctx), &dt);
+    }
     if (!ok) return fail(ctx, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    if ((n == QLatin1String("datetime") || n == QLatin1String("smalldatetime")) && dt.date().year() < 1753)
+      return fail(ctx, 242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
     if (n == QLatin1String("date")) {
       char buf[kDateTextMax];
       resultAscii(ctx, buf, formatDateTime(wallClockOf(dt), 23, buf));
@@ -338,17 +398,22 @@ void substring(sqlite3_context* ctx, sqlite3_value* v, qint64 start, qint64 len,
 
 void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  substring(ctx, argv[0], sqlite3_value_int64(argv[1]), argc > 2 ? sqlite3_value_int64(argv[2]) : 0, argc < 3);
+  qint64 start = 0, len = 0;
+  if (!intArg(ctx, argv[1], &start) || (argc > 2 && !intArg(ctx, argv[2], &len))) return;
+  substring(ctx, argv[0], start, len, argc < 3);
 }
 
 void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  substring(ctx, argv[0], 1, sqlite3_value_int64(argv[1]), false);
+  qint64 len = 0;
+  if (!intArg(ctx, argv[1], &len)) return;
+  substring(ctx, argv[0], 1, len, false);
 }
 
 void fnRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  const qint64 n = sqlite3_value_int64(argv[1]);
+  qint64 n = 0;
+  if (!intArg(ctx, argv[1], &n)) return;
   if (n < 0) return fail(ctx, 536, QStringLiteral("Invalid length parameter passed to the RIGHT function."));
   const QString s = valueText(argv[0]);
   resultText(ctx, s.right(int(std::min<qint64>(n, s.size()))));
@@ -358,9 +423,10 @@ void fnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   const QString find = valueText(argv[0]);
   const QString in = valueText(argv[1]);
-  qint64 start = argc > 2 ? sqlite3_value_int64(argv[2]) : 1;
+  qint64 start = 1;
+  if (argc > 2 && !intArg(ctx, argv[2], &start)) return;
   if (start < 1) start = 1;
-  if (find.isEmpty()) return sqlite3_result_int(ctx, 0);
+  if (find.isEmpty() || start > in.size()) return sqlite3_result_int(ctx, 0);
   const int p = in.indexOf(find, int(start - 1), Qt::CaseInsensitive);
   sqlite3_result_int(ctx, p + 1);
 }
@@ -370,28 +436,36 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   qint64 start = 1;
   int a = 0;
-  if (argc == 3) { start = sqlite3_value_int64(argv[0]); a = 1; }
+  if (argc == 3) {
+    if (!intArg(ctx, argv[0], &start)) return;
+    a = 1;
+  }
   const QString in = valueText(argv[a]);
   const QString find = valueText(argv[a + 1]);
   if (start < 1) start = 1;
+  if (start > in.size() + 1) return sqlite3_result_int(ctx, 0);
   const int p = in.indexOf(find, int(start - 1), Qt::CaseInsensitive);
   sqlite3_result_int(ctx, p + 1);
 }
 
 void fnSpace(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (isNull(argv[0])) return sqlite3_result_null(ctx);
-  const qint64 n = sqlite3_value_int64(argv[0]);
+  qint64 n = 0;
+  if (!intArg(ctx, argv[0], &n)) return;
   if (n < 0) return sqlite3_result_null(ctx);
-  resultText(ctx, QString(int(std::min<qint64>(n, 8000)), ' '));
+  resultText(ctx, QString(int(std::min(n, kMaxText)), ' '));
 }
 
+// REPLICATE's result is cut at the longest text, as SQL Server cuts one that is not of a max type.
 void fnReplicate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  const qint64 n = sqlite3_value_int64(argv[1]);
+  qint64 n = 0;
+  if (!intArg(ctx, argv[1], &n)) return;
   if (n < 0) return sqlite3_result_null(ctx);
   const QString s = valueText(argv[0]);
-  if (s.size() * n > 100000000) return fail(ctx, 0, QStringLiteral("REPLICATE: o resultado excede o tamanho máximo de um texto."));
-  resultText(ctx, s.repeated(int(n)));
+  if (s.isEmpty()) return resultText(ctx, QString());
+  const qint64 times = std::min(n, (kMaxText + s.size() - 1) / s.size());
+  resultText(ctx, s.repeated(int(times)).left(int(kMaxText)));
 }
 
 void fnReverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -404,8 +478,8 @@ void fnReverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnStuff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
   const QString s = valueText(argv[0]);
-  const qint64 start = sqlite3_value_int64(argv[1]);
-  const qint64 len = sqlite3_value_int64(argv[2]);
+  qint64 start = 0, len = 0;
+  if (!intArg(ctx, argv[1], &start) || !intArg(ctx, argv[2], &len)) return;
   if (start < 1 || start > s.size() || len < 0) return sqlite3_result_null(ctx);
   const QString repl = isNull(argv[3]) ? QString() : valueText(argv[3]);
   QString r = s;
@@ -413,13 +487,18 @@ void fnStuff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   resultText(ctx, r);
 }
 
+// STR's length is held to the longest text; a negative length or number of decimals gives NULL.
 void fnStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (isNull(argv[0])) return sqlite3_result_null(ctx);
-  const int len = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
-  const int dec = argc > 2 ? std::min(sqlite3_value_int(argv[2]), 16) : 0;
-  QString s = QString::number(roundAway(sqlite3_value_double(argv[0]), dec), 'f', dec);
-  if (s.size() > len) s = QString(len, '*');
-  resultText(ctx, s.rightJustified(len, ' '));
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  qint64 len = 10, dec = 0;
+  if ((argc > 1 && !intArg(ctx, argv[1], &len)) || (argc > 2 && !intArg(ctx, argv[2], &dec))) return;
+  if (len < 0 || dec < 0) return sqlite3_result_null(ctx);
+  len = std::min(len, kMaxText);
+  dec = std::min<qint64>(dec, 16);
+  const double v = sqlite3_value_double(argv[0]);
+  QString s = std::isfinite(v) && std::fabs(v) < 1e300 ? QString::number(roundAway(v, int(dec)), 'f', int(dec)) : QString();
+  if (s.isEmpty() || s.size() > len) s = QString(int(len), '*');
+  resultText(ctx, s.rightJustified(int(len), ' '));
 }
 
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -466,7 +545,11 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && n >= 0) return sqlite3_result_value(ctx, argv[0]);
   const double v = sqlite3_value_double(argv[0]);
   const double r = truncate ? std::trunc(v * f) / f : std::round(v * f) / f;
-  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, qint64(r));
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+    if (!(std::fabs(r) < 9.2e18))
+      return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+    return sqlite3_result_int64(ctx, qint64(r));
+  }
   sqlite3_result_double(ctx, r);
 }
 
@@ -530,6 +613,11 @@ const QString& partName(sqlite3_value* v) {
 }
 
 QDateTime addPart(const QDateTime& dt, const QString& part, qint64 n) {
+  // about how many days the move is: one beyond the whole datetime range gives no date
+  static const QHash<QString, double> daysPer = {{"year", 366},       {"quarter", 92},  {"month", 31},        {"week", 7},
+                                                 {"day", 1},          {"dayofyear", 1}, {"weekday", 1},       {"hour", 1.0 / 24},
+                                                 {"minute", 1.0 / 1440}, {"second", 1.0 / 86400}, {"millisecond", 1.0 / 86400000}};
+  if (std::fabs(double(n) * daysPer.value(part, 0)) > 3.7e6) return QDateTime();
   if (part == QLatin1String("year")) return dt.addYears(int(n));
   if (part == QLatin1String("quarter")) return dt.addMonths(int(n * 3));
   if (part == QLatin1String("month")) return dt.addMonths(int(n));
@@ -584,7 +672,9 @@ void fnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime dt;
   if (!requireDate(ctx, argv[2], &dt)) return;
-  const QDateTime r = addPart(dt, partName(argv[0]), qint64(sqlite3_value_double(argv[1])));
+  qint64 n = 0;
+  if (!intArg(ctx, argv[1], &n)) return;
+  const QDateTime r = addPart(dt, partName(argv[0]), n);
   if (!r.isValid() || r.date().year() > 9999 || r.date().year() < 1753)
     return fail(ctx, 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
   resultDate(ctx, r);
@@ -594,7 +684,12 @@ void fnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   QDateTime a, b;
   if (!requireDate(ctx, argv[1], &a) || !requireDate(ctx, argv[2], &b)) return;
-  sqlite3_result_int64(ctx, diffParts(a, b, partName(argv[0])));
+  // DATEDIFF gives an int, as SQL Server's
+  const qint64 d = diffParts(a, b, partName(argv[0]));
+  if (d < INT_MIN || d > INT_MAX)
+    return fail(ctx, 535, QStringLiteral("The datediff function resulted in an overflow. The number of dateparts separating two date/time"
+                                         " instances is too large. Try to use datediff with a less precise datepart."));
+  sqlite3_result_int64(ctx, d);
 }
 
 void fnDatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -630,7 +725,12 @@ void fnAccessDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   QDateTime dt;
   if (part.isEmpty()) return fail(ctx, 0, QStringLiteral("Intervalo de data inválido: '%1'.").arg(text(argv[0])));
   if (!requireDate(ctx, argv[2], &dt)) return;
-  resultDate(ctx, addPart(dt, part, qint64(sqlite3_value_double(argv[1]))));
+  qint64 n = 0;
+  if (!intArg(ctx, argv[1], &n)) return;
+  const QDateTime r = addPart(dt, part, n);
+  if (!r.isValid() || r.date().year() > 9999 || r.date().year() < 100)
+    return fail(ctx, 0, QStringLiteral("Data fora dos limites em DateAdd."));
+  resultDate(ctx, r);
 }
 
 void fnAccessDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -1,6 +1,7 @@
 #include "platform/db/embedded/Values.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 #include "platform/db/AdoTypes.h"
 
@@ -458,7 +459,7 @@ bool parseNumber(const QString& textIn, double* value, qint64* integer, bool* is
   const double d = text.toDouble(&ok);
   if (!ok) return false;
   if (value) *value = d;
-  if (integer) *integer = qint64(d);
+  if (integer) *integer = std::fabs(d) < 9.2e18 ? qint64(d) : 0;
   if (isInteger) *isInteger = false;
   return true;
 }

@@ -250,6 +250,13 @@ private slots:
     row("ROUND(2.555, 2)", "2.56");
     row("ROUND(1234, -2)", "1200");
     row("CEILING(1.2) + FLOOR(1.8)", "3");
+    // lengths held to 8000 characters, as SPACE holds them
+    row("LEN(STR(1, 2147483647))", "8000");
+    row("LEN(REPLICATE('ab', 100000)) + LEN(REPLICATE('', 2000000000))", "8000");
+    row("STR(1, -1)", "NULL");
+    row("CONVERT(numeric(38,0), 1e20)", "1e+20");
+    row("CONVERT(decimal(5,2), 999.994)", "999.99");
+    row("DATEADD(day, 2958463, '1900-01-01')", "9999-12-31 00:00:00");
     row("POWER(2, 10)", "1024");
     row("ISNUMERIC('12.5') + ISNUMERIC('x')", "1");
     row("ISDATE('2024-02-30')", "0");
@@ -326,6 +333,24 @@ private slots:
     QTest::newRow("date") << "CONVERT(datetime, '2024-13-45')" << 241L;
     QTest::newRow("substring") << "SUBSTRING('a', 1, -1)" << 537L;
     QTest::newRow("variable") << "@nada" << 137L;
+    // extreme arguments: SQL Server's overflow errors, never a wrapped integer or a huge allocation
+    QTest::newRow("REPLICATE count beyond int") << "REPLICATE('ab', 3000000000)" << 8115L;
+    QTest::newRow("SUBSTRING start beyond int") << "SUBSTRING('abc', 9223372036854775807, 2)" << 8115L;
+    QTest::newRow("LEFT length beyond int") << "LEFT('abc', -9223372036854775807)" << 8115L;
+    QTest::newRow("STR length beyond int") << "STR(1, 2147483648)" << 8115L;
+    QTest::newRow("DATEADD number beyond int") << "DATEADD(day, 1e30, '2024-01-01')" << 8115L;
+    QTest::newRow("DATEADD years past 9999") << "DATEADD(year, 2147483647, '2024-01-01')" << 517L;
+    QTest::newRow("DATEADD quarters past 9999") << "DATEADD(quarter, 1000000000, '2024-01-01')" << 517L;
+    QTest::newRow("DATEADD seconds past 9999") << "DATEADD(second, 2147483647, '9999-12-31')" << 517L;
+    QTest::newRow("date + days past 9999") << "CONVERT(datetime, '2024-01-01') + 1e12" << 517L;
+    QTest::newRow("DATEDIFF beyond int") << "DATEDIFF(millisecond, '1900-01-01', '2024-01-01')" << 535L;
+    QTest::newRow("datetime from day 2958466") << "CONVERT(datetime, 2958466)" << 8115L;
+    QTest::newRow("datetime from a huge number") << "CONVERT(datetime, 1e300)" << 8115L;
+    QTest::newRow("datetime before 1753") << "CONVERT(datetime, '1600-01-01')" << 242L;
+    QTest::newRow("money beyond its range") << "CONVERT(money, 1e20)" << 8115L;
+    QTest::newRow("smallmoney beyond its range") << "CONVERT(smallmoney, 300000)" << 8115L;
+    QTest::newRow("decimal beyond its digits") << "CONVERT(decimal(5,2), 1000)" << 8115L;
+    QTest::newRow("bigint + bigint") << "CONVERT(bigint, 9223372036854775807) + CONVERT(bigint, 1)" << 8115L;
   }
 
   void conversionErrorsAreTheServers() {
