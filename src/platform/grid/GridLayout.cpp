@@ -201,6 +201,7 @@ GridColumn& GridColumns::Add(const QString& caption, int columnType, int editTyp
   c->m_layout = m_layout;
   m_items.push_back(c);
   m_display.push_back(c.get());
+  if (!key.isEmpty()) m_keys.insert(key.toCaseFolded(), Count());
   if (m_layout) m_layout->notify(ChangeColumns);
   return *c;
 }
@@ -239,9 +240,26 @@ std::shared_ptr<GridColumn> GridColumns::Ref(const QString& key) const {
 
 int GridColumns::IndexOf(const QString& key) const {
   if (key.isEmpty()) return 0;
+  return m_keys.value(key.toCaseFolded(), 0);
+}
+
+void GridColumns::reindex() {
+  m_keys.clear();
   for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i]->d.key.compare(key, Qt::CaseInsensitive) == 0) return int(i) + 1;
-  return 0;
+    if (!m_items[i]->d.key.isEmpty()) m_keys.insert(m_items[i]->d.key.toCaseFolded(), int(i) + 1);
+}
+
+bool GridColumns::Arrange(const std::vector<int>& positions) {
+  if (positions.size() != m_items.size()) return false;
+  std::vector<GridColumn*> display(m_items.size(), nullptr);
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const int p = positions[i];
+    if (p < 1 || p > Count() || display[size_t(p - 1)]) return false;
+    display[size_t(p - 1)] = m_items[i].get();
+  }
+  m_display = std::move(display);
+  if (m_layout) m_layout->notify(ChangeColumns);
+  return true;
 }
 
 int GridColumns::indexOf(const GridColumn* c) const {
@@ -272,6 +290,7 @@ void GridColumns::Remove(int index) {
   std::shared_ptr<GridColumn> c = m_items[size_t(index - 1)];
   m_items.erase(m_items.begin() + (index - 1));
   m_display.erase(std::find(m_display.begin(), m_display.end(), c.get()));
+  reindex();
   c->m_layout = nullptr;
   unsigned what = ChangeColumns;
   if (m_layout) {
@@ -303,6 +322,7 @@ void GridColumns::Clear() {
   for (auto& c : m_items) c->m_layout = nullptr;
   m_items.clear();
   m_display.clear();
+  m_keys.clear();
   if (m_layout) {
     m_layout->m_groups.m_items.clear();
     m_layout->m_sortKeys.m_items.clear();
@@ -631,9 +651,14 @@ void GridLayout::copyFrom(const GridLayout& o) {
   g = o.g;
   m_columns.m_items.clear();
   m_columns.m_display.clear();
-  for (const auto& c : o.m_columns.m_items) m_columns.m_items.push_back(std::make_shared<GridColumn>(*c));
-  for (const GridColumn* c : o.m_columns.m_display)
-    m_columns.m_display.push_back(m_columns.m_items[size_t(o.m_columns.indexOf(c) - 1)].get());
+  QHash<const GridColumn*, GridColumn*> copies;
+  copies.reserve(qsizetype(o.m_columns.m_items.size()));
+  for (const auto& c : o.m_columns.m_items) {
+    m_columns.m_items.push_back(std::make_shared<GridColumn>(*c));
+    copies.insert(c.get(), m_columns.m_items.back().get());
+  }
+  for (const GridColumn* c : o.m_columns.m_display) m_columns.m_display.push_back(copies.value(c));
+  m_columns.m_keys = o.m_columns.m_keys;
   m_styles.m_items.clear();
   for (const auto& s : o.m_styles.m_items) {
     auto copy = std::make_shared<GridFormatStyle>();

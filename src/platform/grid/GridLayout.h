@@ -9,6 +9,7 @@
 // without regard to case, adding a key that is already there fails, and asking for a missing item
 // fails; a failure raises GridError (and fills qx::vb::Err).
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -220,6 +221,9 @@ public:
   void Remove(int index);
   void Remove(const QString& key);
   void Clear();
+  // Places every column at once: `positions[i]` is the display position of column i + 1, the
+  // positions numbering the columns 1..Count without gaps (false, and nothing moved, otherwise).
+  bool Arrange(const std::vector<int>& positions);
 
 private:
   friend class GridLayout;
@@ -227,8 +231,10 @@ private:
   int indexOf(const GridColumn* c) const;
   int positionOf(const GridColumn* c) const;
   void moveTo(const GridColumn* c, int position);
+  void reindex();
   std::vector<std::shared_ptr<GridColumn>> m_items;  // by column number
   std::vector<GridColumn*> m_display;                // by display position
+  QHash<QString, int> m_keys;                        // case-folded key → column number
   GridLayout* m_layout = nullptr;
 };
 

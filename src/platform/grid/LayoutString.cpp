@@ -376,6 +376,7 @@ void readLayout(const QJsonObject& root, GridLayout& out) {
   // Columns, in their numbering; positions must number them 1..n without gaps.
   const QJsonArray columns = top.array("columns");
   std::vector<int> positions;
+  positions.reserve(size_t(columns.size()));
   for (int i = 0; i < columns.size(); ++i) {
     const QString at = QStringLiteral("columns[%1]").arg(i);
     if (!columns[i].isObject()) bad(at, QStringLiteral("esperado um objecto"));
@@ -426,10 +427,8 @@ void readLayout(const QJsonObject& root, GridLayout& out) {
         bad(QStringLiteral("columns[%1].position").arg(i), QStringLiteral("posição %1 inválida ou repetida").arg(p));
       seen[size_t(p)] = true;
     }
-    // Place the columns by ascending position.
-    for (int p = 1; p <= int(positions.size()); ++p)
-      for (size_t i = 0; i < positions.size(); ++i)
-        if (positions[i] == p) out.Columns().Item(int(i) + 1).setPosition(p);
+    // every column at its position at once
+    out.Columns().Arrange(positions);
   }
 
   readSortList(top.array("groups"), out.Groups(), "groups", out.Columns().Count());
@@ -514,12 +513,15 @@ QString GridLayout::LayoutString() const {
   root["styles"] = styles;
 
   QJsonArray columns;
+  QHash<const GridColumn*, int> positions;
+  positions.reserve(m_columns.Count());
+  for (int p = 1; p <= m_columns.Count(); ++p) positions.insert(&m_columns.ItemByPosition(p), p);
   for (int i = 1; i <= m_columns.Count(); ++i) {
     const GridColumn& c = m_columns.Item(i);
     const GridColumn::Data& d = c.data();
     QJsonObject o;
     o["key"] = d.key;
-    o["position"] = c.Position();
+    o["position"] = positions.value(&c);
     o["caption"] = d.caption;
     o["headerToolTip"] = d.headerToolTip;
     o["description"] = d.description;

@@ -360,9 +360,26 @@ private slots:
     QCOMPARE(l.SortKeys().Item(1).ColumnIndex(), 3);
     QCOMPARE(l.Groups().Item(2).ColumnIndex(), 2);
     QCOMPARE(cols.ItemByPosition(1).Caption(), QStringLiteral("outra sem chave"));
+    // keys still find their columns by the numbers they have now, in a copy too; a removed key is free
+    QCOMPARE(cols.IndexOf(QStringLiteral("EMAIL")), 1);
+    QVERIFY(!cols.Contains(QStringLiteral("b")));
+    cols.Add(QStringLiteral("B outra vez"), 0, 1, QStringLiteral("b"));
+    QCOMPARE(cols.IndexOf(QStringLiteral("B")), 4);
+    const GridLayout copy = l;
+    QCOMPARE(copy.Columns().Item(QStringLiteral("email")).Caption(), QStringLiteral("A"));
+    QCOMPARE(copy.Columns().ItemByPosition(1).Caption(), QStringLiteral("outra sem chave"));
+    // all positions at once: a permutation of 1..Count, or nothing moves
+    QVERIFY(!cols.Arrange({1, 1, 2, 3}));
+    QVERIFY(!cols.Arrange({1, 2, 3}));
+    QCOMPARE(cols.ItemByPosition(1).Caption(), QStringLiteral("outra sem chave"));
+    QVERIFY(cols.Arrange({4, 3, 2, 1}));
+    QCOMPARE(cols.ItemByPosition(1).Key(), QStringLiteral("b"));
+    QCOMPARE(cols.Item(1).Position(), 4);
+    cols.Remove(QStringLiteral("b"));
 
     cols.Clear();
     QCOMPARE(cols.Count(), 0);
+    QVERIFY(!cols.Contains(QStringLiteral("Email")));
     QCOMPARE(l.Groups().Count(), 0);
     QCOMPARE(l.SortKeys().Count(), 0);
   }
