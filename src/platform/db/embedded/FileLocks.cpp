@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <atomic>
@@ -261,6 +263,9 @@ QStringList reclaimLeftovers(const QString& serverFolder, const std::function<bo
   const QDir folder(lockFolder(serverFolder));
   for (const QString& name : folder.entryList({QStringLiteral("op-*.lista"), QStringLiteral("op-*.novo")}, QDir::Files)) {
     const QString record = folder.filePath(name);
+    // a record still being made is not locked yet for a moment: only an old one was left by a kill
+    if (name.endsWith(QLatin1String(".novo")) && QFileInfo(record).lastModified().secsTo(QDateTime::currentDateTime()) < 60)
+      continue;
     const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     if (lockFd(fd, LOCK_EX | LOCK_NB) != 0) {  // its operation is still running
