@@ -17,6 +17,7 @@
 #include "gridviews/frm2004Niveis.h"
 #include "gridviews/frm2004Preview.h"
 #include "gridviews/frm2004Procurar.h"
+#include "gridviews/frm2004VerColunas.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Carrier.h"
@@ -127,10 +128,13 @@ QWidget* mostrarFilha(QWidget* janela) {
 
 void frmUsingSQL::FerramentaGrelha(int i) {
   switch (i) {
-    case 0:
-      QX2004RotinasBase::MostrarMensagem(
-          QStringLiteral("A configuração das colunas da grelha ainda não está disponível nesta versão."), windowTitle(), 1);
+    case 0: {
+      frm2004VerColunas d(this);
+      d.grid = &grelha->Columns();
+      d.Obj = grelha;
+      d.exec();
       break;
+    }
     case 1:
       grelha->Layout().setGroupByBoxVisible(!grelha->Layout().GroupByBoxVisible());
       break;

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 #include "TransferenciaTeste.h"
 #include "common/MainWindowStandIn.h"
 #include "common/QX2004RotinasBase_SQL.h"
 #include "gridviews/frm2004ArPreview.h"
+#include "gridviews/frm2004VerColunas.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/grid/GridControl.h"
 #include "tabletransfer/frmUsingSQL.h"
@@ -309,9 +311,15 @@ private slots:
         v->close();
       }
     QCOMPARE(visualizadores, 1);
-    // the grid's configuration dialog comes with the grid views
+    // the grid's configuration dialog opens on the grid, modal
+    bool configuracao = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<frm2004VerColunas*>(QApplication::activeModalWidget());
+      configuracao = w && w->Obj == c->grelha && w->grid == &c->grelha->Columns();
+      if (w) w->reject();
+    });
     c->Botao[0]->click();
-    QVERIFY(d.messages.last().message.endsWith(QStringLiteral("ainda não está disponível nesta versão.")));
+    QVERIFY(configuracao);
     // the group box and the new-row line switch on and off
     c->Botao[1]->click();
     QVERIFY(c->grelha->Layout().GroupByBoxVisible());
