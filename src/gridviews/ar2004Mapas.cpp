@@ -223,7 +223,9 @@ void ar2004Mapas::CriarDesenho() {
   c->setFont(arial(8));
   c->setVisible(false);
   moldura(c->border(), 1, kPrata, true, true, true, true);
+  m_linhas = linhas;
   c = novo(linhas, QStringLiteral("Field"), QStringLiteral("txtCorLetra"), 2010, 405, 840, 180);
+  m_corLetra = c;
   c->setFont(arial(8));
   c->setForeColor(kBlack);
   c->setDataField(QStringLiteral("VerCorLetra"));
@@ -282,6 +284,7 @@ void ar2004Mapas::Construir(QString& sDevice) {
     Printer().setDeviceName(impressora);
   }
   m_opcoes = m_grelha.PrinterProperties().HeaderString(2);
+  m_icones = Opcao(19);
 
   // SQL and data.
   LimparQuebrasLinha(m_sql);
@@ -556,7 +559,7 @@ void ar2004Mapas::CriarColunas() {
       imagem->setLeft(detalhe->Left());
       imagem->setTop(detalhe->Top());
       imagem->setHeight(linhas->Height());
-      m_camposValores << ParValor{detalhe, imagem, detalhe->Left(), detalhe->Width()};
+      m_camposValores << ParValor{detalhe, imagem, detalhe->Left(), detalhe->Width(), c.Index()};
     }
 
     comoRef(titulo);
@@ -607,12 +610,11 @@ void ar2004Mapas::FormatarGrupo(int nivel) {
 }
 
 void ar2004Mapas::FormatarLinha() {
-  const bool icones = Opcao(19);
-  const double altura = Sections().Item(QStringLiteral("Linhas"))->Height();
+  const bool icones = m_icones;
+  const double altura = m_linhas->Height();
   for (const ParValor& par : m_camposValores) {
     try {
-      const int k = qx::vb::CInt(qx::vb::Val(ConvencoesGrelha::Texto(par.campo->property(QStringLiteral("Tag")))));
-      const qx::grid::GridColumn& coluna = m_grelha.Columns().Item(k);
+      const qx::grid::GridColumn& coluna = m_grelha.Columns().Item(par.coluna);
       if (icones) {
         par.campo->setLeft(par.esquerda + altura);
         par.campo->setWidth(qMax(0.0, par.largura - altura));
@@ -641,10 +643,10 @@ void ar2004Mapas::FormatarLinha() {
   }
   qint16 cor = 0;
   try {
-    cor = qx::vb::CInt(qx::vb::Val(findControl(QStringLiteral("txtCorLetra"))->Text()));
+    cor = qx::vb::CInt(qx::vb::Val(m_corLetra->Text()));
   } catch (...) {
   }
-  const OleColor tinta = cor == 1 ? kRed : findControl(QStringLiteral("txtCorLetra"))->ForeColor();
+  const OleColor tinta = cor == 1 ? kRed : m_corLetra->ForeColor();
   for (Control* c : m_controlosLinha) c->setForeColor(tinta);
 }
 

@@ -66,6 +66,7 @@ private:
     qx::report::Control* campo = nullptr;
     qx::report::Control* imagem = nullptr;
     double esquerda = 0, largura = 0;
+    int coluna = 0;  // the grid column's number (the field's tag)
   };
   void CriarDesenho();
   void Construir(QString& sDevice);
@@ -84,4 +85,8 @@ private:
   QVector<ParValor> m_camposValores;
   QList<qx::report::Control*> m_controlosLinha;
   QString m_textoNivel[5];  // the group text each level printed last
+  // Read on every row: kept from the build.
+  qx::report::Section* m_linhas = nullptr;
+  qx::report::Control* m_corLetra = nullptr;
+  bool m_icones = false;
 };
