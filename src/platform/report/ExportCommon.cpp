@@ -12,33 +12,45 @@ namespace qx::report {
 
 QList<TextRun> textRuns(const PageCollection& pages) {
   QList<TextRun> out;
-  for (int p = 0; p < pages.Count(); ++p)
-    for (const PageItem& it : pages.Item(p).items()) {
-      if (it.kind != PageItem::Text) continue;
-      const QString t = it.text();
+  for (int p = 0; p < pages.Count(); ++p) {
+    const Page& page = pages.Item(p);
+    for (qsizetype i = 0; i < page.itemCount(); ++i) {
+      if (page.kindAt(i) != PageItem::Text) continue;
+      const QStringView t = page.textAt(i);
       if (t.trimmed().isEmpty()) continue;
-      out.append({p, it.rect, t, &it});
+      out.append({p, page.rectAt(i), t.toString(), i});
     }
+  }
   return out;
 }
 
 QList<QList<TextRun>> printLines(const Page& page, int pageIndex) {
   QList<TextRun> runs;
-  for (const PageItem& it : page.items()) {
-    if (it.kind != PageItem::Text) continue;
-    const double lh = textLineHeight(it.font);
-    double y = it.rect.top();
-    if (it.valign == 1) y += (it.rect.height() - lh * it.lines.size()) / 2;
-    else if (it.valign == 2) y += it.rect.height() - lh * it.lines.size();
-    for (const QString& line : it.lines) {
+  for (qsizetype i = 0; i < page.itemCount(); ++i) {
+    if (page.kindAt(i) != PageItem::Text) continue;
+    const qsizetype count = page.lineCountAt(i);
+    if (count == 0) continue;
+    const ItemStyle& st = page.styleAt(i);
+    const QRectF& rect = page.rectAt(i);
+    const FontMeasure& fm = FontMeasure::of(st.font);
+    const double lh = fm.lineHeight();
+    double y = rect.top();
+    if (st.valign == 1) y += (rect.height() - lh * double(count)) / 2;
+    else if (st.valign == 2) y += rect.height() - lh * double(count);
+    const QStringView all = page.textAt(i);
+    for (qsizetype at = 0;;) {
+      const qsizetype lf = all.indexOf(QLatin1Char('\n'), at);
+      const QStringView line = all.mid(at, lf < 0 ? all.size() - at : lf - at);
       if (!line.trimmed().isEmpty()) {
-        double x = it.rect.left();
-        const double w = textWidth(line, it.font);
-        if (it.align == 1) x = it.rect.right() - w;
-        else if (it.align == 2) x = it.rect.left() + (it.rect.width() - w) / 2;
-        runs.append({pageIndex, QRectF(x, y, w, lh), line, &it});
+        double x = rect.left();
+        const double w = fm.width(line);
+        if (st.align == 1) x = rect.right() - w;
+        else if (st.align == 2) x = rect.left() + (rect.width() - w) / 2;
+        runs.append({pageIndex, QRectF(x, y, w, lh), line.toString(), i});
       }
       y += lh;
+      if (lf < 0) break;
+      at = lf + 1;
     }
   }
   std::stable_sort(runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) { return a.rect.top() < b.rect.top(); });

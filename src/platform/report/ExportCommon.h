@@ -13,7 +13,7 @@ struct TextRun {
   int page = 0;
   QRectF rect;     // twips on its page
   QString text;    // the whole text of the item (lines joined with LF)
-  const PageItem* item = nullptr;
+  qsizetype item = -1;  // the item's index on its page
 };
 
 // Every non-empty text of the pages, page by page in placing order.

@@ -51,11 +51,23 @@ struct CellStyle {
   int align = 0;
 };
 
+// A text of a page as the sheet takes it.
+struct PageText {
+  const QRectF& rect;
+  QStringView text;
+  CellStyle style;
+};
+
 // Every text of the page that is not blank, in placing order.
 template <typename F>
 void forEachText(const Page& page, F&& f) {
-  for (const PageItem& it : page.items())
-    if (it.kind == PageItem::Text && !it.text().trimmed().isEmpty()) f(it);
+  for (qsizetype i = 0; i < page.itemCount(); ++i) {
+    if (page.kindAt(i) != PageItem::Text) continue;
+    const QStringView text = page.textAt(i);
+    if (text.trimmed().isEmpty()) continue;
+    const ItemStyle& st = page.styleAt(i);
+    f(PageText{page.rectAt(i), text, {st.font.Bold, st.font.Italic, page.lineCountAt(i) > 1, st.align}});
+  }
 }
 
 } // namespace
@@ -81,7 +93,7 @@ void ExcelExport::Export(const PageCollection& pages) {
     const Page& page = pages.Item(p);
     pageTop[size_t(p)] = offset;
     const size_t before = tops.size();
-    forEachText(page, [&](const PageItem& it) {
+    forEachText(page, [&](const PageText& it) {
       double& w = widthAt[it.rect.left()];
       w = qMax(w, it.rect.width());
       const double y = offset + it.rect.top();
@@ -169,15 +181,16 @@ void ExcelExport::Export(const PageCollection& pages) {
 
   for (int p = 0; p < pageCount; ++p) {
     const double top = pageTop[size_t(p)];
-    forEachText(pages.Item(p), [&](const PageItem& it) {
+    forEachText(pages.Item(p), [&](const PageText& it) {
       const quint64 at = (quint64(clusterOf(rows, top + it.rect.top())) << 16) | quint64(clusterOf(cols, it.rect.left()));
       const auto found = openAt.constFind(at);
       if (found == openAt.cend()) {
         openAt.insert(at, open.size());
-        open.push_back({at, it.text(), {it.font.Bold, it.font.Italic, it.lines.size() > 1, it.align}});
+        open.push_back({at, it.text.toString(), it.style});
       } else {
         Cell& c = open[found.value()];
-        c.text += QLatin1Char(' ') + it.text();
+        c.text += QLatin1Char(' ');
+        c.text += it.text;
       }
     });
     const double next = laterTop[size_t(p) + 1];

@@ -61,7 +61,8 @@ void HtmlExport::Export(const PageCollection& pages) {
   for (int p = 0; p < pages.Count(); ++p) {
     const Page& page = pages.Item(p);
     html << QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">").arg(px(page.Width()), px(page.Height()));
-    for (const PageItem& it : page.items()) {
+    for (qsizetype i = 0; i < page.itemCount(); ++i) {
+      const PageItem it = page.item(i);
       switch (it.kind) {
         case PageItem::Text: {
           if (it.text().isEmpty()) break;

@@ -165,7 +165,8 @@ void RtfExport::Export(const PageCollection& pages) {
   RtfWriter w;
   for (int p = 0; p < pages.Count(); ++p) {
     if (p > 0) w.body += "\\pard\\plain\\page\\par\n";
-    for (const PageItem& it : pages.Item(p).items()) w.item(it);
+    const Page& page = pages.Item(p);
+    for (qsizetype i = 0; i < page.itemCount(); ++i) w.item(page.item(i));
   }
   const double pw = pages.Count() ? pages.Item(0).Width() : 11906;
   const double ph = pages.Count() ? pages.Item(0).Height() : 16838;

@@ -188,30 +188,41 @@ bool LayoutEngine::fetchNext() {
 }
 
 QVariant LayoutEngine::lookup(const Record& rec, const QString& field, bool* found) const {
-  const QString key = field.trimmed().toLower();
-  const auto it = m_colIndex.constFind(key);
-  if (it != m_colIndex.constEnd()) {
-    if (found) *found = true;
-    return it.value() < rec.values.size() ? rec.values.at(it.value()) : QVariant();
+  FieldRef ref;
+  return lookup(rec, ref, field, found);
+}
+
+QVariant LayoutEngine::lookup(const Record& rec, FieldRef& ref, const QString& field, bool* found) const {
+  if (!ref.resolved || ref.name != field) {
+    ref.name = field;
+    ref.key = field.trimmed().toLower();
+    ref.column = m_colIndex.value(ref.key, -1);
+    ref.resolved = true;
   }
-  const auto f = rec.fields.constFind(key);
+  if (ref.column >= 0) {
+    if (found) *found = true;
+    return ref.column < rec.values.size() ? rec.values.at(ref.column) : QVariant();
+  }
+  const auto f = rec.fields.constFind(ref.key);
   if (f != rec.fields.constEnd()) {
     if (found) *found = true;
     return f.value();
   }
-  if (r.m_fields.m_values.contains(key)) {
+  const auto v = r.m_fields.m_values.constFind(ref.key);
+  if (v != r.m_fields.m_values.constEnd()) {
     if (found) *found = true;
-    return r.m_fields.m_values.value(key);
+    return v.value();
   }
   if (found) *found = false;
   return {};
 }
 
-int LayoutEngine::breakLevel(const Record& prev, const Record& next) const {
+int LayoutEngine::breakLevel(const Record& prev, const Record& next) {
   for (int l = 0; l < m_groups.size(); ++l) {
-    const QString df = m_groups[l].header->DataField().trimmed();
-    if (df.isEmpty()) continue;
-    if (!sameValue(lookup(prev, df), lookup(next, df))) return l + 1;
+    Group& g = m_groups[l];
+    const QString& df = g.header->state().DataField;
+    if (df.trimmed().isEmpty()) continue;
+    if (!sameValue(lookup(prev, g.field, df), lookup(next, g.field, df))) return l + 1;
   }
   return int(m_groups.size()) + 1;
 }
@@ -221,6 +232,7 @@ int LayoutEngine::breakLevel(const Record& prev, const Record& next) const {
 void LayoutEngine::collectSummaries() {
   int count = 0;
   m_summaryControls.clear();
+  m_summaryFields.clear();
   for (const auto& s : r.m_sections)
     for (const auto& c : s->Controls()) {
       ++count;
@@ -231,6 +243,7 @@ void LayoutEngine::collectSummaries() {
       if (t == SummaryPageCount && c->state().SummaryRunning == RunningNone) m_usesPageCount = true;
     }
   m_controlCount = count;
+  m_summaryFields.resize(size_t(m_summaryControls.size()));
 }
 
 void LayoutEngine::accumulate(const Record& rec, bool pageTotals) {
@@ -238,25 +251,33 @@ void LayoutEngine::accumulate(const Record& rec, bool pageTotals) {
   int count = 0;
   for (const auto& s : r.m_sections) count += s->Controls().Count();
   if (count != m_controlCount) collectSummaries();
-  for (Control* c : m_summaryControls) {
-    if ((c->state().SummaryType == SummaryPageTotal) != pageTotals) continue;
-    const QVariant v = lookup(rec, c->DataField());
+  for (qsizetype i = 0; i < m_summaryControls.size(); ++i) {
+    Control* c = m_summaryControls[i];
+    const ControlState& st = c->state();
+    if ((st.SummaryType == SummaryPageTotal) != pageTotals) continue;
+    const QVariant v = lookup(rec, m_summaryFields[size_t(i)], st.DataField);
     if (!v.isValid() || v.isNull()) continue;
     Acc& a = m_acc[c];
     ++a.count;
     double d = 0;
     const bool numeric = isNumberLike(v, d);
-    const QString key = numeric ? QString::number(d, 'g', 17) : v.toString();
     if (numeric) {
       a.sum += d;
       ++a.numeric;
     }
-    if (!a.distinct.contains(key)) {
-      a.distinct.insert(key);
-      if (numeric) a.dsum += d;
+    // the distinct values and the extremes only for the functions that show them
+    const int func = st.SummaryFunc;
+    if (func == FuncDistinctSum || func == FuncDistinctAvg || func == FuncDistinctCount) {
+      const QString key = numeric ? QString::number(d, 'g', 17) : v.toString();
+      if (!a.distinct.contains(key)) {
+        a.distinct.insert(key);
+        if (numeric) a.dsum += d;
+      }
+    } else if (func == FuncMin) {
+      if (!a.min.isValid() || lessThan(v, a.min)) a.min = v;
+    } else if (func == FuncMax) {
+      if (!a.max.isValid() || lessThan(a.max, v)) a.max = v;
     }
-    if (!a.min.isValid() || lessThan(v, a.min)) a.min = v;
-    if (!a.max.isValid() || lessThan(a.max, v)) a.max = v;
   }
 }
 
@@ -306,39 +327,73 @@ QVariant LayoutEngine::pageCountValue(Control* c) const {
 
 // ------------------------------------------------------------------------------------ sections
 
+LayoutEngine::SectionCache& LayoutEngine::cacheOf(Section* s) {
+  SectionCache& sc = m_sectionCache[s];
+  const ControlCollection& controls = s->Controls();
+  bool same = sc.controls.size() == size_t(controls.Count());
+  for (int i = 0; same && i < controls.Count(); ++i) same = sc.controls[size_t(i)].control == controls[i];
+  if (!same) {
+    // controls added or removed by a handler: keep what is known of those that stay
+    std::vector<ControlCache> next(size_t(controls.Count()));
+    for (int i = 0; i < controls.Count(); ++i) {
+      next[size_t(i)].control = controls[i];
+      for (ControlCache& old : sc.controls)
+        if (old.control == controls[i]) {
+          next[size_t(i)] = std::move(old);
+          break;
+        }
+    }
+    sc.controls = std::move(next);
+  }
+  return sc;
+}
+
+QString LayoutEngine::formatted(ControlCache& cc, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return {};
+  const QString& mask = cc.control->state().OutputFormat;
+  if (!cc.maskRead || cc.mask.text() != mask) {
+    cc.mask = qx::vb::FormatMask(mask);
+    cc.maskRead = true;
+  }
+  return cc.mask.format(value);
+}
+
 void LayoutEngine::bind(Section* s, const Record& rec) {
-  for (const auto& cp : s->Controls()) {
-    Control* c = cp.get();
+  SectionCache& sc = cacheOf(s);
+  for (size_t i = 0; i < sc.controls.size(); ++i) {
+    ControlCache& cc = sc.controls[i];
+    Control* c = cc.control;
     const ControlKind k = c->Kind();
     if (k != ControlKind::Field && k != ControlKind::CheckBox) continue;
     const ControlState& st = c->state();
     if (k == ControlKind::Field && st.SummaryType >= SummaryGrandTotal && st.SummaryType <= SummarySubTotal &&
         !st.DataField.trimmed().isEmpty()) {
       c->setValue(summaryValue(c));
-      c->setText(formatValue(st.Value, st.OutputFormat));
+      c->setText(formatted(cc, st.Value));
     } else if (k == ControlKind::Field && st.SummaryType == SummaryPageCount) {
       c->setValue(pageCountValue(c));
-      c->setText(formatValue(st.Value, st.OutputFormat));
+      c->setText(formatted(cc, st.Value));
     } else if (!st.DataField.isEmpty()) {
       bool found = false;
-      const QVariant v = lookup(rec, st.DataField, &found);
+      const QVariant v = lookup(rec, cc.field, st.DataField, &found);
       if (!found && !m_trial && m_pass == 1 && st.Visible && !m_missingReported.contains(st.DataField.toLower())) {
         m_missingReported.insert(st.DataField.toLower());
         r.raiseError(ReportError::DataError,
                      QStringLiteral("O campo \"%1\" não existe nos dados do relatório.").arg(st.DataField));
       }
       c->setValue(v);
-      if (k == ControlKind::Field) c->setText(formatValue(v, st.OutputFormat));
+      if (k == ControlKind::Field) c->setText(formatted(cc, v));
     }
   }
 }
 
 void LayoutEngine::refreshPageFields(Section* s) {
-  for (const auto& cp : s->Controls()) {
-    Control* c = cp.get();
+  SectionCache& sc = cacheOf(s);
+  for (ControlCache& cc : sc.controls) {
+    Control* c = cc.control;
     if (c->Kind() != ControlKind::Field || c->state().SummaryType != SummaryPageCount) continue;
     c->setValue(pageCountValue(c));
-    c->setText(formatValue(c->Value(), c->OutputFormat()));
+    c->setText(formatted(cc, c->state().Value));
   }
 }
 
@@ -419,131 +474,178 @@ void LayoutEngine::measure(Formatted& f) {
   std::sort(f.breaks.begin(), f.breaks.end());
 }
 
-QList<PageItem> LayoutEngine::render(const Formatted& f) {
-  QList<PageItem> items;
+quint32 LayoutEngine::styleOf(ControlCache& cc, ControlCache::Role role, const ItemStyle& style) {
+  if (!cc.styleKnown[role] || !(cc.style[role] == style)) {
+    cc.style[role] = style;
+    cc.styleIndex[role] = m_styles->intern(style);
+    cc.styleKnown[role] = true;
+  }
+  return cc.styleIndex[role];
+}
+
+LayoutEngine::Pieces LayoutEngine::render(const Formatted& f) {
+  Pieces items;
   Section* s = f.section;
+  SectionCache& sc = cacheOf(s);
+  items.reserve(f.laid.size() + 1);
   if (s->state().BackStyle == 1) {
-    PageItem bg;
-    bg.kind = PageItem::Box;
-    bg.rect = QRectF(0, 0, (columnWidth() > 0 ? columnWidth() : r.PrintWidth()), f.height);
+    ItemStyle bg;
     bg.filled = true;
     bg.fill = s->BackColor();
-    items << bg;
+    if (!sc.backKnown || !(sc.back == bg)) {
+      sc.back = bg;
+      sc.backIndex = m_styles->intern(bg);
+      sc.backKnown = true;
+    }
+    Piece p;
+    p.kind = PageItem::Box;
+    p.rect = QRectF(0, 0, (columnWidth() > 0 ? columnWidth() : r.PrintWidth()), f.height);
+    p.style = sc.backIndex;
+    items.push_back(std::move(p));
   }
-  QHash<Control*, const Laid*> laid;
-  for (const Laid& l : f.laid) laid.insert(l.control, &l);
-  for (const auto& cp : s->Controls()) {
-    Control* c = cp.get();
+  // the measured controls come in the order of the section's controls
+  qsizetype next = 0;
+  for (ControlCache& cc : sc.controls) {
+    Control* c = cc.control;
     const ControlState& st = c->state();
     if (!st.Visible || c->Kind() == ControlKind::PageBreak) continue;
-    const Laid* l = laid.value(c);
-    QRectF rect = l ? l->rect : QRectF(st.Left, st.Top, st.Width, st.Height);
+    const Laid* l = nullptr;
+    if (next < f.laid.size() && f.laid[next].control == c) l = &f.laid[next++];
+    else
+      for (const Laid& other : f.laid)
+        if (other.control == c) l = &other;
+    const QRectF rect = l ? l->rect : QRectF(st.Left, st.Top, st.Width, st.Height);
     const bool boxed = c->Kind() != ControlKind::Line;
     if (boxed && (st.BackStyle == 1 || st.border.any()) && c->Kind() != ControlKind::Barcode) {
-      PageItem box;
-      box.kind = PageItem::Box;
-      box.rect = rect;
+      ItemStyle box;
       box.filled = st.BackStyle == 1;
       box.fill = st.BackColor;
       box.border = st.border;
       box.source = st.Name;
-      items << box;
+      Piece p;
+      p.kind = PageItem::Box;
+      p.rect = rect;
+      p.style = styleOf(cc, ControlCache::BoxRole, box);
+      items.push_back(std::move(p));
     }
     switch (c->Kind()) {
       case ControlKind::Label:
       case ControlKind::Field: {
-        const QString text = c->Kind() == ControlKind::Field ? st.Text : st.Caption;
-        PageItem t;
-        t.kind = PageItem::Text;
-        t.rect = rect;
-        t.font = st.font;
-        t.color = st.ForeColor;
-        t.align = st.Alignment;
-        t.valign = st.VerticalAlignment;
-        t.angle = c->Kind() == ControlKind::Label ? st.Angle : 0;
-        t.source = st.Name;
-        if (l && l->text == text && !l->lines.isEmpty()) t.lines = l->lines;
-        else if (t.angle != 0) t.lines = wrapText(text, st.font, 0, false);
-        else t.lines = wrapText(text, st.font, rect.width(), st.WordWrap);
+        const QString& text = c->Kind() == ControlKind::Field ? st.Text : st.Caption;
         if (text.isEmpty()) break;
-        items << t;
+        const FontMeasure& fm = FontMeasure::of(st.font);
+        ItemStyle ts;
+        ts.font = st.font;
+        ts.color = st.ForeColor;
+        ts.align = st.Alignment;
+        ts.valign = st.VerticalAlignment;
+        ts.angle = c->Kind() == ControlKind::Label ? st.Angle : 0;
+        ts.source = st.Name;
+        Piece p;
+        p.kind = PageItem::Text;
+        p.rect = rect;
+        p.angle = ts.angle;
+        p.lineHeight = fm.lineHeight();
+        p.style = styleOf(cc, ControlCache::TextRole, ts);
+        if (l && l->text == text && !l->lines.isEmpty()) p.lines = l->lines;
+        else if (p.angle != 0) p.lines = fm.wrap(text, 0, false);
+        else p.lines = fm.wrap(text, rect.width(), st.WordWrap);
+        items.push_back(std::move(p));
         break;
       }
       case ControlKind::CheckBox: {
         const double box = qMin(rect.height(), 195.0);
         const double top = rect.top() + (rect.height() - box) / 2;
-        PageItem b;
+        ItemStyle frame;
+        frame.filled = true;
+        frame.fill = kWhite;
+        frame.border.TopStyle = frame.border.BottomStyle = frame.border.LeftStyle = frame.border.RightStyle = 1;
+        frame.border.TopColor = frame.border.BottomColor = frame.border.LeftColor = frame.border.RightColor = st.ForeColor;
+        frame.source = st.Name;
+        Piece b;
         b.kind = PageItem::Box;
         b.rect = QRectF(rect.left() + 15, top, box, box);
-        b.filled = true;
-        b.fill = kWhite;
-        b.border.TopStyle = b.border.BottomStyle = b.border.LeftStyle = b.border.RightStyle = 1;
-        b.border.TopColor = b.border.BottomColor = b.border.LeftColor = b.border.RightColor = st.ForeColor;
-        b.source = st.Name;
-        items << b;
+        b.style = styleOf(cc, ControlCache::BoxRole, frame);
+        const QRectF boxRect = b.rect;
+        items.push_back(std::move(b));
         double dv = 0;
         const bool checked = st.Value.typeId() == QMetaType::Bool ? st.Value.toBool()
                                                                     : (isNumberLike(st.Value, dv) && dv != 0);
         if (checked) {
-          PageItem a;
+          ItemStyle mark;
+          mark.weight = 20;
+          mark.color = st.ForeColor;
+          mark.source = st.Name;
+          const quint32 markStyle = styleOf(cc, ControlCache::MarkRole, mark);
+          Piece a;
           a.kind = PageItem::Line;
-          a.x1 = b.rect.left() + box * 0.2; a.y1 = top + box * 0.5;
-          a.x2 = b.rect.left() + box * 0.42; a.y2 = top + box * 0.78;
-          a.weight = 20;
-          a.color = st.ForeColor;
-          a.rect = QRectF(QPointF(a.x1, a.y1), QPointF(a.x2, a.y2));
-          a.source = st.Name;
-          PageItem z = a;
-          z.x1 = a.x2; z.y1 = a.y2; z.x2 = b.rect.left() + box * 0.82; z.y2 = top + box * 0.22;
-          z.rect = QRectF(QPointF(z.x1, z.y2), QPointF(z.x2, z.y1));
-          items << a << z;
+          a.ends = QLineF(boxRect.left() + box * 0.2, top + box * 0.5, boxRect.left() + box * 0.42, top + box * 0.78);
+          a.rect = QRectF(a.ends.p1(), a.ends.p2());
+          a.style = markStyle;
+          Piece z;
+          z.kind = PageItem::Line;
+          z.ends = QLineF(a.ends.x2(), a.ends.y2(), boxRect.left() + box * 0.82, top + box * 0.22);
+          z.rect = QRectF(QPointF(z.ends.x1(), z.ends.y2()), QPointF(z.ends.x2(), z.ends.y1()));
+          z.style = markStyle;
+          items.push_back(std::move(a));
+          items.push_back(std::move(z));
         }
         if (!st.Caption.isEmpty()) {
-          PageItem t;
+          const FontMeasure& fm = FontMeasure::of(st.font);
+          ItemStyle ts;
+          ts.font = st.font;
+          ts.color = st.ForeColor;
+          ts.align = st.Alignment;
+          ts.valign = 1;
+          ts.source = st.Name;
+          Piece t;
           t.kind = PageItem::Text;
           t.rect = QRectF(rect.left() + box + 75, rect.top(), qMax(0.0, rect.width() - box - 75), rect.height());
-          t.font = st.font;
-          t.color = st.ForeColor;
-          t.align = st.Alignment;
-          t.valign = 1;
-          t.lines = wrapText(st.Caption, st.font, t.rect.width(), st.WordWrap);
-          t.source = st.Name;
-          items << t;
+          t.lineHeight = fm.lineHeight();
+          t.lines = fm.wrap(st.Caption, t.rect.width(), st.WordWrap);
+          t.style = styleOf(cc, ControlCache::CaptionRole, ts);
+          items.push_back(std::move(t));
         }
         break;
       }
       case ControlKind::Image: {
         if (st.Picture.isNull()) break;
-        PageItem im;
-        im.kind = PageItem::Image;
-        im.rect = rect;
-        im.image = st.Picture;
-        im.sizeMode = st.SizeMode;
-        im.pictureAlignment = st.PictureAlignment;
-        im.source = st.Name;
-        items << im;
+        ItemStyle ps;
+        ps.sizeMode = st.SizeMode;
+        ps.pictureAlignment = st.PictureAlignment;
+        ps.source = st.Name;
+        Piece p;
+        p.kind = PageItem::Image;
+        p.rect = rect;
+        p.image = st.Picture;
+        p.style = styleOf(cc, ControlCache::PictureRole, ps);
+        items.push_back(std::move(p));
         break;
       }
       case ControlKind::Line: {
         if (st.LineStyle == 0) break;
-        PageItem ln;
-        ln.kind = PageItem::Line;
-        ln.x1 = st.X1; ln.y1 = st.Y1; ln.x2 = st.X2; ln.y2 = st.Y2;
-        ln.weight = qMax(1.0, st.LineWeight) * kTwipsPerScreenPixel;
-        ln.color = st.LineColor;
-        ln.lineStyle = st.LineStyle;
-        ln.rect = rect;
-        ln.source = st.Name;
-        items << ln;
+        ItemStyle ls;
+        ls.weight = qMax(1.0, st.LineWeight) * kTwipsPerScreenPixel;
+        ls.color = st.LineColor;
+        ls.lineStyle = st.LineStyle;
+        ls.source = st.Name;
+        Piece p;
+        p.kind = PageItem::Line;
+        p.ends = QLineF(st.X1, st.Y1, st.X2, st.Y2);
+        p.rect = rect;
+        p.style = styleOf(cc, ControlCache::LineRole, ls);
+        items.push_back(std::move(p));
         break;
       }
       case ControlKind::Barcode: {
-        PageItem bc;
-        bc.kind = PageItem::Barcode;
-        bc.rect = rect;
-        bc.barcode = st.barcode;
-        bc.source = st.Name;
-        items << bc;
+        ItemStyle bs;
+        bs.source = st.Name;
+        Piece p;
+        p.kind = PageItem::Barcode;
+        p.rect = rect;
+        p.barcode = std::make_shared<const BarcodeSpec>(st.barcode);
+        p.style = styleOf(cc, ControlCache::BarcodeRole, bs);
+        items.push_back(std::move(p));
         break;
       }
       case ControlKind::PageBreak: break;
@@ -569,17 +671,33 @@ double LayoutEngine::columnLeft() const {
 
 bool LayoutEngine::atTop() const { return !m_placedOnPage; }
 
-void LayoutEngine::emitItems(const QList<PageItem>& items, double dx, double dy) {
-  for (PageItem it : items) {
-    it.rect.translate(dx, dy);
-    it.x1 += dx; it.x2 += dx; it.y1 += dy; it.y2 += dy;
-    m_page.add(it);
+void LayoutEngine::emitItems(const Pieces& items, double dx, double dy) {
+  for (const Piece& it : items) {
+    const QRectF rect = it.rect.translated(dx, dy);
+    switch (it.kind) {
+      case PageItem::Text:
+        if (it.lines.size() == 1) {
+          m_page.addText(rect, it.style, it.lines.front());
+        } else {
+          m_joined = it.lines.join(QLatin1Char('\n'));
+          m_page.addText(rect, it.style, m_joined, it.lines.isEmpty());
+        }
+        break;
+      case PageItem::Line: m_page.addLine(rect, it.style, it.ends.translated(dx, dy)); break;
+      case PageItem::Box: m_page.addBox(rect, it.style); break;
+      case PageItem::Image: m_page.addImage(rect, it.style, it.image); break;
+      case PageItem::Barcode: m_page.addBarcode(rect, it.style, *it.barcode); break;
+    }
   }
 }
 
 void LayoutEngine::beginPage() {
   const ReportPrinter& pr = r.m_printer;
+  // room for as much as the page before held
+  const qsizetype items = m_page.itemCount(), text = m_page.textLength();
   m_page = Page(pr.PaperWidth(), pr.PaperHeight());
+  m_page.setStyles(m_styles);
+  m_page.reserve(items + 8, text + 64);
   m_pageOpen = true;
   r.m_pageNumber = r.m_pages.Count() + 1;
   r.m_toc.setCurrentPage(r.m_pages.Count());
@@ -626,6 +744,7 @@ void LayoutEngine::endPage() {
       invoke(m_pf->AfterPrint);
     }
   }
+  m_page.squeeze();
   r.m_pages.Add(m_page);
   m_pageOpen = false;
 }
@@ -764,7 +883,7 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
 
   refreshPageFields(s);
   invoke(s->BeforePrint);
-  QList<PageItem> items = render(f);
+  Pieces items = render(f);
 
   if (flow == Flow::Column) {
     const double x = columnLeft();
@@ -801,50 +920,49 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
       }
       // Items above the cut go on this page; a text that crosses it is split between its lines,
       // anything else that crosses it moves to the next part.
-      QList<PageItem> part, later;
-      for (PageItem it : items) {
+      Pieces part, later;
+      for (Piece& it : items) {
         const double itTop = it.rect.top();
         const double itBottom = it.rect.bottom();
         if (cut >= end - kEps && itTop < end - kEps) {
-          part << it;
+          part.push_back(std::move(it));
         } else if (cut >= end - kEps && it.kind == PageItem::Line && itBottom - itTop < kEps && itTop <= end + kEps) {
-          part << it;
+          part.push_back(std::move(it));
         } else if (itBottom <= cut + kEps) {
-          part << it;
+          part.push_back(std::move(it));
         } else if (itTop >= cut - kEps) {
-          later << it;
+          later.push_back(std::move(it));
         } else if (it.kind == PageItem::Text && it.angle == 0 && it.lines.size() > 1) {
-          const double lh = textLineHeight(it.font);
+          const double lh = it.lineHeight;
           int n = qMax(0, int(std::floor((cut - itTop + kEps) / lh)));
           // at the top of a page at least one line stays, or the text would move on for ever
           if (n == 0 && atTop() && itTop <= offset + kEps) n = 1;
           if (n > 0) {
-            PageItem head = it;
+            Piece head = it;
             head.lines = it.lines.mid(0, n);
             head.rect.setHeight(n * lh);
-            part << head;
+            part.push_back(std::move(head));
           }
-          PageItem tail = it;
-          tail.lines = it.lines.mid(n);
-          tail.rect = QRectF(it.rect.left(), cut, it.rect.width(), qMax(lh, itBottom - itTop - n * lh));
-          if (!tail.lines.isEmpty()) later << tail;
+          Piece tail = std::move(it);
+          tail.lines = tail.lines.mid(n);
+          tail.rect = QRectF(tail.rect.left(), cut, tail.rect.width(), qMax(lh, itBottom - itTop - n * lh));
+          if (!tail.lines.isEmpty()) later.push_back(std::move(tail));
         } else if (atTop() && itTop <= offset + kEps) {
-          part << it;  // taller than a page: it stays at the top of this one
+          part.push_back(std::move(it));  // taller than a page: it stays at the top of this one
         } else {
           const double d = cut - itTop;
           it.rect.translate(0, d);
-          it.y1 += d;
-          it.y2 += d;
-          later << it;
+          it.ends.translate(0, d);
+          later.push_back(std::move(it));
         }
       }
       // What moves on keeps its height: a text whose lines go to the next page starts at its
       // top, so the rest of the section is at least as tall as the lowest of them there.
-      for (const PageItem& it : later) rest = qMax(rest, it.rect.bottom());
+      for (const Piece& it : later) rest = qMax(rest, it.rect.bottom());
       emitItems(part, x, m_y - offset);
       m_y += cut - offset;
       m_placedOnPage = true;
-      items = later;
+      items = std::move(later);
       offset = cut;
       if (offset >= rest - kEps) break;
       newPage();
@@ -963,6 +1081,7 @@ void LayoutEngine::run() {
   for (const auto& s : r.m_sections)
     if (s->Format || s->BeforePrint || s->AfterPrint) m_hasHandlers = true;
 
+  m_styles = std::make_shared<StyleTable>();
   r.m_pageNumber = 0;
   r.m_pageCount = m_pass > 1 ? m_knownPageCount : 0;
   invoke(r.ReportStart);

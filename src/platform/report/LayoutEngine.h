@@ -7,8 +7,10 @@
 #include <QSet>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "platform/report/Report.h"
+#include "platform/vb/Format.h"
 
 namespace qx::report {
 
@@ -32,6 +34,45 @@ private:
     QStringList lines;    // wrapped text as measured
     QString text;         // the text the lines were made from
   };
+  // Where a data field reads its value: a column of the data, or a value of the report's own
+  // fields by its lower-case name. Found again only when the field's name changes.
+  struct FieldRef {
+    QString name;         // the DataField it was found for
+    int column = -1;
+    QString key;
+    bool resolved = false;
+  };
+  // What the engine keeps of a control between the records: where its value comes from, its
+  // output format read once, and the styles of the items it makes.
+  struct ControlCache {
+    Control* control = nullptr;
+    FieldRef field;
+    qx::vb::FormatMask mask;
+    bool maskRead = false;
+    enum Role { TextRole, BoxRole, MarkRole, CaptionRole, LineRole, PictureRole, BarcodeRole, Roles };
+    ItemStyle style[Roles];
+    quint32 styleIndex[Roles] = {};
+    bool styleKnown[Roles] = {};
+  };
+  struct SectionCache {
+    std::vector<ControlCache> controls;
+    ItemStyle back;
+    quint32 backIndex = 0;
+    bool backKnown = false;
+  };
+  // An item of a section before it is placed on its page, in section coordinates.
+  struct Piece {
+    PageItem::Kind kind = PageItem::Text;
+    QRectF rect;
+    quint32 style = 0;
+    QStringList lines;       // Text
+    double lineHeight = 0;   // Text
+    int angle = 0;           // Text
+    QLineF ends;             // Line
+    QImage image;            // Image
+    std::shared_ptr<const BarcodeSpec> barcode;  // Barcode
+  };
+  using Pieces = std::vector<Piece>;
   struct Formatted {
     Section* section = nullptr;
     bool visible = false;
@@ -49,6 +90,7 @@ private:
   struct Group {
     Section* header = nullptr;
     Section* footer = nullptr;
+    FieldRef field;
     bool open = false;
     bool pendingPage = false, pendingColumn = false;
     int startPage = 0;
@@ -61,7 +103,7 @@ private:
   bool fetchNext();  // raises FetchData; fills m_next; false at the end
   void setDataCurrent(const Record& rec, long index);
   QVariant lookup(const Record& rec, const QString& field, bool* found = nullptr) const;
-  int breakLevel(const Record& prev, const Record& next) const;
+  int breakLevel(const Record& prev, const Record& next);
 
   // sections
   Formatted format(Section* s, const Record& rec);
@@ -70,13 +112,17 @@ private:
   QVariant pageCountValue(Control* c) const;
   void refreshPageFields(Section* s);
   void measure(Formatted& f);
-  QList<PageItem> render(const Formatted& f);
+  Pieces render(const Formatted& f);
+  SectionCache& cacheOf(Section* s);
+  QString formatted(ControlCache& cc, const QVariant& value);
+  QVariant lookup(const Record& rec, FieldRef& ref, const QString& field, bool* found = nullptr) const;
+  quint32 styleOf(ControlCache& cc, ControlCache::Role role, const ItemStyle& style);
   void invoke(const std::function<void()>& handler);
 
   // placing
   enum class Flow { Full, Column };
   void place(Formatted& f, Flow flow);
-  void emitItems(const QList<PageItem>& items, double dx, double dy);
+  void emitItems(const Pieces& items, double dx, double dy);
   void beginPage();
   void endPage();
   void newPage();
@@ -136,6 +182,10 @@ private:
 
   // summaries
   QList<Control*> m_summaryControls;
+  std::vector<FieldRef> m_summaryFields;  // parallel to m_summaryControls
+  QHash<Section*, SectionCache> m_sectionCache;
+  std::shared_ptr<StyleTable> m_styles;
+  QString m_joined;  // lines of a text joined for its page
   int m_controlCount = -1;
   QHash<Control*, Acc> m_acc;
   bool m_usesPageCount = false;

@@ -1,12 +1,22 @@
 #pragma once
 // The finished pages of a report: display lists in twips, page coordinates from the paper's top
 // left corner. One set of pages feeds the viewer, the printer and every export writer.
+//
+// A page keeps its items compactly: each item its kind, frame and text (in one buffer per page),
+// and an index into a table of styles (font, colours, alignment, line and box settings, the name
+// of the control) that the pages of one run share. Callers read items as PageItem values through
+// items() or item(i); the drawing and the writers read the compact form directly.
 
+#include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <deque>
+#include <memory>
 
 #include "platform/report/Barcode.h"
 #include "platform/report/ReportTypes.h"
@@ -43,21 +53,103 @@ struct PageItem {
   QString text() const { return lines.join(QLatin1Char('\n')); }
 };
 
+// How items look: everything of a PageItem but its kind, place, text, line ends, picture and
+// barcode. Items drawn alike share one.
+struct ItemStyle {
+  Font font;
+  OleColor color = kBlack;
+  int align = 0, valign = 0, angle = 0;
+  double weight = 15;
+  int lineStyle = 1;
+  bool filled = false;
+  OleColor fill = kWhite;
+  Border border;
+  int sizeMode = 0, pictureAlignment = 0;
+  QString source;
+
+  bool operator==(const ItemStyle&) const = default;
+  static ItemStyle of(const PageItem& item);
+};
+
+// The styles of the pages of one run; it only grows, so an index stays valid for every page that
+// holds the table.
+class StyleTable {
+public:
+  quint32 intern(const ItemStyle& style);
+  const ItemStyle& at(quint32 index) const { return m_styles[index]; }
+  qsizetype size() const { return qsizetype(m_styles.size()); }
+
+private:
+  std::deque<ItemStyle> m_styles;
+  QMultiHash<size_t, quint32> m_byHash;
+};
+
 class Page {
 public:
   Page() = default;
   Page(double widthTwips, double heightTwips) : m_width(widthTwips), m_height(heightTwips) {}
   double Width() const { return m_width; }
   double Height() const { return m_height; }
-  const QList<PageItem>& items() const { return m_items; }
-  QList<PageItem>& items() { return m_items; }
-  void add(const PageItem& item) { m_items.append(item); }
+  // The items as PageItem values, in drawing order (made the first time they are asked for, and
+  // kept while the page does not change).
+  const QList<PageItem>& items() const;
+  void add(const PageItem& item);
   // The texts of the page in the order they were placed.
   QStringList texts() const;
 
+  // ---- the display list item by item, without making PageItem values
+  qsizetype itemCount() const { return m_entries.size(); }
+  PageItem::Kind kindAt(qsizetype i) const { return PageItem::Kind(m_entries[i].kind); }
+  const QRectF& rectAt(qsizetype i) const { return m_entries[i].rect; }
+  const ItemStyle& styleAt(qsizetype i) const { return m_styles->at(m_entries[i].style); }
+  quint32 styleIndexAt(qsizetype i) const { return m_entries[i].style; }
+  // A text item's lines joined by LF.
+  QStringView textAt(qsizetype i) const;
+  qsizetype lineCountAt(qsizetype i) const;
+  QLineF endsAt(qsizetype i) const;  // a line's two ends
+  const QImage& imageAt(qsizetype i) const;
+  const BarcodeSpec& barcodeAt(qsizetype i) const;
+  PageItem item(qsizetype i) const;
+
+  // ---- building, with the styles of a table the pages of a run share
+  const std::shared_ptr<StyleTable>& styles() const { return m_styles; }
+  void setStyles(std::shared_ptr<StyleTable> table);
+  void reserve(qsizetype items, qsizetype textLength);
+  qsizetype textLength() const { return m_text.size(); }
+  // `lines` joined by LF; `noLines`: an item without any line (an empty list, not one empty line).
+  void addText(const QRectF& rect, quint32 style, QStringView text, bool noLines = false);
+  void addLine(const QRectF& rect, quint32 style, const QLineF& ends);
+  void addBox(const QRectF& rect, quint32 style);
+  void addImage(const QRectF& rect, quint32 style, const QImage& image);
+  void addBarcode(const QRectF& rect, quint32 style, const BarcodeSpec& barcode);
+  // Gives back room reserved and not used.
+  void squeeze();
+
 private:
+  struct Entry {
+    QRectF rect;
+    quint32 style = 0;
+    quint32 data = 0;   // Text: start in m_text; Line, Image, Barcode: index in their list
+    quint32 size = 0;   // Text: length in m_text
+    quint8 kind = 0;
+    quint8 flags = 0;
+  };
+  enum : quint8 { NoLines = 1 };
+  void changed() {
+    m_expanded.clear();
+    m_expandedValid = false;
+  }
+  void ensureStyles();
+
   double m_width = 11906, m_height = 16838;
-  QList<PageItem> m_items;
+  std::shared_ptr<StyleTable> m_styles;
+  QList<Entry> m_entries;
+  QString m_text;
+  QList<QLineF> m_ends;
+  QList<QImage> m_images;
+  QList<BarcodeSpec> m_barcodes;
+  mutable QList<PageItem> m_expanded;
+  mutable bool m_expandedValid = false;
 };
 
 // A list of pages that can be filled from another one page by page.

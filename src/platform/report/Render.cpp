@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/report/TextLayout.h"
 
@@ -131,12 +132,122 @@ void paintItem(QPainter& p, const PageItem& it) {
   }
 }
 
+namespace {
+
+// Draws the items of a page from its display list: the font and the pen are set when they change,
+// and a text is clipped to its frame only where it would spill over it.
+class PagePainter {
+public:
+  PagePainter(QPainter& p, const Page& page) : p(p), page(page) {}
+
+  void paint() {
+    for (qsizetype i = 0; i < page.itemCount(); ++i) {
+      if (page.kindAt(i) == PageItem::Text) {
+        text(i);
+      } else {
+        paintItem(p, page.item(i));
+        m_font = nullptr;  // the other items set their own pens
+        m_penKnown = false;
+      }
+    }
+  }
+
+private:
+  void text(qsizetype i) {
+    const ItemStyle& st = page.styleAt(i);
+    const QRectF& rect = page.rectAt(i);
+    const QStringView all = page.textAt(i);
+    if (page.lineCountAt(i) == 0) return;
+    const FontMeasure& fm = FontMeasure::of(st.font);
+    if (&fm != m_font) {
+      p.setFont(fm.twipsFont());
+      m_font = &fm;
+    }
+    if (!m_penKnown || st.color != m_pen) {
+      p.setPen(toQColor(st.color));
+      m_pen = st.color;
+      m_penKnown = true;
+    }
+    m_lines.clear();
+    for (qsizetype at = 0;;) {
+      const qsizetype lf = all.indexOf(QLatin1Char('\n'), at);
+      m_lines.push_back(all.mid(at, lf < 0 ? all.size() - at : lf - at));
+      if (lf < 0) break;
+      at = lf + 1;
+    }
+    if (st.angle % 3600 != 0) {
+      p.save();
+      p.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
+      p.translate(rect.center());
+      p.rotate(-st.angle / 10.0);
+      const double a = std::fmod(std::fabs(st.angle / 10.0), 180.0);
+      const bool sideways = a > 45 && a < 135;
+      const double w = sideways ? rect.height() : rect.width();
+      const double h = sideways ? rect.width() : rect.height();
+      draw(QRectF(-w / 2, -h / 2, w, h), st, fm, true);
+      p.restore();
+      m_font = nullptr;
+      m_penKnown = false;
+      return;
+    }
+    if (draw(rect, st, fm, false)) return;
+    p.save();
+    p.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
+    draw(rect, st, fm, true);
+    p.restore();
+  }
+
+  // Draws the lines in `box`; without `clipped`, only when they stay inside it (false otherwise,
+  // nothing drawn).
+  bool draw(const QRectF& box, const ItemStyle& st, const FontMeasure& fm, bool clipped) {
+    const double lh = fm.lineHeight();
+    const double blockH = lh * double(m_lines.size());
+    double y = box.top();
+    if (st.valign == 1) y += (box.height() - blockH) / 2;
+    else if (st.valign == 2) y += box.height() - blockH;
+    if (!clipped) {
+      if (y < box.top() - 0.01 || y + blockH > box.bottom() + 1) return false;
+      m_widths.clear();
+      for (QStringView line : m_lines) {
+        const double w = fm.width(line);
+        double x = box.left();
+        if (st.align == 1) x = box.right() - w;
+        else if (st.align == 2) x = box.left() + (box.width() - w) / 2;
+        if (x < box.left() - 0.01 || x + w > box.right() + 1) return false;
+        m_widths.push_back(w);
+      }
+    }
+    const double ascent = fm.ascent();
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+      const QStringView line = m_lines[k];
+      double x = box.left();
+      if (st.align == 1 || st.align == 2) {
+        const double w = clipped ? fm.width(line) : m_widths[k];
+        x = st.align == 1 ? box.right() - w : box.left() + (box.width() - w) / 2;
+      }
+      p.drawText(QPointF(x, y + ascent), QString::fromRawData(line.data(), line.size()));
+      y += lh;
+    }
+    return true;
+  }
+
+  QPainter& p;
+  const Page& page;
+  const FontMeasure* m_font = nullptr;
+  OleColor m_pen = 0;
+  bool m_penKnown = false;
+  std::vector<QStringView> m_lines;
+  std::vector<double> m_widths;
+};
+
+} // namespace
+
 void paintPage(QPainter& p, const Page& page) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  for (const PageItem& it : page.items()) paintItem(p, it);
+  PagePainter(p, page).paint();
   p.restore();
 }
 
