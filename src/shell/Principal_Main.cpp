@@ -7,6 +7,7 @@
 #include "common/QX2004RotinasBase_Arranque.h"
 #include "exportmail/Registo.h"
 #include "listings/report/ar2004ListaNewCfg.h"
+#include "listings/run/Registo.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/vb/DateTime.h"
@@ -47,6 +48,8 @@ bool Main() {
   passo([] { ar2004ListaNewCfg::RegistarImpressaoDirecta(); });
   // The export window the report viewer opens.
   passo([] { exportmail::RegistarJanelas(); });
+  // The windows a listing runs in (report, its isolated twin, the PDF writer, external commands).
+  passo([] { ExecucaoListagens::RegistarJanelas(); });
   passo([] {
     ImpressoraFixa = false;
     TempoListagens = 120;

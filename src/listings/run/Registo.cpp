@@ -1,0 +1,60 @@
+#include "listings/run/Registo.h"
+
+#include "common/MainWindowServices.h"
+#include "listings/model/cls2004ListaVer.h"
+#include "listings/run/frm07ExeCmd.h"
+#include "listings/run/frm07WriteNow.h"
+#include "listings/run/frm2004ListaPreview.h"
+
+namespace ExecucaoListagens {
+
+namespace {
+
+// A report run window (or its twin) with the request's members, in their order, then shown.
+template <typename Janela>
+void AbrirRelatorio(const cls2004ListaVer::Pedido& p) {
+  auto* j = new Janela;
+  j->AdoCn = p.AdoCn;
+  j->ListagemLayout = p.ListagemLayout;
+  j->Parametros = p.Parametros;
+  j->AutoVer = p.AutoVer;
+  j->Impressora = p.Impressora;
+  j->NumeroListagem = p.NumeroListagem;
+  j->Ficheiro = p.Ficheiro;
+  j->UsoMail = p.UsoMail;
+  j->Mostrar(p.Dono, p.UsoModal);
+}
+
+} // namespace
+
+void RegistarJanelas() {
+  using J = cls2004ListaVer::Janela;
+  cls2004ListaVer::RegistarJanela(J::ListaPreview, &AbrirRelatorio<frm2004ListaPreview>);
+  cls2004ListaVer::RegistarJanela(J::ListaModPrev, &AbrirRelatorio<frm2004ListaModPrev>);
+  cls2004ListaVer::RegistarJanela(J::WriteNow, [](const cls2004ListaVer::Pedido& p) {
+    frm07WriteNow j(OwnerOrMainWindow(p.Dono));
+    j.AdoCn = p.AdoCn;
+    j.ListagemLayout = p.ListagemLayout;
+    j.Parametros = p.Parametros;
+    j.Impressora = p.Impressora;
+    j.NumeroListagem = p.NumeroListagem;
+    j.Ficheiro = p.Ficheiro;
+    j.exec();
+  });
+  cls2004ListaVer::RegistarJanela(J::ExeCmd, [](const cls2004ListaVer::Pedido& p) {
+    auto* j = new frm07ExeCmd;
+    j->AdoCn = p.AdoCn;
+    j->Layout = p.ListagemLayout;
+    j->Parametros = p.Parametros;
+    j->Numero = p.NumeroListagem;
+    try {
+      j->Mostrar();
+    } catch (...) {
+      // The failure goes back to the opener; the window is not shown.
+      delete j;
+      throw;
+    }
+  });
+}
+
+} // namespace ExecucaoListagens
