@@ -66,6 +66,7 @@ frm07ExeCmd::~frm07ExeCmd() { Form_Unload(); }
 void frm07ExeCmd::Mostrar() {
   Form_Load();
   show();
+  Posicionar();  // the frame's size is known once shown
   if (m_aceite) Timer1->start();
 }
 
@@ -81,15 +82,20 @@ void frm07ExeCmd::Form_Load() {
     m_ligacaoPropria = true;
   }
   GridEX1.setLayoutString(Layout);
+  const QString tituloDesenho = GridEX1.PrinterProperties().HeaderString(2);
   m_lista.setNumero(Numero);
   m_lista.LoadDadosListagem(GridEX1);
   m_aceite = m_lista.Numero() > 0;
   if (m_aceite) {
     lblTitulo->setText(m_lista.Titulo());
   } else {
-    lblTitulo->setText(GridEX1.PrinterProperties().HeaderString(2));
+    lblTitulo->setText(tituloDesenho);
     CancelButton->setEnabled(true);
   }
+  Posicionar();
+}
+
+void frm07ExeCmd::Posicionar() {
   // The top right corner of the screen.
   if (const QScreen* ecra = screen()) {
     const QRect area = ecra->geometry();

@@ -50,6 +50,7 @@ protected:
 
 private:
   void Form_Unload();
+  void Posicionar();
 
   cls2004ListaProp m_lista;
   bool m_ligacaoPropria = false, m_aceite = false, m_descarregada = false;

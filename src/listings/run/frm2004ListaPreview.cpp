@@ -425,8 +425,11 @@ void frm2004ListaPreview::CarregarImpressoras() {
 }
 
 bool frm2004ListaPreview::CarregarListagem() {
+  // The design's own title, as it comes (the properties' reading may write the grid again).
+  QString tituloDesenho;
   try {
     GridEX1.setLayoutString(ListagemLayout);
+    tituloDesenho = GridEX1.PrinterProperties().HeaderString(2);
     m_lista.setNumero(NumeroListagem);
     m_lista.LoadDadosListagem(GridEX1);
   } catch (const std::exception& e) {
@@ -438,10 +441,7 @@ bool frm2004ListaPreview::CarregarListagem() {
   }
   bool resultado = false;
   if (m_lista.Numero() < 1) {
-    try {
-      lblTitulo->setText(GridEX1.PrinterProperties().HeaderString(2));
-    } catch (...) {
-    }
+    lblTitulo->setText(tituloDesenho);
   } else {
     CarregarImagensListagem();
     LisNum->setText(QString::number(m_lista.Numero()));

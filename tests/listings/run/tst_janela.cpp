@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,6 +22,8 @@
 #include "listings/run/Registo.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/ToolbarButtons.h"
+#include "common/QX2004RotinasBase_SQL.h"
+#include "platform/vb/Format.h"
 
 using namespace execucao;
 
@@ -69,8 +72,11 @@ private slots:
     Principal::TempoComando = 240;
   }
   void cleanup() {
+    QList<QPointer<QWidget>> janelas;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<frm2004ListaPreview*>(w)) fechar(w);
+      if (qobject_cast<frm2004ListaPreview*>(w)) janelas << w;
+    for (const QPointer<QWidget>& w : janelas)
+      if (w) fechar(w);
     delete host;
     delete principal;
     frm2004ListaPreview::AntesImprimir() = {};
@@ -140,6 +146,419 @@ private slots:
     QCOMPARE(cn->State(), long(qx::db::adStateOpen));
     QVERIFY(host->errors.isEmpty());
     QCOMPARE(Principal::BarraProgresso, nullptr);
+  }
+
+  void executarLogo_data() {
+    QTest::addColumn<bool>("pedido");      // the opener's AutoVer
+    QTest::addColumn<int>("autoVer");      // the listing's AutoVer
+    QTest::addColumn<int>("impedido");     // the listing's AutoVerDisable
+    QTest::addColumn<bool>("executa");
+    QTest::addColumn<bool>("filtrar");     // FILTRAR and the first status panel
+    QTest::newRow("nenhum") << false << 0 << 0 << false << true;
+    QTest::newRow("pedido") << true << 0 << 0 << true << false;
+    QTest::newRow("pedido mas impedido") << true << 0 << 1 << false << true;
+    QTest::newRow("a listagem pede") << false << 1 << 0 << true << true;
+    QTest::newRow("a listagem pede, mesmo impedida") << false << 1 << 1 << true << true;
+    QTest::newRow("ambos") << true << 1 << 1 << true << false;
+  }
+  void executarLogo() {
+    QFETCH(bool, pedido);
+    QFETCH(int, autoVer);
+    QFETCH(int, impedido);
+    QFETCH(bool, executa);
+    QFETCH(bool, filtrar);
+    relatorio::Desenho d;
+    desenhoSimples(d);
+    const QString des = guardarDesenho(d, 31, "Logo", "SELECT Nome, Stock FROM Artigos", [&](cls2004ListaProp& p) {
+      p.setAutoVer(short(autoVer));
+      p.setAutoVerDisable(short(impedido));
+    });
+    auto* j = abrir(des, 31, cn, {}, pedido);
+    QSignalSpy carregado(j->Visualizador, &EcraVisualizador::PaginasCompletas);
+    QCOMPARE(carregado.wait(executa ? 20000 : 300), executa);
+    QCOMPARE(!j->EcraFiltroVisivel(), executa);
+    QCOMPARE(j->Visualizador->Botao("FILTRAR")->isVisible(), filtrar);
+    QCOMPARE(j->Visualizador->Paineis.first()->isVisibleTo(j->Visualizador), filtrar);
+    // run at once: the bar lies over the viewer toolbar
+    QCOMPARE(j->Barra->parentWidget() == j->Visualizador->Toolbar1, executa);
+    if (executa) QCOMPARE(textosPaginas(j->Visualizador->arv).count("Porca"), 1);
+  }
+
+  void imprimir() {
+    const QString pdf = qxtest::scratchPath("imprimir.pdf");
+    QStringList impressoras;
+    frm2004ListaPreview::AntesImprimir() = [&](R& r) {
+      impressoras << r.Printer().DeviceName();
+      r.Printer().setOutputFileName(pdf);
+    };
+    auto* j = abrir(desenho, 30, cn, {}, false, "Térmica");
+    QCOMPARE(j->ListaPrinters->currentText(), QString("Térmica"));
+    j->frFiltro->ptext[2]->setText("P%");
+    j->Botao_Click(1);
+    QCOMPARE(impressoras, QStringList{"Térmica"});
+    const QString lido = textoPdf(pdf);
+    QVERIFY2(lido.contains("Artigos em stock") && lido.contains("Parafuso") && !lido.contains("Anilha"), qPrintable(lido));
+    QVERIFY(lido.contains("Nome[P%]"));
+    // nothing shown: the filter screen stays
+    QVERIFY(j->EcraFiltroVisivel());
+    QVERIFY(!j->Visualizador->arv->ShownReport());
+    // F5 on the viewer screen builds and prints a new report
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QFile::remove(pdf);
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    tecla(j, Qt::Key_F5);
+    QCOMPARE(impressoras.size(), 2);
+    QVERIFY(textoPdf(pdf).contains("Parafuso"));
+    QVERIFY(host->errors.isEmpty());
+  }
+
+  void impressoras_data() {
+    QTest::addColumn<QString>("proposta");
+    QTest::addColumn<bool>("fixa");
+    QTest::addColumn<QString>("escolhida");
+    QTest::addColumn<bool>("activa");
+    QTest::newRow("instalada") << "Térmica" << false << "Térmica" << true;
+    QTest::newRow("não instalada") << "Outra" << false << "Laser Sala" << true;
+    QTest::newRow("em branco") << "  " << false << "Laser Sala" << true;
+    QTest::newRow("letra diferente") << "térmica" << false << "Laser Sala" << true;
+    QTest::newRow("impressora fixa") << "Térmica" << true << "Laser Sala" << false;
+  }
+  void impressoras() {
+    QFETCH(QString, proposta);
+    QFETCH(bool, fixa);
+    QFETCH(QString, escolhida);
+    QFETCH(bool, activa);
+    Principal::ImpressoraFixa = fixa;
+    auto* j = abrir(desenho, 30, cn, {}, false, proposta);
+    QCOMPARE(j->ListaPrinters->currentText(), escolhida);
+    QCOMPARE(j->ListaPrinters->isEnabled(), activa);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    // with the printer fixed the report keeps its own
+    QCOMPARE(j->MapaNew()->Printer().DeviceName() == escolhida, !fixa);
+  }
+
+  void listagemInvalida_data() {
+    QTest::addColumn<QString>("desenho");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("erros");
+    // A design that names no listing, handed over without a number.
+    qx::grid::GridLayout g;
+    g.PrinterProperties().setHeaderString(2, "Mapa antigo");
+    QTest::newRow("sem número") << g.LayoutString() << 0 << 0;
+    QTest::newRow("ilegível") << "isto não é um desenho" << 30 << 1;
+  }
+  void listagemInvalida() {
+    QFETCH(QString, desenho);
+    QFETCH(int, numero);
+    QFETCH(int, erros);
+    auto* j = abrir(desenho, numero, cn);
+    QCOMPARE(host->errors.size(), erros);
+    if (erros) QCOMPARE(host->errors[0].message, QString("FALHA A CARREGAR DADOS DA LISTAGEM"));
+    QVERIFY(j->EcraFiltroVisivel());
+    QVERIFY(j->frFiltro->lblMsg->isVisible());
+    QCOMPARE(j->frFiltro->lblMsg->text(), QString("LISTAGEM INVÁLIDA OU NÃO RECONHECIDA"));
+    if (!erros) QCOMPARE(j->windowTitle(), QString("Mapa antigo"));
+    for (QWidget* w : std::initializer_list<QWidget*>{j->DtEmi, j->TmpCn, j->Botao[0], j->Botao[1]}) QVERIFY(!w->isEnabled());
+    QVERIFY(!BotaoTBar(j, "PREVIEW")->isEnabled());
+    QVERIFY(!BotaoTBar(j, "IMPRIMIR")->isEnabled());
+    QVERIFY(j->Botao[2]->isEnabled());
+    QCOMPARE(principal->tag, QString("1"));
+    j->Botao[2]->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(principal->tag, QString("0"));
+  }
+
+  void contagemELigacaoPropria() {
+    auto* a = abrir(desenho, 30, cn);
+    auto* b = abrir(desenho, 30, nullptr);  // no connection: the window opens its own
+    auto* c = abrir<frm2004ListaModPrev>(desenho, 30, cn);
+    QCOMPARE(principal->tag, QString("2"));
+    QVERIFY(!a->LigacaoPropria());
+    QVERIFY(b->LigacaoPropria());
+    const std::shared_ptr<qx::db::Connection> propria = b->AdoCn;
+    QCOMPARE(propria->State(), long(qx::db::adStateOpen));
+    // the last window loaded owns the program's bar; another's close leaves it
+    QCOMPARE(Principal::BarraProgresso, c->Barra);
+    fechar(a);
+    QCOMPARE(Principal::BarraProgresso, c->Barra);
+    fechar(b);
+    QCOMPARE(propria->State(), long(qx::db::adStateClosed));
+    fechar(c);
+    QCOMPARE(principal->tag, QString("0"));
+    QCOMPARE(cn->State(), long(qx::db::adStateOpen));
+  }
+
+  // The time-out typed is used on the next command, and only on a connection the window owns.
+  void tempoDaLigacao() {
+    Principal::TempoComando = 20;
+    auto* j = abrir(desenho, 30, nullptr);
+    QCOMPARE(j->TmpCn->value(), 30);
+    j->TmpCn->setValue(12);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QCOMPARE(j->TempoExecucao, 12);
+    QCOMPARE(j->AdoCn->CommandTimeout(), 12);
+    QCOMPARE(j->AdoCn->ConnectionTimeout(), 12);
+    auto* k = abrir(desenho, 30, cn);
+    const int antes = cn->CommandTimeout();
+    k->TmpCn->setValue(15);
+    QVERIFY(aguardarRelatorio(k, [&] { k->Botao_Click(0); }));
+    QCOMPARE(cn->CommandTimeout(), antes);
+    QCOMPARE(qx::vb::Format(QX2004RotinasBase::DataEmissao(0), "yyyy-mm-dd"), QString("2025-03-14"));
+  }
+
+  // The viewer screen on a report of several pages.
+  void zoom_data() {
+    QTest::addColumn<QString>("escrito");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("150") << "150" << 150 << "150 %";
+    QTest::newRow("75 %") << "75 %" << 75 << "75 %";
+    QTest::newRow("1000: os três primeiros") << "1000" << 100 << "100 %";
+    QTest::newRow("900: 10 %") << "900" << 10 << "10 %";
+    QTest::newRow("5") << "5" << 10 << "10 %";
+    QTest::newRow("letras") << "abc" << 10 << "10 %";
+    QTest::newRow("vazio") << "" << 10 << "10 %";
+    QTest::newRow("1.5") << "1.5" << 15 << "15 %";
+  }
+  void zoom() {
+    QFETCH(QString, escrito);
+    QFETCH(int, zoom);
+    QFETCH(QString, mostrado);
+    auto* j = abrir(desenho, 30, cn);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    EcraVisualizador* v = j->Visualizador;
+    // typed, then the list left
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    v->ListZoom->setFocus();
+    v->ListZoom->setEditText(escrito);
+    QTRY_VERIFY(v->ListZoom->hasFocus());
+    tecla(j, Qt::Key_Return);  // Enter moves on as Tab does, and leaving the list applies it
+    QTRY_COMPARE(v->arv->ZoomPercent(), zoom);
+    QCOMPARE(v->ListZoom->currentText(), mostrado);
+    QVERIFY(v->arv->hasFocus());
+  }
+
+  void zoomEPaginas() {
+    auto base = baseEmpresa("Paginas", 150);
+    relatorio::Desenho d;
+    desenhoSimples(d);
+    const QString des = guardarDesenho(d, 40, "Artigos", "SELECT Nome, Stock FROM Artigos ORDER BY Nome");
+    auto* j = abrir(des, 40, base);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    EcraVisualizador* v = j->Visualizador;
+    const int paginas = v->arv->Pages().Count();
+    QVERIFY(paginas >= 3);
+    QCOMPARE(v->MaxPag->text(), QString::number(paginas));
+    // entries chosen
+    v->EscolherEntradaZoom(8);
+    QCOMPARE(v->arv->ZoomPercent(), -2);
+    QCOMPARE(v->ListZoom->currentText(), QString("Pag.Inteira"));
+    v->EscolherEntradaZoom(3);
+    QCOMPARE(v->arv->ZoomPercent(), 100);
+    // the steps stop at 10 and 800
+    const QList<std::tuple<int, QString, int>> passos{{795, "ZOOM+", 800}, {800, "ZOOM+", 800}, {19, "ZOOM-", 10},
+                                                      {10, "ZOOM-", 10}, {-1, "ZOOM+", 10}};
+    for (const auto& [antes, botao, depois] : passos) {
+      v->arv->setZoomPercent(antes);
+      v->Botao(botao)->trigger();
+      QCOMPARE(v->arv->ZoomPercent(), depois);
+      QCOMPARE(v->ListZoom->currentText(), QString::number(depois) + " %");
+    }
+    // the page box
+    const QList<QPair<QString, int>> caixas{{"2", 2}, {"2.7", 2}, {"0", 1}, {"-3", 1}, {QString::number(paginas + 1), 1},
+                                           {"abc", 1}, {QString::number(paginas), paginas}};
+    for (const auto& [escrito, pagina] : caixas) {
+      v->NumPag->setText(escrito);
+      v->NumPag_Validate();
+      QCOMPARE(v->NumPag->text(), QString::number(pagina));
+      QCOMPARE(v->arv->CurrentPage(), pagina - 1);
+    }
+    // the last page: NEXTPAGE and Page Down change nothing; the first: PREVIEWPAGE neither
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    v->arv->setFocus();
+    v->Botao("LASTPAGE")->trigger();
+    v->Botao("NEXTPAGE")->trigger();
+    tecla(j, Qt::Key_PageDown);
+    QCOMPARE(v->arv->CurrentPage(), paginas - 1);
+    QCOMPARE(v->NumPag->text(), QString::number(paginas));
+    tecla(j, Qt::Key_PageUp);
+    QCOMPARE(v->NumPag->text(), QString::number(paginas - 1));
+    v->Botao("FIRSTPAGE")->trigger();
+    v->Botao("PREVIEWPAGE")->trigger();
+    QCOMPARE(v->NumPag->text(), QString("1"));
+    // the keys of the viewer screen
+    const QList<std::tuple<int, int, QString>> teclas{{Qt::Key_F9, 100, "100 %"}, {Qt::Key_F8, -2, "Pag.Inteira"},
+                                                      {Qt::Key_F11, 200, "200 %"}, {Qt::Key_F10, -1, "Larg.Página"}};
+    for (const auto& [k, z, texto] : teclas) {
+      tecla(j, k);
+      QCOMPARE(v->arv->ZoomPercent(), z);
+      QCOMPARE(v->ListZoom->currentText(), texto);
+    }
+    const bool conteudos = v->arv->ContentsPane();
+    tecla(j, Qt::Key_F3);
+    QCOMPARE(v->arv->ContentsPane(), !conteudos);
+    tecla(j, Qt::Key_F4, Qt::ShiftModifier);
+    QVERIFY(!j->isMaximized());
+    tecla(j, Qt::Key_F4);
+    QVERIFY(j->isMaximized());
+    tecla(j, Qt::Key_F4);
+    QVERIFY(!j->isMaximized());
+    // on the filter screen the viewer's keys do nothing
+    tecla(j, Qt::Key_F12);
+    QVERIFY(j->EcraFiltroVisivel());
+    tecla(j, Qt::Key_F9);
+    tecla(j, Qt::Key_F3);
+    QCOMPARE(v->arv->ZoomPercent(), -1);
+    QCOMPARE(v->arv->ContentsPane(), !conteudos);
+    // Esc closes the window
+    QPointer<frm2004ListaPreview> eu(j);
+    tecla(j, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!eu);
+  }
+
+  // Before a report's pages are complete every page typed is page 1.
+  void caixaDePaginaAntesDoRelatorio() {
+    EcraVisualizador v(EcraVisualizador::OpcoesRelatorio());
+    QCOMPARE(v.MaxPag->text(), QString("<Ler>"));
+    v.NumPag->setText("3");
+    v.NumPag_Validate();
+    QCOMPARE(v.NumPag->text(), QString("1"));
+  }
+
+  void enterPassaAoSeguinte() {
+    auto* j = abrir(desenho, 30, cn);
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    j->frFiltro->pNum[1]->setFocus();
+    QTRY_VERIFY(j->frFiltro->pNum[1]->hasFocus());
+    tecla(j, Qt::Key_Return);
+    QTRY_VERIFY(j->frFiltro->ptext[2]->hasFocus());
+    // the text box selects its text, so that typing replaces it
+    QTRY_COMPARE(j->frFiltro->ptext[2]->selectedText(), QString("%"));
+    QVERIFY(j->EcraFiltroVisivel());
+  }
+
+  void exportacao() {
+    auto* j = abrir(desenho, 30, cn);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    // the menu's separator is no entry; each key goes upper-cased to the dialog
+    QMenu* menu = j->Visualizador->Botao("EXPORT")->menu();
+    QCOMPARE(menu->actions().size(), 7);
+    QVERIFY(menu->actions().at(4)->isSeparator());
+    QString tipo, nome;
+    bool directo = true;
+    int pagina = 0;
+    naProximaModal<frm07Export>([&](frm07Export* e) {
+      tipo = e->TipoExport;
+      directo = e->Directo;
+      nome = e->NomeFicheiro;
+      pagina = e->PagActual;
+    });
+    j->Visualizador->EntradaExportar("TXT2")->trigger();
+    QCOMPARE(tipo, QString("TXT2"));
+    QVERIFY(!directo);
+    QCOMPARE(pagina, 1);
+    QCOMPARE(nome, QString(".txt"));  // no name proposed: the dialog's extension alone
+  }
+
+  void sobre() {
+    auto* j = abrir(desenho, 30, cn);
+    QStringList linhas;
+    QString titulo;
+    naProximaModal<frm2004ListaSobre>([&](frm2004ListaSobre* s) {
+      for (QLabel* l : s->lblInfo) linhas << l->text();
+      titulo = s->windowTitle();
+    });
+    j->btAbout->click();
+    QCOMPARE(linhas, (QStringList{"Nº 30", "v.2.03.0007", "05/11/2024"}));
+    QCOMPARE(titulo, QString("Artigos em stock"));
+    // the viewer toolbar's ABOUT opens it too
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    linhas.clear();
+    naProximaModal<frm2004ListaSobre>([&](frm2004ListaSobre* s) { linhas << s->lblInfo[0]->text(); });
+    j->Visualizador->Botao("ABOUT")->trigger();
+    QCOMPARE(linhas, QStringList{"Nº 30"});
+  }
+
+  // The isolated window against the report run window, item by item.
+  void isolada_data() {
+    QTest::addColumn<bool>("isolada");
+    QTest::addColumn<QString>("tag");          // the main window's count while it is open
+    QTest::addColumn<bool>("listaActiva");     // the printer list with the printer fixed
+    QTest::addColumn<QString>("filtro");       // what "[$$]" became
+    QTest::addColumn<int>("topo");             // the first parameter row, twips
+    QTest::addColumn<bool>("temEmail");        // the EMAIL buttons of the two toolbars
+    QTest::addColumn<bool>("painel");          // the e-mail command shows the panel
+    QTest::addColumn<QString>("documento");    // the report's document name
+    QTest::newRow("janela de execução") << false << "1" << false << "Stock > 3" << 165 << true << true << "Filtrada";
+    QTest::newRow("isolada") << true << "" << true << "[$$]" << 330 << false << false << "";
+  }
+  void isolada() {
+    QFETCH(bool, isolada);
+    QFETCH(QString, tag);
+    QFETCH(bool, listaActiva);
+    QFETCH(QString, filtro);
+    QFETCH(int, topo);
+    QFETCH(bool, temEmail);
+    QFETCH(bool, painel);
+    QFETCH(QString, documento);
+    principal->tag.clear();
+    Principal::ImpressoraFixa = true;
+    relatorio::Desenho d;
+    desenhoSimples(d);
+    const QString des = guardarDesenho(d, 32, "Filtrada",
+                                       "/* <#EMAIL#>a@b.pt|||Stock<#/EMAIL#> [$$] */ SELECT Nome, Stock FROM Artigos "
+                                       "WHERE [!N!Stock:>=:Mínimo{0}] ORDER BY Nome");
+    auto par = std::make_shared<Cls2004ListaParSql>();
+    par->setSQLFiltro("Stock > 3");
+    frm2004ListaPreview* j = isolada ? abrir<frm2004ListaModPrev>(des, 32, cn, par) : abrir(des, 32, cn, par);
+    QCOMPARE(principal->tag, tag);
+    QCOMPARE(j->ListaPrinters->isEnabled(), listaActiva);
+    QVERIFY(j->ComandoSQL.contains(filtro));
+    QCOMPARE(j->frFiltro->pEtiq[1]->y() * 15, topo);
+    QCOMPARE(j->frFiltro->height() * 15, isolada ? 3975 : 4095);
+    QCOMPARE(j->frMapa->height() * 15, isolada ? 5265 : 5505);
+    QCOMPARE(BotaoTBar(j, "EMAIL") != nullptr, temEmail);
+    QCOMPARE(j->Visualizador->Botao("EMAIL") != nullptr, temEmail);
+    // e-mail mode: the e-mail button in the place of the print button
+    QVERIFY(j->TemEmail);
+    QVERIFY(j->Botao[3]->isVisible() && !j->Botao[1]->isVisible());
+    QCOMPARE(j->Botao[3]->geometry(), j->Botao[1]->geometry());
+    QVERIFY(!BotaoTBar(j, "IMPRIMIR")->isVisible());
+    QSignalSpy carregado(j->Visualizador, &EcraVisualizador::PaginasCompletas);
+    j->Botao_Click(3);
+    QCOMPARE(carregado.wait(painel ? 20000 : 300), painel);
+    if (!painel) QVERIFY(j->EcraFiltroVisivel());
+    QCOMPARE(j->frEmail->isVisible(), painel);
+    if (!painel) QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QVERIFY(!j->frEmail->isVisible() || painel);
+    QCOMPARE(j->MapaNew()->DocumentName(), documento.isEmpty() ? j->MapaNew()->Caption() : documento);
+    QCOMPARE(j->MapaNew()->MyDono != nullptr, !isolada);
+    // the e-mail texts: the isolated window's Visualizar leaves the configured addresses' markers
+    QCOMPARE(j->Envio.EnvioPara, QString("a@b.pt"));
+    fechar(j);
+    QCOMPARE(principal->tag, isolada ? QString() : QString("0"));
+  }
+
+  // The listing model opens the windows registered at start-up.
+  void abertoPeloModelo() {
+    ExecucaoListagens::RegistarJanelas();
+    guardarListagem(*cn, 30, "Artigos em stock", desenho);
+    std::shared_ptr<Cls2004ListaParSql> par;
+    cls2004ListaVer ver;
+    QVERIFY2(ver.MostrarListagem(nullptr, 30, par, true, cn), qPrintable(ver.MsgErro()));
+    frm2004ListaPreview* j = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<frm2004ListaPreview*>(w)) j = p;
+    QVERIFY(j);
+    QVERIFY(j->AutoVer);
+    QVERIFY(aguardarRelatorio(j, {}));
+    QVERIFY(textosPaginas(j->Visualizador->arv).contains("Parafuso"));
+    for (auto janela : {cls2004ListaVer::Janela::ListaPreview, cls2004ListaVer::Janela::ListaModPrev,
+                        cls2004ListaVer::Janela::WriteNow, cls2004ListaVer::Janela::ExeCmd})
+      cls2004ListaVer::RemoverJanela(janela);
+    cn->Execute("DELETE FROM Listagens");
   }
 };
 

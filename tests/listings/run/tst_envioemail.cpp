@@ -1,0 +1,306 @@
+// The e-mail of a report run end to end: the e-mail run of a listing with e-mail tags, its panel
+// personalised from the report's data, "Enviar email" through the mail sender to an SMTP server on
+// loopback, "Editar email" through a recording mail client, the attachment files in the program
+// folder, and a report whose data names an address handed to the export dialog in its direct mode.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "../../exportmail/ClienteCorreioTeste.h"
+#include "ListagemTeste.h"
+#include "exportmail/frm07Export.h"
+#include "platform/desktop/DialogHost.h"
+#include "platform/desktop/SettingsStore.h"
+
+using namespace execucao;
+
+namespace {
+
+int portaLivre() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+bool aceita(int porta) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(porta);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return ok;
+}
+
+// The listing of a customer's sales: its e-mail texts name the customer's address (a parameter),
+// the report's column Nome and the user.
+const QString kSQL =
+    "/* <#EMAIL#>{Cliente}|copia@exemplo.pt|oculta@exemplo.pt|Vendas de $Nome$ por ![USER]|Vendas {Cliente}|Nome"
+    "<#/EMAIL#> <#MSG#>Caro $Nome$,\r\nsegue o mapa.<#/MSG#> */ "
+    "SELECT Nome, Email FROM Clientes WHERE [!T!Email:=:Cliente{ana@exemplo.pt}]";
+
+QString pasta() { return qx::desktop::ProgramFolder(); }
+
+} // namespace
+
+class TstEnvioEmail : public QObject {
+  Q_OBJECT
+  QProcess smtp;
+  int porta = 0;
+  QString caixa;
+  std::shared_ptr<qx::db::Connection> cn;
+  QString desenho;
+  MainWindowStandIn* principal = nullptr;
+  qx::desktop::ScriptedDialogHost* host = nullptr;
+
+  QStringList recebidas() {
+    QStringList out;
+    QDir d(caixa + "/new");
+    for (const QString& f : d.entryList(QDir::Files, QDir::Time | QDir::Reversed)) {
+      QFile ficheiro(d.filePath(f));
+      if (ficheiro.open(QIODevice::ReadOnly)) out << QString::fromUtf8(ficheiro.readAll());
+    }
+    return out;
+  }
+
+  // The window after its e-mail run for the customer typed.
+  frm2004ListaPreview* execucaoEmail(frm2004ListaPreview* j, const QString& cliente) {
+    if (!j) j = abrir(desenho, 50, cn);
+    if (!j->EcraFiltroVisivel()) j->VoltarEcraFiltro();
+    j->frFiltro->ptext[1]->setText(cliente);
+    if (!aguardarRelatorio(j, [&] { j->Botao_Click(3); })) qWarning("o relatório não carregou");
+    return j;
+  }
+
+private slots:
+  void initTestCase() {
+    relatorio::estadoFixo();
+    Principal::UtilizadorActual.setnome("Ana Sousa");
+    porta = portaLivre();
+    caixa = qxtest::scratchPath("caixa");
+    smtp.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                                    "aiosmtpd.handlers.Mailbox", caixa});
+    QVERIFY2(smtp.waitForStarted(10000), "python3-aiosmtpd is needed for this test");
+    QTRY_VERIFY_WITH_TIMEOUT(aceita(porta), 15000);
+    // The mail sender in the program folder, with its settings.
+    QDir().mkpath(pasta());
+    QFile::remove(pasta() + "/QXSendM");
+    QVERIFY(QFile::copy(qEnvironmentVariable("QX_TOOLS_DIR") + "/qxsendm/QXSendM", pasta() + "/QXSendM"));
+    const QString conf = qEnvironmentVariable("XDG_CONFIG_HOME") + "/SQLQX2003/QXSendM.conf";
+    QDir().mkpath(QFileInfo(conf).path());
+    QFile f(conf);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString("[SMTP]\nServidor=127.0.0.1\nPorta=%1\nRemetente=envios@valdrakoni.pt\n").arg(porta).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    cn = baseEmpresa("Email");
+    relatorio::Desenho d;
+    desenhoSimples(d, {"Nome", "Email"});
+    desenho = guardarDesenho(d, 50, "Vendas por cliente", kSQL);
+  }
+  void cleanupTestCase() {
+    smtp.kill();
+    smtp.waitForFinished(5000);
+  }
+  void init() {
+    principal = new MainWindowStandIn;
+    host = new qx::desktop::ScriptedDialogHost;
+  }
+  void cleanup() {
+    QList<QPointer<QWidget>> janelas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<frm2004ListaPreview*>(w)) janelas << w;
+    for (const QPointer<QWidget>& w : janelas)
+      if (w) fechar(w);
+    delete host;
+    delete principal;
+  }
+
+  void enviarPeloServidor() {
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    // the e-mail mode and the panel of the e-mail run, personalised from the report's data
+    QVERIFY(j->frEmail->isVisible() && j->FrSombra->isVisible());
+    QVERIFY(j->Visualizador->Botao("EMAIL")->isVisible());
+    QCOMPARE(j->txtrMail[0]->text(), QString("ana@exemplo.pt"));
+    QCOMPARE(j->txtrMail[1]->text(), QString("copia@exemplo.pt"));
+    QCOMPARE(j->txtrMail[2]->text(), QString("oculta@exemplo.pt"));
+    QCOMPARE(j->txtrMail[3]->text(), QString("Vendas de Ana Lda por Ana Sousa"));
+    QCOMPARE(j->MsgEmail->toPlainText(), QString("Caro Ana Lda,\nsegue o mapa."));
+    // what the user edits is what is sent
+    j->txtrMail[3]->setText("Vendas de Ana Lda (revisto)");
+    const int antes = recebidas().size();
+    host->answerMessage(true);
+    j->btSendMail_Click(0);
+    QCOMPARE(host->messages.last().message, QString("Confirma o envio deste email?"));
+    QCOMPARE(host->messages.last().kind, 3);
+    QVERIFY2(host->errors.isEmpty(), host->errors.isEmpty() ? "" : qPrintable(host->errors.first().description));
+    QTRY_COMPARE_WITH_TIMEOUT(recebidas().size(), antes + 1, 15000);
+    const QString m = recebidas().last();
+    QVERIFY2(m.contains("Subject: Vendas de Ana Lda (revisto)"), qPrintable(m));
+    QVERIFY(m.contains("To: ana@exemplo.pt"));
+    QVERIFY(m.contains("Cc: copia@exemplo.pt"));
+    QVERIFY(m.contains("X-RcptTo: ana@exemplo.pt, copia@exemplo.pt, oculta@exemplo.pt"));
+    QVERIFY(m.contains("Caro Ana Lda,"));
+    QVERIFY(m.contains("segue o mapa."));
+    QVERIFY(m.contains("filename=\"Vendas ana@exemplo.pt.pdf\""));
+    // both files stay in the program folder; the message in UTF-8 with CR LF; the panel closes
+    QFile pdf(pasta() + "/Vendas ana@exemplo.pt.pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF"));
+    QVERIFY(textoPdf(pdf.fileName()).contains("Ana Lda"));
+    QFile texto(pasta() + "/Vendas ana@exemplo.pt.txt");
+    QVERIFY(texto.open(QIODevice::ReadOnly));
+    QCOMPARE(texto.readAll(), QByteArray("Caro Ana Lda,\r\nsegue o mapa."));
+    QVERIFY(!j->frEmail->isVisible() && !j->FrSombra->isVisible());
+    // the viewer toolbar's EMAIL brings the panel back
+    j->Visualizador->Botao("EMAIL")->trigger();
+    QVERIFY(j->frEmail->isVisible());
+    j->btExitEmail->click();
+    QVERIFY(!j->frEmail->isVisible());
+  }
+
+  // Each run's texts are the tags' with that run's values: back to the filter screen, another
+  // customer, and the mail goes to that customer.
+  void segundaExecucao() {
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    QCOMPARE(j->txtrMail[0]->text(), QString("ana@exemplo.pt"));
+    execucaoEmail(j, "rui@exemplo.pt");
+    QCOMPARE(j->txtrMail[0]->text(), QString("rui@exemplo.pt"));
+    QCOMPARE(j->txtrMail[3]->text(), QString("Vendas de Rui SA por Ana Sousa"));
+    QCOMPARE(j->MsgEmail->toPlainText(), QString("Caro Rui SA,\nsegue o mapa."));
+    QCOMPARE(j->Envio.EnvioAnexo, QString("Vendas rui@exemplo.pt"));
+    // the tags' own texts are untouched
+    QCOMPARE(j->EnvioLido().EnvioPara, QString("{Cliente}"));
+  }
+
+  void naoEnviar() {
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    QFile::remove(pasta() + "/Vendas ana@exemplo.pt.pdf");
+    QFile::remove(pasta() + "/Vendas ana@exemplo.pt.txt");
+    const int antes = recebidas().size();
+    host->answerMessage(false);
+    j->btSendMail_Click(0);
+    QVERIFY(j->frEmail->isVisible());
+    QVERIFY(QFileInfo::exists(pasta() + "/Vendas ana@exemplo.pt.pdf"));
+    QVERIFY(QFileInfo::exists(pasta() + "/Vendas ana@exemplo.pt.txt"));
+    QTest::qWait(200);
+    QCOMPARE(recebidas().size(), antes);
+  }
+
+  void editarNoClienteDeCorreio() {
+    teste::ClienteCorreio cliente;
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    j->txtrMail[1]->clear();
+    j->btSendMail_Click(1);
+    QVERIFY(cliente.chamado());
+    QCOMPARE(cliente.valor("--subject"), QString("Vendas de Ana Lda por Ana Sousa"));
+    QCOMPARE(cliente.valor("--body"), QString("Caro Ana Lda,\nsegue o mapa."));
+    QCOMPARE(cliente.valor("--attach"), pasta() + "/Vendas ana@exemplo.pt.pdf");
+    QCOMPARE(cliente.valor("--bcc"), QString("oculta@exemplo.pt"));
+    QVERIFY(!cliente.argumentos().contains("--cc"));
+    QVERIFY(cliente.argumentos().last().startsWith("mailto:ana"));
+    QVERIFY(!j->frEmail->isVisible());
+    // a client that fails says so, as information
+    cliente.responder(3, "sem cliente de correio");
+    j->AlternarPainelEmail();
+    j->btSendMail_Click(1);
+    QVERIFY(!host->messages.isEmpty());
+    QCOMPARE(host->messages.last().kind, 1);
+  }
+
+  // A PDF or a message file that cannot be written stops the send: no older file goes instead.
+  void ficheirosQueNaoSeGravam_data() {
+    QTest::addColumn<QString>("bloqueado");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("pdf") << "Vendas ana@exemplo.pt.pdf" << "ExportPDF:";
+    QTest::newRow("mensagem") << "Vendas ana@exemplo.pt.txt" << "FALHA AO GRAVAR MENSAGEM DE EMAIL";
+  }
+  void ficheirosQueNaoSeGravam() {
+    QFETCH(QString, bloqueado);
+    QFETCH(QString, erro);
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    QFile::remove(pasta() + "/" + bloqueado);
+    QVERIFY(QDir().mkpath(pasta() + "/" + bloqueado));  // a folder in the file's place
+    const int antes = recebidas().size();
+    host->answerMessage(true);
+    j->btSendMail_Click(0);
+    QDir(pasta() + "/" + bloqueado).removeRecursively();
+    QCOMPARE(host->errors.size(), 1);
+    QVERIFY2(host->errors[0].message.startsWith(erro), qPrintable(host->errors[0].message));
+    QVERIFY(host->messages.isEmpty());  // no question: nothing was sent
+    QVERIFY(j->frEmail->isVisible());
+    QTest::qWait(200);
+    QCOMPARE(recebidas().size(), antes);
+  }
+
+  // Visualizar personalises the texts without the panel; the viewer's EMAIL shows them.
+  void visualizarPersonalizaSemPainel() {
+    auto* j = abrir(desenho, 50, cn);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QVERIFY(!j->frEmail->isVisible());
+    QCOMPARE(j->txtrMail[3]->text(), QString("Vendas de Ana Lda por Ana Sousa"));
+    j->Visualizador->Botao("EMAIL")->trigger();
+    QVERIFY(j->frEmail->isVisible());
+  }
+
+  // A report whose first record names an address goes to the export dialog in its direct mode, its
+  // file a plain name in the program folder; the e-mail texts are not personalised by that run.
+  void enderecoNosDados() {
+    relatorio::Desenho d;
+    desenhoSimples(d, {"Nome"});
+    const QString des = guardarDesenho(
+        d, 51, "Factura",
+        "/* <#EMAIL#>x@y.pt|||$Nome$|f|Nome<#/EMAIL#> */ SELECT Nome, Email AS EmailDestino, '../' + Ficheiro AS "
+        "FicheiroDestino, 'Factura de ' + Nome AS EmailAssunto, 'Em anexo' AS EmailNotas FROM Clientes "
+        "WHERE [!T!Codigo:=:Cliente{C2}]");
+    auto* j = abrir(des, 51, cn);
+    bool directo = false;
+    QString endereco, nome, ficheiro, assunto, notas;
+    naProximaModal<frm07Export>([&](frm07Export* e) {
+      directo = e->Directo;
+      endereco = e->MailAdress;
+      nome = e->NomeFicheiro;
+      ficheiro = e->FicheiroExportacao();
+      assunto = e->EmailAssunto;
+      notas = e->EmailNotas;
+    });
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QTRY_VERIFY(!endereco.isEmpty());
+    QVERIFY(directo);
+    QCOMPARE(endereco, QString("rui@exemplo.pt"));
+    QCOMPARE(assunto, QString("Factura de Rui SA"));
+    QCOMPARE(notas, QString("Em anexo"));
+    QCOMPARE(nome, pasta() + "/.._Factura Rui.pdf");
+    QCOMPARE(QFileInfo(ficheiro).absolutePath(), QDir(pasta()).absolutePath());
+    QCOMPARE(j->Envio.EnvioAssunto, QString("$Nome$"));
+    // a second run whose data names no address hands nothing over
+    endereco.clear();
+    j->VoltarEcraFiltro();
+    j->frFiltro->ptext[1]->setText("C9");
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QTest::qWait(100);
+    QVERIFY(endereco.isEmpty());
+    QVERIFY(j->MailAdress.isEmpty());
+    QVERIFY(!j->UsoMail);
+  }
+};
+
+QX_TEST_MAIN(TstEnvioEmail)
+#include "tst_envioemail.moc"
