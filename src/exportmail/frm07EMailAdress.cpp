@@ -26,6 +26,7 @@
 #include "gridviews/frm2004Layout.h"
 #include "gridviews/frm2004Niveis.h"
 #include "gridviews/frm2004Procurar.h"
+#include "gridviews/frm2004VerColunas.h"
 #include "platform/db/Recordset.h"
 #include "platform/desktop/DataCombo.h"
 #include "platform/desktop/ImageList.h"
@@ -433,7 +434,10 @@ void frm07EMailAdress::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("ELIMINAR")) {
     for (QListWidget* l : ListaEnviar) l->clear();
   } else if (chave == QLatin1String("COLUNAS")) {
-    MostrarMensagem(QStringLiteral("A configuração de colunas ainda não está disponível nesta versão."), TituloEmpresa, 1);
+    frm2004VerColunas d(this);
+    d.grid = &GridDados->Columns();
+    d.Obj = GridDados;
+    d.exec();
   } else if (chave == QLatin1String("AGRUPAR")) {
     const bool mostrar = !GridDados->Layout().GroupByBoxVisible();
     GridDados->Layout().setGroupByBoxVisible(mostrar);

@@ -20,7 +20,11 @@
 #include "exportmail/QXDtCombo.h"
 #include "exportmail/frm07EMailAdress.h"
 #include "exportmail/frmExportCSV.h"
+#include "gridviews/frm2004Filtrar.h"
 #include "gridviews/frm2004Layout.h"
+#include "gridviews/frm2004Niveis.h"
+#include "gridviews/frm2004Procurar.h"
+#include "gridviews/frm2004VerColunas.h"
 #include "platform/db/Recordset.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/grid/GridControl.h"
@@ -58,6 +62,9 @@ class TestFrm07EMailAdress : public QObject {
     auto d = std::make_unique<frm07EMailAdress>();
     d->EmailAdress = &m;
     d->show();
+    // as for the user, the window is active (and its first activation done) before anything is chosen
+    d->activateWindow();
+    if (QTest::qWaitForWindowActive(d.get())) QCoreApplication::processEvents();
     return d;
   }
   // Chooses a list by its name and loads it, as the user does: the chooser, then the load button.
@@ -117,6 +124,8 @@ private slots:
     QCOMPARE(d->Listas->count(), 5);
     QVERIFY(!d->frBase->isEnabled() && !d->BotaoBarra("FILTRAR")->isEnabled());
 
+    QCOMPARE(d->Listas->currentIndex(), 0);  // the first activation moved the chooser to its first list
+    d->Listas->Limpar();
     d->Command1_Click();  // no list chosen
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].message, QStringLiteral("Nenhuma lista de endereços está seleccionada."));
@@ -286,10 +295,44 @@ private slots:
     QCOMPARE(d->GridDados->RecordCount(), 4L);
   }
 
+  void ferramentasDaGrelha() {
+    qx::desktop::ScriptedDialogHost host;
+    Cls07Email m;
+    auto d = abrir(m);
+    carregar(*d, "Clientes");
+    // each tool opens its dialog, modal, on the picker's grid
+    const QStringList chaves{"COLUNAS", "PROCURAR", "FILTRAR", "ORDENAR"};
+    for (const QString& chave : chaves) {
+      bool naGrelha = false;
+      QTimer::singleShot(0, this, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* c = qobject_cast<frm2004VerColunas*>(w)) naGrelha = chave == "COLUNAS" && c->Obj == d->GridDados;
+        if (auto* p = qobject_cast<frm2004Procurar*>(w)) naGrelha = chave == "PROCURAR" && p->Obj == d->GridDados;
+        if (auto* f = qobject_cast<frm2004Filtrar*>(w)) naGrelha = chave == "FILTRAR" && f->Obj == d->GridDados;
+        if (auto* o = qobject_cast<frm2004Ordenar*>(w)) naGrelha = chave == "ORDENAR" && o->mySort == &d->GridDados->SortKeys();
+        if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->reject();
+      });
+      d->TBar_ButtonClick(chave);
+      QVERIFY2(naGrelha, qPrintable(chave));
+    }
+    d->TBar_ButtonClick("AGRUPAR");
+    QVERIFY(d->GridDados->Layout().GroupByBoxVisible() && d->BotaoBarra("AGRUPAR")->isChecked());
+    d->TBar_ButtonClick("MOVEBOTTOM");
+    QCOMPARE(d->GridDados->Row(), 4L);
+    d->TBar_ButtonClick("MOVEPREV");
+    QCOMPARE(d->GridDados->Row(), 3L);
+    d->TBar_ButtonClick("MOVETOP");
+    QCOMPARE(d->GridDados->Row(), 1L);
+    // a click on a column title sorts by it, descending at the second click
+    emit d->GridDados->columnHeaderClicked(1);
+    emit d->GridDados->columnHeaderClicked(1);
+    QCOMPARE(d->GridDados->SortKeys().Item(1).SortOrder(), int(qx::grid::SortDescending));
+    QVERIFY(host.errors.isEmpty());
+  }
+
   void primeiraActivacaoEscolheALista() {
     Cls07Email m;
     auto d = abrir(m);
-    d->activateWindow();
     QTRY_COMPARE(d->Listas->currentIndex(), 0);
     QCOMPARE(d->Listas->currentText(), QStringLiteral("Avariada"));
   }
