@@ -67,7 +67,7 @@ LayoutEngine::LayoutEngine(Report& report, int pass, int knownPageCount)
 
 LayoutEngine::~LayoutEngine() = default;
 
-bool LayoutEngine::dependsOnPageCount() const { return m_usesPageCount || m_hasHandlers; }
+bool LayoutEngine::dependsOnPageCount() const { return m_hasHandlers || (m_usesPageCount && !m_countsFilled); }
 
 void LayoutEngine::invoke(const std::function<void()>& handler) {
   if (!handler) return;
@@ -532,7 +532,12 @@ LayoutEngine::Pieces LayoutEngine::render(const Formatted& f) {
       case ControlKind::Label:
       case ControlKind::Field: {
         const QString& text = c->Kind() == ControlKind::Field ? st.Text : st.Caption;
-        if (text.isEmpty()) break;
+        if (text.isEmpty()) {
+          // a total that shows nothing so far might show something at the end
+          if (m_onePass && c->Kind() == ControlKind::Field && st.SummaryType == SummaryPageCount && st.SummaryRunning == RunningNone)
+            m_countsOpenFailed = true;
+          break;
+        }
         const FontMeasure& fm = FontMeasure::of(st.font);
         ItemStyle ts;
         ts.font = st.font;
@@ -547,6 +552,8 @@ LayoutEngine::Pieces LayoutEngine::render(const Formatted& f) {
         p.angle = ts.angle;
         p.lineHeight = fm.lineHeight();
         p.style = styleOf(cc, ControlCache::TextRole, ts);
+        if (m_onePass && c->Kind() == ControlKind::Field && st.SummaryType == SummaryPageCount && st.SummaryRunning == RunningNone)
+          p.pageCount = c;
         if (l && l->text == text && !l->lines.isEmpty()) p.lines = l->lines;
         else if (p.angle != 0) p.lines = fm.wrap(text, 0, false);
         else p.lines = fm.wrap(text, rect.width(), st.WordWrap);
@@ -682,6 +689,7 @@ void LayoutEngine::emitItems(const Pieces& items, double dx, double dy) {
           m_joined = it.lines.join(QLatin1Char('\n'));
           m_page.addText(rect, it.style, m_joined, it.lines.isEmpty());
         }
+        if (it.pageCount) m_openCounts.push_back({r.m_pages.Count(), m_page.itemCount() - 1, it.pageCount, it.lines.size()});
         break;
       case PageItem::Line: m_page.addLine(rect, it.style, it.ends.translated(dx, dy)); break;
       case PageItem::Box: m_page.addBox(rect, it.style); break;
@@ -707,6 +715,8 @@ void LayoutEngine::beginPage() {
   m_placedOnPage = false;
   m_inColumns = false;
   m_col = 0;
+  // a first pass with handlers keeps none of its pages once there are two of them
+  m_dry = m_pass == 1 && m_hasHandlers && r.m_pages.Count() >= 1;
   resetPageAccumulators();
   const bool first = r.m_pages.Count() == 0;
   if (first && m_rh) {
@@ -718,7 +728,7 @@ void LayoutEngine::beginPage() {
     if (f.visible) {
       refreshPageFields(m_ph);
       invoke(m_ph->BeforePrint);
-      emitItems(render(f), r.m_pageSettings.LeftMargin, m_y);
+      if (!m_dry) emitItems(render(f), r.m_pageSettings.LeftMargin, m_y);
       m_y += f.height;
       invoke(m_ph->AfterPrint);
     }
@@ -740,7 +750,7 @@ void LayoutEngine::endPage() {
       const double top = r.m_printer.PaperHeight() - r.m_pageSettings.BottomMargin - f.height;
       refreshPageFields(m_pf);
       invoke(m_pf->BeforePrint);
-      emitItems(render(f), r.m_pageSettings.LeftMargin, top);
+      if (!m_dry) emitItems(render(f), r.m_pageSettings.LeftMargin, top);
       invoke(m_pf->AfterPrint);
     }
   }
@@ -820,7 +830,7 @@ void LayoutEngine::printRepeat(Group& g) {
   const double y = across ? m_rowTop : m_y;
   refreshPageFields(g.header);
   invoke(g.header->BeforePrint);
-  emitItems(render(f), x, y);
+  if (!m_dry) emitItems(render(f), x, y);
   if (!g.header->UnderlayNext()) {
     if (across) {
       m_bandBottom = qMax(m_bandBottom, y + f.height);
@@ -883,12 +893,14 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
 
   refreshPageFields(s);
   invoke(s->BeforePrint);
-  Pieces items = render(f);
+  // Where the pages are not kept, the items are made only when they decide where a section is cut.
+  Pieces items;
+  if (!m_dry || (flow == Flow::Full && (f.grown || !f.breaks.isEmpty()))) items = render(f);
 
   if (flow == Flow::Column) {
     const double x = columnLeft();
     const double y = top();
-    emitItems(items, x, y);
+    if (!m_dry) emitItems(items, x, y);
     if (!s->UnderlayNext()) {
       if (across) {
         m_bandBottom = qMax(m_bandBottom, y + h);
@@ -937,6 +949,10 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
           int n = qMax(0, int(std::floor((cut - itTop + kEps) / lh)));
           // at the top of a page at least one line stays, or the text would move on for ever
           if (n == 0 && atTop() && itTop <= offset + kEps) n = 1;
+          if (it.pageCount) {
+            m_countsOpenFailed = true;
+            it.pageCount = nullptr;
+          }
           if (n > 0) {
             Piece head = it;
             head.lines = it.lines.mid(0, n);
@@ -959,7 +975,7 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
       // What moves on keeps its height: a text whose lines go to the next page starts at its
       // top, so the rest of the section is at least as tall as the lowest of them there.
       for (const Piece& it : later) rest = qMax(rest, it.rect.bottom());
-      emitItems(part, x, m_y - offset);
+      if (!m_dry) emitItems(part, x, m_y - offset);
       m_y += cut - offset;
       m_placedOnPage = true;
       items = std::move(later);
@@ -1080,6 +1096,7 @@ void LayoutEngine::run() {
   m_ncol = m_detail ? qMax(1, m_detail->ColumnCount()) : 1;
   for (const auto& s : r.m_sections)
     if (s->Format || s->BeforePrint || s->AfterPrint) m_hasHandlers = true;
+  m_onePass = m_pass == 1 && !m_hasHandlers;
 
   m_styles = std::make_shared<StyleTable>();
   r.m_pageNumber = 0;
@@ -1123,7 +1140,33 @@ void LayoutEngine::run() {
   }
   endPage();
   r.m_pageCount = r.m_pages.Count();
+  if (m_onePass && m_usesPageCount) m_countsFilled = fillPageCounts(r.m_pageCount);
   invoke(r.ReportEnd);
+}
+
+bool LayoutEngine::fillPageCounts(int total) {
+  if (m_countsOpenFailed) return false;
+  // The texts of the total, checked first: each must take the lines of the text it replaces where
+  // its field may grow, or the pages would not be those a pass knowing the total makes.
+  std::vector<QString> texts;
+  texts.reserve(m_openCounts.size());
+  for (const OpenCount& o : m_openCounts) {
+    const ControlState& st = o.control->state();
+    const QString text = formatValue(qlonglong(total), st.OutputFormat);
+    if (text.isEmpty()) return false;
+    const FontMeasure& fm = FontMeasure::of(st.font);
+    const QStringList lines = fm.wrap(text, st.Width, st.WordWrap);
+    if (st.CanGrow && lines.size() != o.lines) {
+      const double lh = fm.lineHeight();
+      if (double(lines.size()) * lh > st.Height + kEps || double(o.lines) * lh > st.Height + kEps) return false;
+    }
+    texts.push_back(lines.join(QLatin1Char('\n')));
+  }
+  for (size_t i = 0; i < m_openCounts.size(); ++i) {
+    const OpenCount& o = m_openCounts[i];
+    r.m_pages.Item(o.page).replaceText(o.item, texts[i]);
+  }
+  return true;
 }
 
 } // namespace qx::report

@@ -71,6 +71,14 @@ private:
     QLineF ends;             // Line
     QImage image;            // Image
     std::shared_ptr<const BarcodeSpec> barcode;  // Barcode
+    Control* pageCount = nullptr;  // Text: the total page count's field, whose text comes at the end
+  };
+  // A text of the total page count placed while the total is not known yet.
+  struct OpenCount {
+    int page = 0;
+    qsizetype item = 0;
+    Control* control = nullptr;
+    qsizetype lines = 0;
   };
   using Pieces = std::vector<Piece>;
   struct Formatted {
@@ -190,6 +198,15 @@ private:
   QHash<Control*, Acc> m_acc;
   bool m_usesPageCount = false;
   bool m_hasHandlers = false;
+  // Without handlers the page count's texts are left open and filled in at the end, so that one
+  // pass does; with handlers a first pass only counts the pages past the first one (its pages are
+  // not kept), and makes no items for them.
+  bool m_onePass = false;
+  bool m_dry = false;
+  std::vector<OpenCount> m_openCounts;
+  bool m_countsOpenFailed = false;  // an open text was cut or left out: the totals need a pass
+  bool m_countsFilled = false;
+  bool fillPageCounts(int total);
 };
 
 } // namespace qx::report

@@ -79,6 +79,20 @@ void Page::addText(const QRectF& rect, quint32 style, QStringView text, bool noL
   changed();
 }
 
+void Page::replaceText(qsizetype i, QStringView text) {
+  Entry& e = m_entries[i];
+  if (e.kind != PageItem::Text) return;
+  if (text.size() <= qsizetype(e.size)) {
+    m_text.replace(e.data, text.size(), text.data(), text.size());
+  } else {
+    e.data = quint32(m_text.size());
+    m_text.append(text);
+  }
+  e.size = quint32(text.size());
+  e.flags = 0;
+  changed();
+}
+
 void Page::addLine(const QRectF& rect, quint32 style, const QLineF& ends) {
   Entry e;
   e.rect = rect;

@@ -124,6 +124,8 @@ public:
   void addBarcode(const QRectF& rect, quint32 style, const BarcodeSpec& barcode);
   // Gives back room reserved and not used.
   void squeeze();
+  // Puts another text in a text item (the lines joined by LF), its frame and style kept.
+  void replaceText(qsizetype i, QStringView text);
 
 private:
   struct Entry {

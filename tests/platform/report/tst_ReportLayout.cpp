@@ -112,6 +112,37 @@ private slots:
     }
   }
 
+  void pageCountFilledInAfterOnePass() {
+    // Without handlers the report is laid out once, and the total's texts are filled in when its
+    // last page is done.
+    SalesReport r;
+    r.DataControl().setRows({"Regiao", "Loja", "Valor"}, fixture::regionRows("A", 20));
+    int starts = 0;
+    r.ReportStart = [&] { ++starts; };
+    r.Run();
+    QCOMPARE(r.Pages().Count(), 3);
+    QCOMPARE(r.LayoutPass(), 1);
+    QCOMPARE(starts, 1);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(fixture::itemsOf(r.Pages().Item(i), "fPag").value(0).text(), QString::number(i + 1));
+      QCOMPARE(fixture::itemsOf(r.Pages().Item(i), "fTot").value(0).text(), QString("3"));
+    }
+
+    // A total that needs more lines than the page numbers it stood for: laid out again knowing it.
+    SalesReport narrow;
+    narrow.DataControl().setRows({"Regiao", "Loja", "Valor"}, fixture::regionRows("A", 120));
+    Control* total = narrow.findControl("fTot");
+    total->setWidth(150);
+    total->setProperty("CanGrow", true);
+    narrow.Run();
+    const int pages = narrow.Pages().Count();
+    QVERIFY(pages >= 10);
+    QCOMPARE(narrow.LayoutPass(), 2);
+    const QStringList lines = wrapText(QString::number(pages), total->font(), 150, true);
+    QVERIFY(lines.size() > 1);
+    for (int i = 0; i < pages; ++i) QCOMPARE(fixture::itemsOf(narrow.Pages().Item(i), "fTot").value(0).lines, lines);
+  }
+
   void repeatedGroupHeader_data() {
     QTest::addColumn<int>("repeat");
     QTest::addColumn<int>("rows");
