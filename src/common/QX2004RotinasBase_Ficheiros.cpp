@@ -113,7 +113,7 @@ bool cortarZNV(QString& caminho, bool resultado) {
 }
 } // namespace
 
-bool AbrirFicheiroZNV(QString& caminho, QWidget* dono) {
+bool AbrirFicheiroZNV(QString& caminho, QWidget* dono, QString* escolhido) {
   if (caminho.trimmed().isEmpty()) {
     // The business application 2 keeps its files in the configured files folder; every other
     // application starts in the program folder.
@@ -127,6 +127,7 @@ bool AbrirFicheiroZNV(QString& caminho, QWidget* dono) {
   long flags = 2621444;
   const bool ok = QX2004CommonDlg::DlgAbrirFicheiro(caminho, titulo, true, false, soLeitura, false, filtro, indice,
                                                      QString(), "Importar Configuracao ", "*.ZNV", dono, flags);
+  if (escolhido) *escolhido = caminho;
   return cortarZNV(caminho, ok);
 }
 

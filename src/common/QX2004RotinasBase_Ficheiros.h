@@ -32,8 +32,9 @@ void MostrarAjuda(QWidget* janela, long contexto);
 // True for the server's own databases: MODEL, MASTER, TEMPDB, MSDB (any case, no trimming).
 bool BaseDadosSistema(const QString& nomeBD);
 
-// The open and save dialogs for the ZNV layout files; the path comes back without its extension.
-bool AbrirFicheiroZNV(QString& caminho, QWidget* dono = nullptr);
+// The open and save dialogs for the ZNV layout files; the path comes back without its extension
+// (`escolhido`, when given, receives the path chosen, extension included).
+bool AbrirFicheiroZNV(QString& caminho, QWidget* dono = nullptr, QString* escolhido = nullptr);
 bool GravarFicheiroZNV(QString& caminho, QWidget* dono = nullptr);
 
 } // namespace QX2004RotinasBase

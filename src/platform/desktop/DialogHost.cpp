@@ -63,6 +63,13 @@ FileResult ScriptedDialogHost::file(const FileRequest& request) {
 }
 
 FontResult DialogHost::font(const FontRequest& request) { return ShowFontDialog(request); }
+ColorResult DialogHost::color(const ColorRequest& request) { return ShowColorDialog(request); }
+
+ColorResult ScriptedDialogHost::color(const ColorRequest& request) {
+  colors.append(request);
+  if (onColor) return onColor(request);
+  return m_colorAnswers.isEmpty() ? ColorResult{} : m_colorAnswers.takeFirst();
+}
 
 FontResult ScriptedDialogHost::font(const FontRequest& request) {
   fonts.append(request);
@@ -179,6 +186,18 @@ FontResult ShowFontDialog(const FontRequest& request) {
   r.font.strikethrough = f.strikeOut();
   r.font.color = colorButton ? colorValue(color) : request.font.color;
   return r;
+}
+
+} // namespace qx::desktop
+
+namespace qx::desktop {
+
+ColorResult ShowColorDialog(const ColorRequest& request) {
+  // The system's colours are 0x00BBGGRR.
+  const QColor inicial(int(request.color & 0xFF), int((request.color >> 8) & 0xFF), int((request.color >> 16) & 0xFF));
+  const QColor escolhida = QColorDialog::getColor(inicial, request.owner);
+  if (!escolhida.isValid()) return {};
+  return {true, quint32(escolhida.red()) | (quint32(escolhida.green()) << 8) | (quint32(escolhida.blue()) << 16)};
 }
 
 } // namespace qx::desktop

@@ -85,6 +85,18 @@ struct FontResult {
   FontChoice font;
 };
 
+// The colour dialog: the colour it starts with and the one chosen, in the system's 32-bit form.
+struct ColorRequest {
+  quint32 color = 0;
+  long flags = 0;  // the common dialog's flags as the caller gives them
+  QWidget* owner = nullptr;
+};
+
+struct ColorResult {
+  bool accepted = false;
+  quint32 color = 0;
+};
+
 struct HelpRequest {
   QString file;      // the help file as the system names it (program folder + name)
   long context = 0;
@@ -103,6 +115,8 @@ public:
   virtual bool help(const HelpRequest& request) = 0;
   // The font dialog; the real one (ShowFontDialog) unless a host answers otherwise.
   virtual FontResult font(const FontRequest& request);
+  // The colour dialog; the real one (ShowColorDialog) unless a host answers otherwise.
+  virtual ColorResult color(const ColorRequest& request);
 };
 
 // The host installed by a test (or the shell); nullptr when none is: the common routines then use
@@ -128,18 +142,22 @@ public:
   void answerHelp(bool installed) { m_helpAnswers.append(installed); }
   void answerFont(const FontChoice& chosen) { m_fontAnswers.append(FontResult{true, chosen}); }
   void cancelFont() { m_fontAnswers.append(FontResult{}); }
+  void answerColor(quint32 chosen) { m_colorAnswers.append(ColorResult{true, chosen}); }
+  void cancelColor() { m_colorAnswers.append(ColorResult{}); }
 
   // Optional callbacks, asked before the queues (for answers that depend on the request).
   std::function<bool(const MessageRequest&)> onMessage;
   std::function<bool(const ErrorRequest&)> onError;
   std::function<FileResult(const FileRequest&)> onFile;
   std::function<FontResult(const FontRequest&)> onFont;
+  std::function<ColorResult(const ColorRequest&)> onColor;
 
   QList<MessageRequest> messages;
   QList<ErrorRequest> errors;
   QList<FileRequest> files;
   QList<HelpRequest> helps;
   QList<FontRequest> fonts;
+  QList<ColorRequest> colors;
 
   bool message(const MessageRequest& request) override;
   bool error(const ErrorRequest& request) override;
@@ -147,6 +165,8 @@ public:
   bool help(const HelpRequest& request) override;
   // With nothing queued: Cancel.
   FontResult font(const FontRequest& request) override;
+  // With nothing queued: Cancel.
+  ColorResult color(const ColorRequest& request) override;
 
 private:
   DialogHost* m_previous = nullptr;
@@ -155,6 +175,7 @@ private:
   QList<FileResult> m_fileAnswers;
   QList<bool> m_helpAnswers;
   QList<FontResult> m_fontAnswers;
+  QList<ColorResult> m_colorAnswers;
 };
 
 // The real open and save dialogs (QFileDialog), shown modally over the owner.
@@ -162,5 +183,7 @@ FileResult ShowFileDialog(const FileRequest& request);
 // The real font dialog (QFontDialog's choices, with a colour button when the effects are offered),
 // shown modally over the owner.
 FontResult ShowFontDialog(const FontRequest& request);
+// The real colour dialog (QColorDialog), shown modally over the owner.
+ColorResult ShowColorDialog(const ColorRequest& request);
 
 } // namespace qx::desktop

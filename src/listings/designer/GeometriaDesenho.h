@@ -1,0 +1,67 @@
+#pragma once
+// The arithmetic of the designer's surface, in twips: the window layout, the ruler and the stack of
+// bands. Offsets are 32-bit, so a long page stacks its bands without overlaying them.
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <array>
+
+namespace GeometriaDesenho {
+
+constexpr int TwipsPorPixel = 15;
+inline int Pixels(double twips) { return int(twips >= 0 ? twips / TwipsPorPixel + 0.5 : twips / TwipsPorPixel - 0.5); }
+
+// The ruler of width W: the numbers (left of label k, its text), the triangles and the ticks.
+struct Regua {
+  int largura = 0;
+  QList<QPair<int, QString>> numeros;  // label k at 500 + 1001 * k showing 1000 * (k + 1)
+  QList<int> triangulos;               // 500, 1000, ... up to W
+  QList<int> tracos;                   // 100, 200, ... up to W
+};
+// The ruler's width: the page width + 200 when the page is at least as wide as the canvas, else the
+// canvas width + 200.
+int LarguraRegua(double larguraPagina, int larguraCanvas);
+Regua CalcularRegua(int largura);
+
+struct Banda {
+  bool visivel = false;
+  double altura = 0;
+  int numeroColunas = 1;
+  double espacoColunas = 0;
+};
+struct PosicaoBanda {
+  bool visivel = false;
+  int topoBarra = 0, topoZona = 0, larguraZona = 0, larguraBarra = 0;
+};
+struct Pilha {
+  std::array<PosicaoBanda, 11> bandas{};
+  int altura = 0;  // the stacked height
+};
+// Title bars 255 high; band 5 one column wide: (page - (columns - 1) * spacing) / columns, rounded
+// down (a column count below 1 gives the page width).
+Pilha Empilhar(const std::array<Banda, 11>& bandas, double larguraPagina, int larguraPagina_moldura,
+               int alturaBarra = 255);
+
+// The window layout (Form.Resize) from the client size and the sizes of its parts.
+struct EntradaLayout {
+  int larguraCliente = 0, alturaCliente = 0;
+  int alturaBarras = 0;          // toolbar 1, plus toolbar 2 while visible
+  int larguraNome = 4425, alturaTitulo = 315, alturaBarra = 195;
+  int larguraProp = 3615, alturaPag = 3105;
+  int larguraVBarra = 195, alturaHBarra = 255;
+  double larguraPagina = 11000;
+};
+struct Layout {
+  QRect nomeMapa, titulo, barra;
+  int topoPaineis = 0;
+  int esquerdaProp = 0;
+  QRect limites;       // the canvas
+  int larguraRegua = 0;
+  int alturaCabeca = 600;
+  QRect pagina;        // inside the canvas
+  QRect hBarra, vBarra;
+};
+Layout CalcularLayout(const EntradaLayout& e);
+
+} // namespace GeometriaDesenho
