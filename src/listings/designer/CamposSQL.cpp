@@ -7,6 +7,7 @@
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/vb/RuntimeError.h"
 
 CamposSQL::CamposSQL() : m_fazSQL(std::make_unique<cls2004ListaFazSQL>()) {
   m_fazSQL->ListaParametros = std::make_shared<Cls2004ListaParSql>();
@@ -30,6 +31,9 @@ QStringList CamposSQL::Listar(const QString& comandoSQL, bool& ok) {
     texto = m_fazSQL->SubstituirConfiguracoes(filtrado);
     m_fazSQL->ProcessarComandos(texto, cn);
     texto = m_fazSQL->RetiraComandosSQL(texto);
+    // No statement is a failure, as the data access reports it, not an empty list.
+    if (texto.trimmed().isEmpty())
+      throw qx::vb::RuntimeError(-2147217908, QStringLiteral("Command text was not set for the command object."));
     qx::db::Recordset rs;
     rs.Open(texto, cn, qx::db::adOpenStatic, qx::db::adLockPessimistic);
     for (int i = 0; i < rs.FieldCount(); ++i) nomes << rs.Fields(i).Name();

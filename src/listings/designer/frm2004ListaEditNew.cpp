@@ -399,7 +399,8 @@ bool frm2004ListaEditNew::eventFilter(QObject* o, QEvent* e) {
   }
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || (w != this && !isAncestorOf(w)) || QApplication::activeModalWidget() != this) return QDialog::eventFilter(o, e);
+    // The window sees every key of its own controls first (not those of a dialog over it).
+    if (!w || w->window() != this) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (e->type() == QEvent::ShortcutOverride) {
       // The keys the window takes are not shortcuts of its controls.

@@ -529,9 +529,11 @@ void frm2004ListaEditNew::mostrarSeccao() {
   for (QWidget* w : todos) w->blockSignals(true);
   ListSeccao->setCurrentIndex(i);
   const HabilitacaoSeccao h = HabilitarSeccao(i);
+  // A hidden current tab gives way to "&Secção".
+  const int aba = TabSeccao->currentIndex();
+  if (!h.separadoresColunasGrupo && (aba == 1 || aba == 2)) TabSeccao->setCurrentIndex(0);
   TabSeccao->setTabVisible(1, h.separadoresColunasGrupo);
   TabSeccao->setTabVisible(2, h.separadoresColunasGrupo);
-  if (!TabSeccao->isTabVisible(TabSeccao->currentIndex())) TabSeccao->setCurrentIndex(0);
   Habilitar(SaltoPagina, h.saltoPagina, true);
   if (h.mudarColunas)
     for (QWidget* w : {static_cast<QWidget*>(NumColunas), static_cast<QWidget*>(DirColunas), static_cast<QWidget*>(EspColunas)})
