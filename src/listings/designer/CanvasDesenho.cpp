@@ -94,10 +94,12 @@ void FormaCanvas::mudou() {
 
 void FormaCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QPen caneta(Cor(BorderColor()));
+  // A selected frame (red) is drawn twice as thick, so that it shows over any background.
+  const bool seleccionada = BorderColor() == 255;
+  QPen caneta(Cor(BorderColor()), seleccionada ? 2 : 1);
   caneta.setStyle(BorderStyle() == 3 ? Qt::DotLine : Qt::SolidLine);
   p.setPen(caneta);
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  p.drawRect(seleccionada ? rect().adjusted(1, 1, -1, -1) : rect().adjusted(0, 0, -1, -1));
 }
 
 ImagemCanvas::ImagemCanvas(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }

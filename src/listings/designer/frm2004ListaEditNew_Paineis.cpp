@@ -305,7 +305,7 @@ void frm2004ListaEditNew::criarPainelCampos() {
     if (i >= 0 && size_t(i) < m_estado->ListObj.size() && m_estado->ListObj[size_t(i)].marcada != marcada)
       m_estado->MarcarEntrada(i, marcada);
   });
-  frCampos->resize(Pixels(3585), frPag->height());
+  frCampos->resize(std::max(Pixels(3585), frCampos->sizeHint().width()), frPag->height());
 }
 
 void frm2004ListaEditNew::criarPainelPropriedades() {
