@@ -6,6 +6,7 @@
 #include "common/QX2004RotinasBase_Aplicacao.h"
 #include "common/QX2004RotinasBase_Arranque.h"
 #include "exportmail/Registo.h"
+#include "listings/designer/Registo.h"
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/run/Registo.h"
 #include "platform/desktop/Help.h"
@@ -50,6 +51,8 @@ bool Main() {
   passo([] { exportmail::RegistarJanelas(); });
   // The windows a listing runs in (report, its isolated twin, the PDF writer, external commands).
   passo([] { ExecucaoListagens::RegistarJanelas(); });
+  // The page designer the listing catalogue opens.
+  passo([] { DesenhadorListagens::RegistarJanelas(); });
   passo([] {
     ImpressoraFixa = false;
     TempoListagens = 120;

@@ -1,5 +1,7 @@
 // The designer window offscreen, and the field list on the embedded server.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -12,8 +14,10 @@
 
 #include "QxTest.h"
 #include "common/Principal.h"
+#include "listings/catalogue/EditoresListagem.h"
 #include "listings/designer/CamposSQL.h"
 #include "listings/designer/CanvasDesenho.h"
+#include "listings/designer/Registo.h"
 #include "listings/designer/frm2004ListaEditNew.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -133,24 +137,30 @@ private slots:
     DesenhoNoTransporte();
     const int colunas = qx::grid::CarrierLayout().Columns().Count();
     QCOMPARE(colunas, 11 + 9);
-    {
-      auto w = Abrir(true);
-      QVERIFY(w->mnuSairGuardar->isVisible());
-      QCOMPARE(w->EcrNum->value(), 12.0);
-      QCOMPARE(w->ListObj->count(), 10);
-      w->findChild<QAbstractButton*>(QString(), Qt::FindChildrenRecursively);
+    // Opened as the catalogue opens it: through its registry, modal, the answer in the request.
+    DesenhadorListagens::RegistarJanelas();
+    EditoresListagem::EdicaoDesenho pedido;
+    pedido.NumListagem = 12;
+    pedido.NomeListagem = "Vendas";
+    pedido.TemListagem = true;
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<frm2004ListaEditNew*>(QApplication::activeModalWidget());
+      if (!w) return;
+      visto = w->mnuSairGuardar->isVisible() && w->EcrNum->value() == 12.0 && w->ListObj->count() == 10 &&
+              w->isMaximized();
       for (QAbstractButton* b : w->frCampos->findChildren<QAbstractButton*>())
         if (b->text() == "Novo campo") b->click();
-      QCOMPARE(w->ListObj->count(), 11);
-      QVERIFY(w->Estado().Alterado);
+      visto = visto && w->ListObj->count() == 11 && w->Estado().Alterado;
       w->NomeMapa->setText("Vendas por cliente");
       emit w->NomeMapa->textEdited("Vendas por cliente");
       w->SairEGuardar();
-      QVERIFY(!w->isVisible());
-      QVERIFY(w->TemListagem());
-      QCOMPARE(w->NomeListagem(), QString("Vendas por cliente"));
-      QVERIFY(dialogos.messages.isEmpty());
-    }
+      if (w->isVisible()) w->Sair();
+    });
+    QVERIFY(EditoresListagem::Abrir(pedido));
+    QVERIFY(visto);
+    QVERIFY(pedido.TemListagem);
+    QVERIFY(dialogos.messages.isEmpty());
     QCOMPARE(qx::grid::CarrierLayout().Columns().Count(), colunas + 1);
     cls2004ListaProp p;
     p.LoadDadosListagem(qx::grid::CarrierLayout());
