@@ -660,38 +660,42 @@ void ar2004Mapas::LimparQuebrasLinha(QString& sql) {
 void ar2004Mapas::ConstruirAlias(const QString& sql) {
   m_alias.clear();
   try {
-    QString t = UCase(Trim(sql));
-    const qsizetype from = t.indexOf(QStringLiteral(" FROM "));
-    if (from < 0) return;
-    t = t.left(from);
-    if (t.contains(QStringLiteral("SELECT"))) t = t.mid(6);
-    qsizetype inicio = 0;  // 0-based
-    const qsizetype fim = t.size();
-    while (inicio < fim - 1) {
-      const qsizetype as = t.indexOf(QStringLiteral(" AS "), inicio);
-      if (as < 0) break;
-      qsizetype expInicio = inicio;
-      int nivel = 0;
-      for (qsizetype i = as - 1; i >= inicio; --i) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char(')')) ++nivel;
-        else if (c == QLatin1Char('(')) --nivel;
-        else if (c == QLatin1Char(',') && nivel == 0) {
-          expInicio = i + 1;
-          break;
-        }
-      }
-      const qsizetype virgula = t.indexOf(QLatin1Char(','), as + 4);
-      const qsizetype aliasFim = virgula < 0 ? fim : virgula;
-      const QString alias = Trim(t.mid(as + 4, aliasFim - as - 4));
-      QString expressao = Trim(t.mid(expInicio, as - expInicio));
-      if (!expressao.startsWith(QLatin1Char('('))) expressao = QLatin1Char('(') + expressao + QLatin1Char(')');
-      m_alias << qMakePair(alias, expressao);
-      if (virgula < 0) break;
-      inicio = virgula + 1;
-    }
+    LerAlias(sql, m_alias);
   } catch (...) {
     QX2004RotinasBase::MostrarErro(QStringLiteral("Falha ao construir as alias do Comando SQL"), 0);
+  }
+}
+
+void ar2004Mapas::LerAlias(const QString& sql, QList<QPair<QString, QString>>& mapa) {
+  QString t = UCase(Trim(sql));
+  const qsizetype from = t.indexOf(QStringLiteral(" FROM "));
+  if (from < 0) return;
+  t = t.left(from);
+  if (t.contains(QStringLiteral("SELECT"))) t = t.mid(6);
+  qsizetype inicio = 0;  // 0-based
+  const qsizetype fim = t.size();
+  while (inicio < fim - 1) {
+    const qsizetype as = t.indexOf(QStringLiteral(" AS "), inicio);
+    if (as < 0) break;
+    qsizetype expInicio = inicio;
+    int nivel = 0;
+    for (qsizetype i = as - 1; i >= inicio; --i) {
+      const QChar c = t.at(i);
+      if (c == QLatin1Char(')')) ++nivel;
+      else if (c == QLatin1Char('(')) --nivel;
+      else if (c == QLatin1Char(',') && nivel == 0) {
+        expInicio = i + 1;
+        break;
+      }
+    }
+    const qsizetype virgula = t.indexOf(QLatin1Char(','), as + 4);
+    const qsizetype aliasFim = virgula < 0 ? fim : virgula;
+    const QString alias = Trim(t.mid(as + 4, aliasFim - as - 4));
+    QString expressao = Trim(t.mid(expInicio, as - expInicio));
+    if (!expressao.startsWith(QLatin1Char('('))) expressao = QLatin1Char('(') + expressao + QLatin1Char(')');
+    mapa << qMakePair(alias, expressao);
+    if (virgula < 0) break;
+    inicio = virgula + 1;
   }
 }
 

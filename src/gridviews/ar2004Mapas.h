@@ -34,6 +34,12 @@ public:
   static void LimparQuebrasLinha(QString& sql);
   // The alias table (alias, expression in brackets; both upper case) of the SELECT list.
   void ConstruirAlias(const QString& sql);
+  // The pairs of the SELECT list (the text before the first " FROM "): each " AS " gives the alias
+  // after it (to the next comma) and the expression before it (from the previous comma outside
+  // parentheses), both upper case, the expression enclosed in brackets unless it starts with one.
+  // The pairs are appended to `mapa` as they are found. The grid run window reads its result grid's
+  // aliases the same way.
+  static void LerAlias(const QString& sql, QList<QPair<QString, QString>>& mapa);
   bool ObterAlias(const QString& nome, QString& expressao) const;
   // The SQL name of a column from its default value (a qualifier or a bracketed expression) and
   // its data field; "-" counts as no qualifier.
