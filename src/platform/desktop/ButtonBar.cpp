@@ -13,6 +13,7 @@ struct ButtonBar::Group {
   QVBoxLayout* panelLayout = nullptr;
   struct Item {
     QString key;
+    QString picture;
     QToolButton* button;
   };
   std::vector<Item> items;
@@ -92,7 +93,7 @@ void ButtonBar::SetGroupCaption(const QString& key, const QString& caption) {
 }
 
 void ButtonBar::AddItem(const QString& groupKey, const QString& itemKey, const QString& caption,
-                        const QString& toolTip) {
+                        const QString& toolTip, const QString& pictureKey) {
   Group* g = group(groupKey);
   if (!g || g->item(itemKey)) return;
   auto* b = new QToolButton(g->panel);
@@ -106,7 +107,7 @@ void ButtonBar::AddItem(const QString& groupKey, const QString& itemKey, const Q
   g->panelLayout->insertWidget(g->panelLayout->count() - 1, b);
   const QString gk = g->key, ik = itemKey;
   connect(b, &QToolButton::clicked, this, [this, gk, ik] { ClickItem(gk, ik); });
-  g->items.push_back({itemKey, b});
+  g->items.push_back({itemKey, pictureKey.isEmpty() ? itemKey : pictureKey, b});
   refresh();
 }
 
@@ -172,7 +173,7 @@ void ButtonBar::ClickItem(const QString& groupKey, const QString& itemKey) {
 void ButtonBar::refresh() {
   for (const auto& g : m_groups) {
     g->panel->setVisible(g->key.compare(m_current, Qt::CaseInsensitive) == 0);
-    for (auto& i : g->items) i.button->setIcon(m_icons.Item(i.key));
+    for (auto& i : g->items) i.button->setIcon(m_icons.Item(i.picture));
   }
 }
 

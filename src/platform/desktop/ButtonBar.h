@@ -11,8 +11,8 @@ class QVBoxLayout;
 namespace qx::desktop {
 
 // The button bar control: groups of items, each group and item known by its key; one group is open
-// and shows its items as large pictures with captions. An item shows the picture of its own key in
-// the bar's LargeIcons.
+// and shows its items as large pictures with captions. An item shows the picture of its picture key
+// (its own key unless it is given another) in the bar's LargeIcons.
 class ButtonBar : public QWidget {
   Q_OBJECT
 public:
@@ -28,7 +28,8 @@ public:
   QString GroupCaption(const QString& key) const;
   void SetGroupCaption(const QString& key, const QString& caption);
 
-  void AddItem(const QString& groupKey, const QString& itemKey, const QString& caption, const QString& toolTip = {});
+  void AddItem(const QString& groupKey, const QString& itemKey, const QString& caption, const QString& toolTip = {},
+               const QString& pictureKey = {});
   bool RemoveItem(const QString& groupKey, const QString& itemKey);
   bool HasItem(const QString& groupKey, const QString& itemKey) const;
   QStringList ItemKeys(const QString& groupKey) const;

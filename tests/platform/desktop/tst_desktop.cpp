@@ -157,11 +157,17 @@ private slots:
     bar.AddItem("GRELHA", "DATA", "Período Consulta");
     bar.AddItem("GRELHA", "GRUPO", "Criar Grupos");
     bar.AddItem("ACCOES", "EMAIL", "New Button");
+    bar.AddItem("ACCOES", "DOCUMENTO", "Alterar Dados Documento", {}, "ALTERAR");
     QCOMPARE(bar.CurrentGroup(), QString("GRELHA"));
     QVERIFY(bar.ItemPicture("GRELHA", "DATA").isNull());
     bar.LargeIcons().Add("DATA", StandardIcon("DATA"));
     QVERIFY(!bar.ItemPicture("GRELHA", "DATA").isNull());
     QVERIFY(bar.ItemPicture("GRELHA", "GRUPO").isNull());
+    // an item given a picture key shows that key's picture, not its own key's
+    bar.LargeIcons().Add("DOCUMENTO", StandardIcon("DATA"));
+    QVERIFY(bar.ItemPicture("ACCOES", "DOCUMENTO").isNull());
+    bar.LargeIcons().Add("ALTERAR", StandardIcon("EMAIL"));
+    QVERIFY(!bar.ItemPicture("ACCOES", "DOCUMENTO").isNull());
 
     bar.SetItemCaption("GRELHA", "DATA", "Período");
     QCOMPARE(bar.ItemCaption("grelha", "data"), QString("Período"));
