@@ -7,6 +7,7 @@
 #include "gridviews/ar2004Mapas.h"
 #include "gridviews/cls2004ViewGrelha.h"
 #include "listings/run/ComandoGrelha.h"
+#include "listings/run/ErrosExecucao.h"
 #include "listings/run/EtiquetasJanela.h"
 #include "listings/sql/cls06Regra.h"
 #include "platform/db/Connection.h"
@@ -39,14 +40,6 @@ Edicao EdicaoDe(const QString& campo) {
   if (prefixo == QLatin1String("EDT_CK_")) return Edicao::Caixa;
   if (prefixo == QLatin1String("EDT_DT_")) return Edicao::Data;
   return Edicao::Nenhuma;
-}
-
-// The description of a caught error into the program's current error, for the error window.
-void Registar(const std::exception& e) {
-  if (auto* r = dynamic_cast<const RuntimeError*>(&e)) Err().Set(r->Number, r->Description);
-  else if (auto* g = dynamic_cast<const grid::GridError*>(&e)) Err().Set(g->Number, g->Description);
-  else if (!dynamic_cast<const qx::db::Error*>(&e)) Err().Set(ErrInvalidCall, QString::fromLocal8Bit(e.what()));
-  // a data-layer error filled it when it was raised
 }
 
 } // namespace
@@ -84,7 +77,7 @@ void GrelhaResultado::ConstruirAlias(const QString& sql) {
   try {
     ar2004Mapas::LerAlias(sql, MapaAlias);
   } catch (const std::exception& e) {
-    Registar(e);
+    ErrosExecucao::Registar(e);
     QX2004RotinasBase::MostrarErro(QStringLiteral("Falha ao construir as alias do Comando SQL"), 0);
   }
 }
@@ -158,7 +151,7 @@ bool GrelhaResultado::InicializaGrelha(bool bInicial) {
       VistaPadrao();
     }
   } catch (const std::exception& e) {
-    Registar(e);
+    ErrosExecucao::Registar(e);
     QX2004RotinasBase::MostrarErro(QStringLiteral("Comando SQL inválido.") + QChar(13) + sql, 0);
     return false;
   }
@@ -292,7 +285,7 @@ void GrelhaResultado::ExecutarRegras() {
       } catch (...) {
       }
     }
-    Registar(e);
+    ErrosExecucao::Registar(e);
     QX2004RotinasBase::MostrarMensagem(Err().Description, kTituloRegras, 4, 0, nullptr, -1, -1);
   }
 }
