@@ -21,7 +21,7 @@ QStringList MainWindowStandIn::ChavesListaImgGlobal() {
           "ORDENAR", "AGRUPAR", "LISTAR", "NOVO", "ANULAR", "ELIMINAR", "FICHA", "FILTRAR", "MOVETOP", "GRAVAR",
           "MOVEBOTTOM", "MOVEPREV", "MOVENEXT", "ALTERAESTADO", "CARTAO", "OPGRELHA", "CLIENTE", "FORNECEDOR",
           "PEDIDOS", "EXCEL", "EXECUTA", "DEVOLUCAO", "CLEARPROC", "SEGUINTE", "ANTERIOR", "MENOS", "MAIS",
-          "ATALHO", "ATAOK", "DOC", "DOC+", "ABOUT", "DATA", "SAFT", "LANCAR", "IMPWEB"};
+          "ATALHO", "ATAOK", "DOC", "DOC+", "ABOUT", "DATA", "SAFT", "LANCAR", "IMPWEB", "EMAIL"};
 }
 
 QStringList MainWindowStandIn::ChavesBarImgGlobal() {

@@ -212,9 +212,10 @@ private slots:
     frmMain w;
     QCOMPARE(MainWindow(), static_cast<MainWindowServices*>(&w));
     QCOMPARE(OwnerOrMainWindow(nullptr), static_cast<QWidget*>(&w));
-    QCOMPARE(w.ListaImgGlobal().Count(), 54);
+    QCOMPARE(w.ListaImgGlobal().Count(), 55);
     QCOMPARE(w.BarImgGlobal().Count(), 15);
     QVERIFY(w.ListaImgGlobal().Exists("GRAVAR"));
+    QVERIFY(w.ListaImgGlobal().Exists("EMAIL"));
     QCOMPARE(w.Carrier(), &qx::grid::CarrierLayout());
 
     QStringList chaves, dicas;

@@ -32,7 +32,7 @@ QString Texto(const char* t) { return QString::fromUtf8(t); }
 
 EcraVisualizador::Opcoes EcraVisualizador::OpcoesRelatorio(bool comEmail) {
   Opcoes o;
-  o.Botoes = {{"CONTEUDOS", Texto("Campos de Agrupamento (On/Off)"), "view-list"},
+  o.Botoes = {{"CONTEUDOS", Texto("Campos de Agrupamento (On/Off)"), "help-contents"},
               {"FILTRAR", Texto("Mudar para Ecrã de Filtro"), "edit-find"},
               {},
               {"IMPRIMIR", Texto("Imprimir Tudo"), "document-print"},
@@ -63,7 +63,7 @@ EcraVisualizador::Opcoes EcraVisualizador::OpcoesRelatorio(bool comEmail) {
 
 EcraVisualizador::Opcoes EcraVisualizador::OpcoesGrelha() {
   Opcoes o;
-  o.Botoes = {{"CONTEUDOS", Texto("Conteúdo (On/Off)"), "view-list"},
+  o.Botoes = {{"CONTEUDOS", Texto("Conteúdo (On/Off)"), "help-contents"},
               {"IMPRIMIR", Texto("Imprimir Tudo"), "document-print"},
               {"PRINT", Texto("Imprimir com Selecção de Páginas"), "document-print-preview"},
               {"SETUP", Texto("Configuar Página"), "document-page-setup"},
@@ -106,11 +106,14 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   StBarView = new QStatusBar(this);
   StBarView->setObjectName(QStringLiteral("StBarView"));
   StBarView->setSizeGripEnabled(false);
+  QFont pequena(QStringLiteral("Arial"));
+  pequena.setPointSizeF(8);
+  StBarView->setFont(pequena);
   for (const QString& texto : m_opcoes.Paineis) {
     auto* painel = new QLabel(texto, StBarView);
     painel->setFrameShape(QFrame::Panel);
     painel->setFrameShadow(QFrame::Sunken);
-    StBarView->addWidget(painel, 1);
+    StBarView->addWidget(painel);
     Paineis.append(painel);
   }
   layout->addWidget(StBarView);
@@ -120,7 +123,8 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   ListZoom->setEditable(true);
   ListZoom->setInsertPolicy(QComboBox::NoInsert);
   ListZoom->addItems({"800 %", "400 %", "200 %", "100 %", "75 %", "50 %", "25 %", "10 %", m_opcoes.PaginaInteira, kLarguraPagina});
-  ListZoom->setFixedWidth(1275 / kTwips);
+  ListZoom->setMinimumWidth(1275 / kTwips);
+  ListZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   NumPag = new QLineEdit(QStringLiteral("1"), this);
   NumPag->setObjectName(QStringLiteral("NumPag"));
   NumPag->setAlignment(Qt::AlignCenter);

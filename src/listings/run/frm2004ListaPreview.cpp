@@ -3,6 +3,7 @@
 // export hand-over are in frm2004ListaPreview_Email.cpp.
 #include "listings/run/frm2004ListaPreview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <algorithm>
@@ -70,6 +71,25 @@ QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& onde, bool borda
   return l;
 }
 
+// The design's font, a small sans serif of Arial's widths.
+QFont FontePequena() {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSizeF(8);
+  return f;
+}
+
+// A picture button: its caption under its picture.
+QToolButton* BotaoImagem(QWidget* pai, const QString& nome, const QString& texto, const QString& icone, const QRect& onde) {
+  auto* b = new QToolButton(pai);
+  b->setObjectName(nome);
+  b->setText(texto);
+  b->setIcon(qx::desktop::ThemeIcon(icone));
+  b->setIconSize(QSize(24, 24));
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setGeometry(onde);
+  return b;
+}
+
 // The window's step that may fail alone: the failure shown, and the caller goes on.
 template <typename F>
 void Passo(const QString& mensagem, F&& f, const std::function<void()>& antes = {}) {
@@ -133,6 +153,9 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   frMapa->setObjectName(QStringLiteral("frMapa"));
   frMapa->setFrameShape(QFrame::Box);
   frMapa->resize(Px(9765), Px(5265 + dy));
+  // The panels keep the design's places and sizes, so their texts take the design's small font.
+  const QFont pequena = FontePequena();
+  frMapa->setFont(pequena);
   Label3 = Rotulo(frMapa, QString(), Twips(0, 0, 9765, 5265 + dy));
   Label3->setObjectName(QStringLiteral("Label3"));
 
@@ -179,11 +202,9 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   frFiltro = new EcraParametros(parametros, frMapa);
   frFiltro->move(Px(1620), Px(600));
 
-  btAbout = new QPushButton(QStringLiteral("Sobre ..."), frMapa);
-  btAbout->setObjectName(QStringLiteral("btAbout"));
-  btAbout->setGeometry(Twips(120, 4110 + dy, 1365, 1035));
-  btAbout->setIcon(qx::desktop::ThemeIcon(QStringLiteral("help-about")));
-  connect(btAbout, &QPushButton::clicked, this, &frm2004ListaPreview::btAbout_Click);
+  btAbout = BotaoImagem(frMapa, QStringLiteral("btAbout"), QStringLiteral("Sobre ..."), QStringLiteral("help-about"),
+                        Twips(120, 4110 + dy, 1365, 1035));
+  connect(btAbout, &QToolButton::clicked, this, &frm2004ListaPreview::btAbout_Click);
   Barra = new QProgressBar(frMapa);
   Barra->setObjectName(QStringLiteral("Barra"));
   Barra->setGeometry(Twips(1620, 4260 + dy, 8025, 135));
@@ -213,10 +234,9 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
                              QStringLiteral("application-exit"), QStringLiteral("mail-send")};
   const int esquerdas[4] = {5670, 7005, 8340, 7005};
   for (int i = 0; i < 4; ++i) {
-    Botao[i] = new QPushButton(qx::desktop::ThemeIcon(icones[i]), textos[i], frMapa);
-    Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
-    Botao[i]->setGeometry(Twips(esquerdas[i], 4440 + dy, 1305, 765));
-    connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
+    Botao[i] = BotaoImagem(frMapa, QStringLiteral("Botao%1").arg(i), textos[i], icones[i],
+                           Twips(esquerdas[i], 4440 + dy, 1305, 765));
+    connect(Botao[i], &QToolButton::clicked, this, [this, i] { Botao_Click(i); });
   }
   Botao[3]->hide();
 
@@ -231,6 +251,7 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   frEmail->setObjectName(QStringLiteral("frEmail"));
   frEmail->setAutoFillBackground(true);
   frEmail->resize(Px(9120), Px(3585));
+  frEmail->setFont(pequena);
   Rotulo(frEmail, QString(), frEmail->rect());  // the panel's outline
   const QString legendas[5] = {QStringLiteral("Enviar para :"), QStringLiteral(" Cc :"), QStringLiteral(" BCC :"),
                                QStringLiteral(" Assunto :"), QStringLiteral(" Mensagem :")};
@@ -247,14 +268,10 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   const QString envio[2] = {QStringLiteral("Enviar email"), QStringLiteral("Editar email")};
   const QString iconesEnvio[2] = {QStringLiteral("mail-send"), QStringLiteral("mail-message-new")};
   for (int i = 0; i < 2; ++i) {
-    btSendMail[i] = new QPushButton(frEmail);
-    btSendMail[i]->setObjectName(QStringLiteral("btSendMail%1").arg(i));
-    btSendMail[i]->setText(envio[i]);
-    btSendMail[i]->setIcon(qx::desktop::ThemeIcon(iconesEnvio[i]));
+    btSendMail[i] = BotaoImagem(frEmail, QStringLiteral("btSendMail%1").arg(i), envio[i], iconesEnvio[i],
+                                Twips(6750 + 1155 * i, 120, 1095, 1065));
     btSendMail[i]->setIconSize(QSize(32, 32));
-    btSendMail[i]->setGeometry(Twips(6750 + 1155 * i, 120, 1095, 1065));
-    btSendMail[i]->setStyleSheet(QStringLiteral("text-align: center;"));
-    connect(btSendMail[i], &QPushButton::clicked, this, [this, i] { btSendMail_Click(i); });
+    connect(btSendMail[i], &QToolButton::clicked, this, [this, i] { btSendMail_Click(i); });
   }
   btExitEmail = new QToolButton(frEmail);
   btExitEmail->setObjectName(QStringLiteral("btExitEmail"));
@@ -383,8 +400,11 @@ void frm2004ListaPreview::Form_Load() {
 
 void frm2004ListaPreview::InicializarEcra() {
   QX2004RotinasBase::ConfigurarBarraBotoes(TBar);
-  for (QAction* a : TBar->actions())
+  for (QAction* a : TBar->actions()) {
+    // A picture the main window's list lacks comes from the program's own.
+    if (a->icon().isNull()) a->setIcon(qx::desktop::StandardIcon(qx::desktop::ButtonKey(a)));
     if (!a->icon().isNull()) a->setText(QString());
+  }
   frFiltro->move(frTitulo->x(), frTitulo->geometry().bottom() + 1 - Px(90));
   if (!AdoCn) {
     AbrirLigacao();
@@ -818,7 +838,7 @@ bool frm2004ListaPreview::eventFilter(QObject* watched, QEvent* event) {
   try {
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
       // Enter moves on as Tab does; a button takes it as a press, the message box as a new line.
-      if (auto* b = qobject_cast<QPushButton*>(w)) {
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->click();
         return true;
       }

@@ -133,18 +133,18 @@ public:
   QFrame* frTitulo;
   QLabel* lblTitulo;
   EcraParametros* frFiltro;
-  QPushButton* btAbout;
+  QToolButton* btAbout;
   QProgressBar* Barra;
   QComboBox* ListaPrinters;
   QDateEdit* DtEmi;
   QSpinBox* TmpCn;
-  QPushButton* Botao[4];
+  QToolButton* Botao[4];
   EcraVisualizador* Visualizador;
   QFrame* frEmail;
   QFrame* FrSombra;
   QLineEdit* txtrMail[4];
   QTextEdit* MsgEmail;
-  QPushButton* btSendMail[2];
+  QToolButton* btSendMail[2];
   QToolButton* btExitEmail;
   QTimer* TimerAuto;
 

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ListagemTeste.h"
 #include "exportmail/frm07Export.h"
