@@ -1,7 +1,6 @@
 #include "listings/run/frm07WriteNow.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -12,6 +11,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/run/ErrosExecucao.h"
+#include "listings/run/EventosRelatorio.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
@@ -123,22 +123,8 @@ void frm07WriteNow::ConstruirListagem() {
     r->setTituloMapa(m_lista.Titulo());
     r->setParametros(QString());
     r->setTipoUso(1);
-    connect(r.get(), &ar2004ListaNewCfg::OnOpenBarra, this, [this](qint32& maximo) {
-      barra->setMinimum(0);
-      barra->setValue(0);
-      barra->setMaximum(maximo > 0 ? maximo : 1);
-      barra->show();
-      barra->repaint();
-    });
-    connect(r.get(), &ar2004ListaNewCfg::OnGoBarra, this, [this](qint32& passo) {
-      barra->setValue(int(std::clamp<qint64>(qint64(barra->value()) + passo, barra->minimum(), barra->maximum())));
-      if (barra->isVisible()) barra->repaint();
-    });
-    connect(r.get(), &ar2004ListaNewCfg::OnCloseBarra, this, [this] { barra->hide(); });
-    // Kept for whoever asks; the window goes on to write the pages the viewer receives.
-    connect(r.get(), &ar2004ListaNewCfg::OnError, this, [this](const QString& descricao) {
-      Mensagem = QStringLiteral("Falha ao produzir o mapa ou listagem.\r(") + descricao + QLatin1Char(')');
-    });
+    // Errors are kept for whoever asks; the window goes on to write the pages the viewer receives.
+    EventosRelatorio::Ligar(*r, barra, this, [this](const QString& d) { Mensagem = EventosRelatorio::TextoFalha(d); });
     arv->setShownReport(r);
     arv->setZoomPercent(25);
     arv->setGeometry(rect());

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +36,7 @@
 #include "listings/run/EcraParametros.h"
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/ErrosExecucao.h"
+#include "listings/run/EventosRelatorio.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
@@ -554,6 +554,7 @@ void frm2004ListaPreview::Botao_Click(int index) {
         EmailListagem::AplicarUtilizador(Envio, !m_isolada);
         if (!RunReport()) {
           frMapa->setEnabled(true);
+          Barra->hide();
           break;
         }
         Visualizador->EscolherEntradaZoom(0);
@@ -582,6 +583,7 @@ void frm2004ListaPreview::Botao_Click(int index) {
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     // The filter screen stays usable: the user can correct the value and run again.
     frMapa->setEnabled(true);
+    Barra->hide();
   }
 }
 
@@ -629,25 +631,7 @@ void frm2004ListaPreview::PrepararRelatorio(ar2004ListaNewCfg& r, bool paraVer) 
     r.setDocumentName(m_lista.Titulo());
     r.MyDono = this;
   }
-  // The build's progress on the window's bar, its errors as information.
-  connect(&r, &ar2004ListaNewCfg::OnOpenBarra, this, [this](qint32& maximo) {
-    Barra->setMinimum(0);
-    Barra->setValue(0);
-    Barra->setMaximum(maximo > 0 ? maximo : 1);
-    Barra->show();
-    Barra->raise();
-    Barra->repaint();
-  });
-  connect(&r, &ar2004ListaNewCfg::OnGoBarra, this, [this](qint32& passo) {
-    // The bar stops at its maximum.
-    Barra->setValue(int(std::clamp<qint64>(qint64(Barra->value()) + passo, Barra->minimum(), Barra->maximum())));
-    if (Barra->isVisible()) Barra->repaint();
-  });
-  connect(&r, &ar2004ListaNewCfg::OnCloseBarra, this, [this] { Barra->hide(); });
-  connect(&r, &ar2004ListaNewCfg::OnError, this, [](const QString& descricao) {
-    MostrarMensagem(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(") + descricao + QLatin1Char(')'),
-                    TituloEmpresa, 1, 0, nullptr, -1, -1);
-  });
+  EventosRelatorio::Ligar(r, Barra, this);
 }
 
 bool frm2004ListaPreview::RunReport() {

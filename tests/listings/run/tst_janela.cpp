@@ -542,6 +542,20 @@ private slots:
     QCOMPARE(principal->tag, isolada ? QString() : QString("0"));
   }
 
+  // The report's errors while it builds are information; the build goes on.
+  void erroDoRelatorio() {
+    relatorio::Desenho d;
+    desenhoSimples(d, {"Nome", "NaoExiste"});
+    const QString des = guardarDesenho(d, 33, "Com erro", "SELECT Nome FROM Artigos ORDER BY Nome");
+    auto* j = abrir(des, 33, cn);
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QCOMPARE(host->messages.size(), 1);
+    QVERIFY2(host->messages[0].message.startsWith("Falha ao produzir o mapa ou listagem.\r("), qPrintable(host->messages[0].message));
+    QCOMPARE(host->messages[0].kind, 1);
+    QCOMPARE(host->messages[0].title, QString("Valdrakoni - Vizoravi do Vivavavivu Lda"));
+    QVERIFY(textosPaginas(j->Visualizador->arv).contains("Parafuso"));
+  }
+
   // The listing model opens the windows registered at start-up.
   void abertoPeloModelo() {
     ExecucaoListagens::RegistarJanelas();
