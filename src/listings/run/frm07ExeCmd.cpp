@@ -10,6 +10,7 @@
 #include "common/Principal.h"
 #include "listings/run/ComandoExterno.h"
 #include "listings/run/ErrosExecucao.h"
+#include "listings/run/RecursosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "platform/db/Connection.h"
 #include "platform/desktop/ImageList.h"
@@ -73,12 +74,7 @@ void frm07ExeCmd::Mostrar() {
 void frm07ExeCmd::Form_Load() {
   Msg->setText(QStringLiteral("Execução de Comando Externo..."));
   if (!AdoCn) {
-    auto cn = std::make_shared<qx::db::Connection>();
-    cn->setCursorLocation(qx::db::adUseServer);
-    cn->setConnectionTimeout(Principal::TempoLigacao);
-    cn->setCommandTimeout(Principal::TempoComando);
-    cn->Open(Principal::StrLigacao);
-    AdoCn = cn;
+    AdoCn = RecursosExecucao::AbrirLigacao();
     m_ligacaoPropria = true;
   }
   GridEX1.setLayoutString(Layout);
@@ -147,11 +143,5 @@ void frm07ExeCmd::closeEvent(QCloseEvent* event) {
 void frm07ExeCmd::Form_Unload() {
   if (m_descarregada) return;
   m_descarregada = true;
-  try {
-    if (m_ligacaoPropria && AdoCn) {
-      if (AdoCn->State() != qx::db::adStateClosed) AdoCn->Close();
-      AdoCn.reset();
-    }
-  } catch (...) {
-  }
+  RecursosExecucao::Libertar(nullptr, AdoCn, m_ligacaoPropria);
 }

@@ -12,6 +12,7 @@
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/EventosRelatorio.h"
+#include "listings/run/RecursosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
@@ -43,10 +44,7 @@ frm07WriteNow::frm07WriteNow(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::M
   connect(arv, &qx::report::ReportViewer::ReportLoaded, this, &frm07WriteNow::Carregado);
 }
 
-frm07WriteNow::~frm07WriteNow() {
-  Form_Unload();
-  if (m_ocupado) QApplication::restoreOverrideCursor();
-}
+frm07WriteNow::~frm07WriteNow() { Form_Unload(); }
 
 void frm07WriteNow::showEvent(QShowEvent* event) {
   if (!m_carregada) Form_Load();
@@ -60,11 +58,11 @@ void frm07WriteNow::Form_Load() {
     try {
       f();
     } catch (const std::exception& e) {
-      Ocupado(false);
+      m_ocupado(false);
       ErrosExecucao::Mostrar(kFalhaCarregar, e);
     }
   };
-  Ocupado(true);
+  m_ocupado(true);
   passo([this] { Impressora = QX2004RotinasBase::ValidarImpressora(Impressora); });
   Principal::BarraProgresso = barra;
   passo([this] {
@@ -73,12 +71,7 @@ void frm07WriteNow::Form_Load() {
   });
   passo([this] {
     if (!AdoCn) {
-      auto cn = std::make_shared<qx::db::Connection>();
-      cn->setCursorLocation(qx::db::adUseServer);
-      cn->setConnectionTimeout(Principal::TempoLigacao);
-      cn->setCommandTimeout(Principal::TempoComando);
-      cn->Open(Principal::StrLigacao);
-      AdoCn = cn;
+      AdoCn = RecursosExecucao::AbrirLigacao();
       m_ligacaoPropria = true;
     }
     m_fazSQL = std::make_unique<cls2004ListaFazSQL>();
@@ -86,7 +79,7 @@ void frm07WriteNow::Form_Load() {
   Resposta = false;
   passo([this] { Resposta = CarregarListagem(); });
   TimerAuto->start();
-  Ocupado(false);
+  m_ocupado(false);
 }
 
 bool frm07WriteNow::CarregarListagem() {
@@ -108,7 +101,7 @@ void frm07WriteNow::Tick() {
 }
 
 void frm07WriteNow::ConstruirListagem() {
-  Ocupado(true);
+  m_ocupado(true);
   try {
     m_fazSQL->ListaParametros = Parametros;
     const QString sql = m_fazSQL->ProcessarSQLFiltro(m_lista.cmdSQL());
@@ -130,13 +123,13 @@ void frm07WriteNow::ConstruirListagem() {
     arv->setGeometry(rect());
     arv->show();
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), e);
   }
 }
 
 void frm07WriteNow::Carregado() {
-  Ocupado(false);
+  m_ocupado(false);
   GravarPDF();
   hide();
 }
@@ -172,22 +165,5 @@ void frm07WriteNow::Form_Unload() {
   if (m_descarregada || !m_carregada) return;
   m_descarregada = true;
   if (Principal::BarraProgresso == barra) Principal::BarraProgresso = nullptr;
-  try {
-    if (m_fazSQL && AdoCn) m_fazSQL->DropTables(*AdoCn);
-  } catch (...) {
-  }
-  try {
-    if (m_ligacaoPropria && AdoCn) {
-      if (AdoCn->State() != qx::db::adStateClosed) AdoCn->Close();
-      AdoCn.reset();
-    }
-  } catch (...) {
-  }
-}
-
-void frm07WriteNow::Ocupado(bool sim) {
-  if (sim == m_ocupado) return;
-  m_ocupado = sim;
-  if (sim) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  RecursosExecucao::Libertar(m_fazSQL.get(), AdoCn, m_ligacaoPropria);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "listings/model/cls2004ListaProp.h"
+#include "listings/run/RecursosExecucao.h"
 #include "platform/grid/GridLayout.h"
 
 class QProgressBar;
@@ -60,9 +61,9 @@ private:
   void Tick();
   void Carregado();
   void Form_Unload();
-  void Ocupado(bool sim);
 
-  bool m_carregada = false, m_descarregada = false, m_ocupado = false, m_ligacaoPropria = false;
+  bool m_carregada = false, m_descarregada = false, m_ligacaoPropria = false;
+  RecursosExecucao::Ocupado m_ocupado;
   cls2004ListaProp m_lista;
   std::unique_ptr<cls2004ListaFazSQL> m_fazSQL;
   std::shared_ptr<ar2004ListaNewCfg> m_mapa;

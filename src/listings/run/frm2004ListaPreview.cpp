@@ -37,6 +37,7 @@
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/EventosRelatorio.h"
+#include "listings/run/RecursosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
@@ -292,10 +293,7 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   qApp->installEventFilter(this);
 }
 
-frm2004ListaPreview::~frm2004ListaPreview() {
-  Form_Unload();
-  if (m_ocupado) QApplication::restoreOverrideCursor();
-}
+frm2004ListaPreview::~frm2004ListaPreview() { Form_Unload(); }
 
 // ------------------------------------------------------------------------------- opening
 
@@ -333,9 +331,9 @@ void frm2004ListaPreview::Form_Load() {
   m_carregada = true;
   m_ficheiroInicial = Ficheiro;
   m_usoMailInicial = UsoMail;
-  const std::function<void()> normal = [this] { Ocupado(false); };
+  const std::function<void()> normal = [this] { m_ocupado(false); };
   // 1. Busy; counted among the main window's listing windows.
-  Ocupado(true);
+  m_ocupado(true);
   Passo(kFalhaCarregar, [this] {
     if (!m_isolada && MainWindow())
       MainWindow()->setTag(QString::number(qx::vb::CLng(qx::vb::Val(MainWindow()->Tag())) + 1));
@@ -395,7 +393,7 @@ void frm2004ListaPreview::Form_Load() {
     frMapa->setFrameShape(QFrame::NoFrame);
     AjustarImagemListagem();
   }, normal);
-  Ocupado(false);
+  m_ocupado(false);
 }
 
 void frm2004ListaPreview::InicializarEcra() {
@@ -407,22 +405,13 @@ void frm2004ListaPreview::InicializarEcra() {
   }
   frFiltro->move(frTitulo->x(), frTitulo->geometry().bottom() + 1 - Px(90));
   if (!AdoCn) {
-    AbrirLigacao();
+    AdoCn = RecursosExecucao::AbrirLigacao();
     m_ligacaoPropria = true;
   } else {
     m_ligacaoPropria = false;
   }
   m_fazSQL = std::make_unique<cls2004ListaFazSQL>();
   m_fazSQL->setMeuNome(QStringLiteral("PASSADOR"));
-}
-
-void frm2004ListaPreview::AbrirLigacao() {
-  auto cn = std::make_shared<qx::db::Connection>();
-  cn->setCursorLocation(qx::db::adUseServer);
-  cn->setConnectionTimeout(Principal::TempoLigacao);
-  cn->setCommandTimeout(Principal::TempoComando);
-  cn->Open(Principal::StrLigacao);
-  AdoCn = cn;
 }
 
 void frm2004ListaPreview::CarregarImpressoras() {
@@ -454,9 +443,9 @@ bool frm2004ListaPreview::CarregarListagem() {
     m_lista.LoadDadosListagem(GridEX1);
   } catch (const std::exception& e) {
     // A design that cannot be read is a listing that cannot be loaded.
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaCarregar, e);
-    Ocupado(true);
+    m_ocupado(true);
     m_lista.setNumero(0);
   }
   bool resultado = false;
@@ -579,7 +568,7 @@ void frm2004ListaPreview::Botao_Click(int index) {
         break;
     }
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     // The filter screen stays usable: the user can correct the value and run again.
     frMapa->setEnabled(true);
@@ -635,7 +624,7 @@ void frm2004ListaPreview::PrepararRelatorio(ar2004ListaNewCfg& r, bool paraVer) 
 }
 
 bool frm2004ListaPreview::RunReport() {
-  Ocupado(true);
+  m_ocupado(true);
   if (!m_isolada) {
     MailPersonaliza = false;
     // Each run's report writes its own data's e-mail values: none from an earlier run stays.
@@ -656,14 +645,14 @@ bool frm2004ListaPreview::RunReport() {
     Visualizador->EscolherEntradaZoom(9);
     return true;
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     return false;
   }
 }
 
 void frm2004ListaPreview::Carregado() {
-  Ocupado(false);
+  m_ocupado(false);
   TBar->hide();
   frVer->hide();
   Visualizador->show();
@@ -851,22 +840,5 @@ void frm2004ListaPreview::Form_Unload() {
   }
   // The program's bar is cleared when it is this window's (another window's stays).
   if (Principal::BarraProgresso == Barra) Principal::BarraProgresso = nullptr;
-  try {
-    if (m_fazSQL && AdoCn) m_fazSQL->DropTables(*AdoCn);
-  } catch (...) {
-  }
-  try {
-    if (m_ligacaoPropria && AdoCn) {
-      if (AdoCn->State() != qx::db::adStateClosed) AdoCn->Close();
-      AdoCn.reset();
-    }
-  } catch (...) {
-  }
-}
-
-void frm2004ListaPreview::Ocupado(bool sim) {
-  if (sim == m_ocupado) return;
-  m_ocupado = sim;
-  if (sim) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  RecursosExecucao::Libertar(m_fazSQL.get(), AdoCn, m_ligacaoPropria);
 }

@@ -24,6 +24,7 @@
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/report/DonoRelatorioListagem.h"
 #include "listings/run/EmailListagem.h"
+#include "listings/run/RecursosExecucao.h"
 #include "platform/grid/GridLayout.h"
 
 class QComboBox;
@@ -165,18 +166,17 @@ private:
   void CarregarImagensListagem();
   void AjustarImagemListagem();
   void CarregarImpressoras();
-  void AbrirLigacao();
   void PrepararRelatorio(ar2004ListaNewCfg& r, bool paraVer);
   void VisualizarAutomatico();
   void Carregado();
   void ComandoVisualizador(const QString& chave);
   void Form_Unload();
-  void Ocupado(bool sim);
   QWidget* Moldura();
   void Fechar();
 
   bool m_isolada = false;
-  bool m_carregada = false, m_descarregada = false, m_ocupado = false, m_primeiraVez = true;
+  bool m_carregada = false, m_descarregada = false;
+  RecursosExecucao::Ocupado m_ocupado;
   bool m_ligacaoPropria = false;
   bool m_imagemListagem = false;
   cls2004ListaProp m_lista;
