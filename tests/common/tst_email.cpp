@@ -6,12 +6,8 @@
 #include <QProcess>
 #include <QSettings>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "QxTest.h"
+#include "ServidorSmtp.h"
 #include "common/QX2004RotinasBase_Email.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/Process.h"
@@ -22,30 +18,6 @@
 using namespace QX2004RotinasBase;
 
 namespace {
-
-int freePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
   QFile f(path);
@@ -62,9 +34,8 @@ QString confPath() { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/SQLQX200
 
 class TestEmail : public QObject {
   Q_OBJECT
-  QProcess m_smtp;
+  qxtest::SmtpServer m_smtp;
   int m_port = 0;
-  QString m_maildir;
 
   void installSender() {
     QFile::remove(senderPath());
@@ -78,29 +49,14 @@ class TestEmail : public QObject {
                   .toUtf8(),
               perms);
   }
-  QStringList received() {
-    QDir d(m_maildir + "/new");
-    QStringList out;
-    for (const QString& f : d.entryList(QDir::Files, QDir::Name)) {
-      QFile file(d.filePath(f));
-      if (file.open(QIODevice::ReadOnly)) out << QString::fromUtf8(file.readAll());
-    }
-    return out;
-  }
+  QStringList received() { return m_smtp.received(); }
 
 private slots:
   void initTestCase() {
-    m_port = freePort();
-    m_maildir = qxtest::scratchPath("maildir");
-    m_smtp.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(m_port), "-c",
-                                      "aiosmtpd.handlers.Mailbox", m_maildir});
-    QVERIFY2(m_smtp.waitForStarted(10000), "python3-aiosmtpd is needed for this test");
-    QTRY_VERIFY_WITH_TIMEOUT(accepts(m_port), 15000);
+    QVERIFY2(m_smtp.start(), "python3-aiosmtpd is needed for this test");
+    m_port = m_smtp.port();
   }
-  void cleanupTestCase() {
-    m_smtp.kill();
-    m_smtp.waitForFinished(5000);
-  }
+  void cleanupTestCase() { m_smtp.stop(); }
   void init() {
     qx::vb::ClearNowForTests();
     installSender();

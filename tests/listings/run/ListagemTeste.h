@@ -4,6 +4,7 @@
 // the model's writers), the report run window opened as its opener opens it, and what a report's
 // pages say.
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -134,6 +135,15 @@ inline void fechar(QWidget* j) {
   j->close();
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes every report run window still open.
+inline void fecharJanelas() {
+  QList<QPointer<QWidget>> janelas;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<frm2004ListaPreview*>(w)) janelas << w;
+  for (const QPointer<QWidget>& w : janelas)
+    if (w) fechar(w);
 }
 
 // Runs `accao` on the next modal window that opens (cast to T), then closes that window.

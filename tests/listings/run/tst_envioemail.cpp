@@ -10,13 +10,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "../../exportmail/ClienteCorreioTeste.h"
 #include "ListagemTeste.h"
+#include "ServidorSmtp.h"
 #include "exportmail/frm07Export.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/SettingsStore.h"
@@ -24,29 +20,6 @@
 using namespace execucao;
 
 namespace {
-
-int portaLivre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
-bool aceita(int porta) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(porta);
-  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
-}
 
 // The listing of a customer's sales: its e-mail texts name the customer's address (a parameter),
 // the report's column Nome and the user.
@@ -61,23 +34,13 @@ QString pasta() { return qx::desktop::ProgramFolder(); }
 
 class TstEnvioEmail : public QObject {
   Q_OBJECT
-  QProcess smtp;
-  int porta = 0;
-  QString caixa;
+  qxtest::SmtpServer smtp;
   std::shared_ptr<qx::db::Connection> cn;
   QString desenho;
   MainWindowStandIn* principal = nullptr;
   qx::desktop::ScriptedDialogHost* host = nullptr;
 
-  QStringList recebidas() {
-    QStringList out;
-    QDir d(caixa + "/new");
-    for (const QString& f : d.entryList(QDir::Files, QDir::Time | QDir::Reversed)) {
-      QFile ficheiro(d.filePath(f));
-      if (ficheiro.open(QIODevice::ReadOnly)) out << QString::fromUtf8(ficheiro.readAll());
-    }
-    return out;
-  }
+  QStringList recebidas() { return smtp.received(); }
 
   // The window after its e-mail run for the customer typed.
   frm2004ListaPreview* execucaoEmail(frm2004ListaPreview* j, const QString& cliente) {
@@ -92,12 +55,7 @@ private slots:
   void initTestCase() {
     relatorio::estadoFixo();
     Principal::UtilizadorActual.setnome("Ana Sousa");
-    porta = portaLivre();
-    caixa = qxtest::scratchPath("caixa");
-    smtp.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
-                                    "aiosmtpd.handlers.Mailbox", caixa});
-    QVERIFY2(smtp.waitForStarted(10000), "python3-aiosmtpd is needed for this test");
-    QTRY_VERIFY_WITH_TIMEOUT(aceita(porta), 15000);
+    QVERIFY2(smtp.start(), "python3-aiosmtpd is needed for this test");
     // The mail sender in the program folder, with its settings.
     QDir().mkpath(pasta());
     QFile::remove(pasta() + "/QXSendM");
@@ -106,7 +64,7 @@ private slots:
     QDir().mkpath(QFileInfo(conf).path());
     QFile f(conf);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QString("[SMTP]\nServidor=127.0.0.1\nPorta=%1\nRemetente=envios@valdrakoni.pt\n").arg(porta).toUtf8());
+    f.write(QString("[SMTP]\nServidor=127.0.0.1\nPorta=%1\nRemetente=envios@valdrakoni.pt\n").arg(smtp.port()).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
@@ -115,20 +73,13 @@ private slots:
     desenhoSimples(d, {"Nome", "Email"});
     desenho = guardarDesenho(d, 50, "Vendas por cliente", kSQL);
   }
-  void cleanupTestCase() {
-    smtp.kill();
-    smtp.waitForFinished(5000);
-  }
+  void cleanupTestCase() { smtp.stop(); }
   void init() {
     principal = new MainWindowStandIn;
     host = new qx::desktop::ScriptedDialogHost;
   }
   void cleanup() {
-    QList<QPointer<QWidget>> janelas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<frm2004ListaPreview*>(w)) janelas << w;
-    for (const QPointer<QWidget>& w : janelas)
-      if (w) fechar(w);
+    fecharJanelas();
     delete host;
     delete principal;
   }

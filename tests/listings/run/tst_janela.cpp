@@ -73,11 +73,7 @@ private slots:
     Principal::TempoComando = 240;
   }
   void cleanup() {
-    QList<QPointer<QWidget>> janelas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<frm2004ListaPreview*>(w)) janelas << w;
-    for (const QPointer<QWidget>& w : janelas)
-      if (w) fechar(w);
+    fecharJanelas();
     delete host;
     delete principal;
     frm2004ListaPreview::AntesImprimir() = {};
