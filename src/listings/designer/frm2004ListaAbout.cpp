@@ -1,5 +1,6 @@
 #include "listings/designer/frm2004ListaAbout.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
