@@ -115,6 +115,7 @@ EditorComandoListagem::EditorComandoListagem(QWidget* parent) : QDialog(parent) 
   auto* edicao = new QVBoxLayout(frAccesso);
   edicao->setContentsMargins(0, 0, 0, 0);
   edicao->addWidget(TabEditor);
+  TabEditor->addTab(EcrTabSQL0, QString());
 
   // ---- the access frame with its centred password box
   frEntrada = new QFrame(this);

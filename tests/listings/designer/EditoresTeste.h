@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 

@@ -119,6 +119,7 @@ private slots:
     auto p = editores::lista(QStringLiteral("prog.exe"));
     Janela j(p);
     j->TxtCmd->setFocus();
+    j->TxtCmd->moveCursor(QTextCursor::End);
     QTest::keyClicks(j->TxtCmd, QStringLiteral(" /x"));
     QTest::keyClick(j->TxtCmd, Qt::Key_Return);
     d.answerMessage(false);

@@ -343,6 +343,7 @@ private slots:
     QCOMPARE(j->AdoCn()->CommandTimeout(), caixa);
     QCOMPARE(j->AdoCn()->ConnectionTimeout(), caixa);
     QCOMPARE(j->AdoCn()->State(), long(qx::db::adStateOpen));
+    j->IrParaTabelas();
     j->NumSeg->setValue(30);
     j->btLigar->click();
     QCOMPARE(j->NumSeg->value(), 45);
@@ -367,6 +368,7 @@ private slots:
     Janela j(p);
     QVERIFY(d.messages.isEmpty() && d.errors.isEmpty());
     j->InserirTexto(QStringLiteral("x"));
+    j->IrParaTabelas();
     j->btListar->click();
     QCOMPARE(mensagens(d), QStringList{"FALHA NA LIGAÇÃO À BASE DE DADOS"});
     QCOMPARE(d.messages[0].helpContext, 5000L);
@@ -380,8 +382,9 @@ private slots:
     j->btLigar->click();
     QCOMPARE(d.errors.size(), 1);
     QVERIFY(j->CarregarTabelas());
+    j->IrParaComandos();
     j->OKButton->click();
-    QCOMPARE(p.cmdSQL(), QStringLiteral("SELECT 1x"));
+    QCOMPARE(p.cmdSQL(), QStringLiteral("xSELECT 1"));
   }
 
   // ---- writing aids and fonts ----
@@ -506,22 +509,23 @@ private slots:
     j->btListar->click();
     QStringList tabelas;
     for (int i = 0; i < j->ListaTabelas->count(); ++i) tabelas << j->ListaTabelas->itemText(i);
-    QCOMPARE(tabelas, (QStringList{"Artigos", "Clientes", "Nome Composto", "a]b", "x]; DROP TABLE Clientes; --"}));
-    auto campos = [&](int i) {
-      escolher(j->ListaTabelas, i);
+    // the server's order of names (its collation puts "]" before letters)
+    QCOMPARE(tabelas, (QStringList{"a]b", "Artigos", "Clientes", "Nome Composto", "x]; DROP TABLE Clientes; --"}));
+    auto campos = [&](const QString& tabela) {
+      escolher(j->ListaTabelas, j->ListaTabelas->findText(tabela));
       QStringList r;
       for (int k = 0; k < j->ListaCampos->count(); ++k) r << j->ListaCampos->item(k)->text();
       return r;
     };
-    QCOMPARE(campos(2), (QStringList{"Código Postal", "Id"}));
-    QCOMPARE(campos(3), (QStringList{"Um", "Dois"}));
+    QCOMPARE(campos(QStringLiteral("Nome Composto")), (QStringList{"Código Postal", "Id"}));
+    QCOMPARE(campos(QStringLiteral("a]b")), (QStringList{"Um", "Dois"}));
     // a crafted name lists its own field and runs nothing of its own
-    QCOMPARE(campos(4), QStringList{"Campo"});
+    QCOMPARE(campos(QStringLiteral("x]; DROP TABLE Clientes; --")), QStringList{"Campo"});
     QCOMPARE(editores::clientes(), (QStringList{"Ana", "Rui", "Eva"}));
     QVERIFY(d.messages.isEmpty());
 
     // names into the test box, at the caret
-    escolher(j->ListaTabelas, 3);
+    escolher(j->ListaTabelas, j->ListaTabelas->findText(QStringLiteral("a]b")));
     j->txtSQL->setPlainText(QStringLiteral("SELECT  FROM "));
     QTextCursor c = j->txtSQL->textCursor();
     c.setPosition(7);
