@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -37,12 +38,44 @@ int clusterOf(const QList<double>& starts, double v) {
 // A text that reads whole as a number in the user's settings, and the decimals it shows.
 bool readNumber(const QString& text, double& value, int& decimals, bool& grouped) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t.startsWith(QLatin1Char('&')) || !qx::vb::IsNumeric(t)) return false;
-  value = qx::vb::CDbl(t);
+  if (t.isEmpty() || t.startsWith(QLatin1Char('&')) || !qx::vb::TryCDbl(t, value)) return false;
   const int point = int(t.lastIndexOf(qx::vb::DecimalSeparator()));
   decimals = point < 0 ? 0 : int(t.size()) - point - 1;
   grouped = t.contains(qx::vb::GroupSeparator());
   return true;
+}
+
+// UTF-8 of a text into a buffer kept for the next one, as QString::toUtf8 writes it.
+const char* utf8(const QString& text, std::string& out) {
+  out.clear();
+  const qsizetype n = text.size();
+  const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = s[i];
+    if (c < 0x80) {
+      out += char(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out += '?';  // as QString::toUtf8 writes it
+      continue;
+    }
+    if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out.c_str();
 }
 
 // What a cell's format depends on.
@@ -132,19 +165,26 @@ void ExcelExport::Export(const PageCollection& pages) {
     worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(2.0, span / kTwipsPerCharacter, 100.0), nullptr);
   }
 
-  // Formats by what they hold: bold, italic, alignment, wrapping and the number mask.
-  QHash<QString, lxw_format*> formats;
-  auto format = [&](const CellStyle& st, const QString& numFormat) {
-    const QString key = QStringLiteral("%1%2%3|%4|%5").arg(int(st.bold)).arg(int(st.italic)).arg(st.align).arg(numFormat).arg(int(st.wrap));
-    auto f = formats.find(key);
-    if (f != formats.end()) return f.value();
+  // Formats by what they hold: bold, italic, alignment, wrapping and the number mask (grouped or
+  // not, and its decimals), found by a number made of them.
+  QHash<quint64, lxw_format*> formats;
+  auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals) {
+    const quint64 key = (quint64(quint32(st.align)) << 32) | (quint64(quint32(decimals) & 0x3FFFFFF) << 6) |
+                        (quint64(grouped) << 4) | (quint64(number) << 3) | (quint64(st.wrap) << 2) |
+                        (quint64(st.italic) << 1) | quint64(st.bold);
+    auto f = formats.constFind(key);
+    if (f != formats.cend()) return f.value();
     lxw_format* fmt = workbook_add_format(wb);
     if (st.bold) format_set_bold(fmt);
     if (st.italic) format_set_italic(fmt);
     if (st.align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
     else if (st.align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
     if (st.wrap) format_set_text_wrap(fmt);
-    if (!numFormat.isEmpty()) format_set_num_format(fmt, numFormat.toUtf8().constData());
+    if (number) {
+      QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+      if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+      format_set_num_format(fmt, mask.toUtf8().constData());
+    }
     formats.insert(key, fmt);
     return fmt;
   };
@@ -157,6 +197,7 @@ void ExcelExport::Export(const PageCollection& pages) {
   };
   std::vector<Cell> open;
   QHash<quint64, size_t> openAt;
+  std::string buffer;
   auto flush = [&](int belowRow) {
     auto done = std::partition(open.begin(), open.end(), [&](const Cell& c) { return int(c.at >> 16) >= belowRow; });
     std::sort(done, open.end(), [](const Cell& a, const Cell& b) { return a.at < b.at; });
@@ -166,13 +207,10 @@ void ExcelExport::Export(const PageCollection& pages) {
       double value = 0;
       int decimals = 0;
       bool grouped = false;
-      if (m_numericFormat != 0 && readNumber(c->text, value, decimals, grouped)) {
-        QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-        if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-        worksheet_write_number(ws, row, col, value, format(c->style, mask));
-      } else {
-        worksheet_write_string(ws, row, col, c->text.toUtf8().constData(), format(c->style, QString()));
-      }
+      if (m_numericFormat != 0 && readNumber(c->text, value, decimals, grouped))
+        worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals));
+      else
+        worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
     }
     open.erase(done, open.end());
     openAt.clear();

@@ -180,6 +180,17 @@ bool IsNumeric(const QString& text) {
   try { return parseLocaleNumber(text, v); } catch (const RuntimeError&) { return false; }
 }
 
+bool TryCDbl(const QString& text, double& value) {
+  double v = 0;
+  try {
+    if (!parseLocaleNumber(text, v)) return false;
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
 double Int(double value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }
 

@@ -32,6 +32,8 @@ Currency CCur(const QString& text);
 double CDbl(const QString& text);
 // True when CDbl would succeed.
 bool IsNumeric(const QString& text);
+// CDbl where it succeeds (true, the value in `value`), in one reading of the text.
+bool TryCDbl(const QString& text, double& value);
 
 // The separators of the user's regional settings: the locale's decimal separator, and as group
 // separator "." when the decimal separator is "," and "," otherwise.
