@@ -6,6 +6,7 @@
 #include "common/QX2004RotinasBase_Aplicacao.h"
 #include "common/QX2004RotinasBase_Arranque.h"
 #include "exportmail/Registo.h"
+#include "listings/catalogue/frm2004ListaGestor.h"
 #include "listings/designer/Registo.h"
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/run/Registo.h"
@@ -53,6 +54,8 @@ bool Main() {
   passo([] { ExecucaoListagens::RegistarJanelas(); });
   // The page designer the listing catalogue opens.
   passo([] { DesenhadorListagens::RegistarJanelas(); });
+  // The listing catalogue the database tree opens.
+  passo([] { frm2004ListaGestor::Registar(); });
   passo([] {
     ImpressoraFixa = false;
     TempoListagens = 120;
