@@ -29,8 +29,8 @@ using EditorSQL = std::function<bool(cls2004ListaProp& lista, QWidget* dono)>;
 // the listing's properties: true for OK.
 using PropriedadesListagem = std::function<bool(qx::grid::GridLayout& grelha, cls2004ListaProp& lista, QWidget* dono)>;
 // The long-text editor (frm2004EditTexto): the text in and out, shown in the font and alignment
-// given; true for OK.
-using EditorTexto = std::function<bool(QString& texto, const qx::grid::FontSpec& letra, int alinhamento, QWidget* dono)>;
+// given (no font: the editor's own); true for OK.
+using EditorTexto = std::function<bool(QString& texto, const qx::grid::FontSpec* letra, int alinhamento, QWidget* dono)>;
 // The special-text tester (frm2004EditCmd): the text in and out; tipo 1 an object without a data
 // field, 0 an operator on a field; true for OK.
 using TestarComando = std::function<bool(QString& texto, short tipo, short localUso, qx::db::Connection* adoCn, QWidget* dono)>;

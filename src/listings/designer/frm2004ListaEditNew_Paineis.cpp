@@ -748,7 +748,8 @@ void frm2004ListaEditNew::EditarTextoLongo(int i) {
     return;
   }
   QString texto = EcrTxt[size_t(i)]->text();
-  const qx::grid::FontSpec letra = i == 2 ? m_estado->PaneCampo.letra : qx::grid::FontSpec{};
+  // Only the object's text shows in its own font and alignment; the format code in the editor's.
+  const qx::grid::FontSpec* letra = i == 2 ? &m_estado->PaneCampo.letra : nullptr;
   if (!f(texto, letra, i == 2 ? ListHoriz->currentIndex() : 0, this)) return;
   EcrTxt[size_t(i)]->setText(texto);
   AplicarCampo();
