@@ -2,6 +2,8 @@
 // connection, statements, recordsets with their ADO types and base columns, transactions.
 
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -36,6 +38,35 @@ private slots:
     } catch (const Error& e) {
       QVERIFY(e.Description.contains(QStringLiteral("já existe")));
     }
+  }
+
+  // This program run by hand, outside CTest, in a session whose variables name the user's own
+  // folders: its servers, settings and data go into a temporary folder of its own, and the user's
+  // folders are neither written nor emptied.
+  void programRunByHandKeepsToItsOwnFolders() {
+    if (qEnvironmentVariableIsSet("QX_TESTE_A_MAO")) return;  // the run by hand itself
+    const QString home = qxtest::scratchPath("casa");
+    QDir().mkpath(home + "/.local/share/outro");
+    QFile mine(home + "/.local/share/outro/guardar.txt");
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("do utilizador");
+    mine.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"QX_TEST_HOME", "QX_PROGRAM_DIR", "QX_EMBEDDED_ROOT", "QX_TOOLS_DIR"}) env.remove(var);
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("QX_TESTE_A_MAO", "1");
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {"serverFolderHoldsMasterAndMsdb"});
+    QVERIFY(run.waitForFinished(120000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardOutput().constData());
+    QDirIterator written(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList found;
+    while (written.hasNext()) found << QDir(home).relativeFilePath(written.next());
+    found.sort();
+    QCOMPARE(found, QStringList({".local", ".local/share", ".local/share/outro", ".local/share/outro/guardar.txt"}));
   }
 
   void loginsAreChecked_data() {
