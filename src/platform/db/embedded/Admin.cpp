@@ -60,7 +60,8 @@ QString createDatabase(const QString& server, const QString& name, const QString
     sqlite3* db = openFile(data, true);
     try {
       // the header is written at once: the file is a database from its first byte
-      exec(db, QStringLiteral("PRAGMA application_id = 1364542276; PRAGMA journal_mode=WAL;"));
+      exec(db, QStringLiteral("PRAGMA application_id = 1364542276; PRAGMA user_version = %1; PRAGMA journal_mode=WAL;")
+                   .arg(kTextOrderMark));
     } catch (...) {
       closeFile(db);
       throw;

@@ -37,6 +37,7 @@ sqlite3* openReadOnly(const QString& path) {
     sqlite3_close(db);
     throw deviceError(path, QStringLiteral("Operating system error: o ficheiro não pode ser lido."));
   }
+  registerTextOrder(db);
   return db;
 }
 

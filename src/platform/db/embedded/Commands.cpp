@@ -156,6 +156,7 @@ bool soundDatabaseFile(const QString& path, bool quick) {
     } catch (const Error&) {
       // a file this process may not write is read as it is
       if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw;
+      registerTextOrder(h);
     }
     ok = scalar(h, QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid() &&
          (!quick || scalar(h, QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"));

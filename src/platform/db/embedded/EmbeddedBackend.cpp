@@ -107,6 +107,7 @@ void Session::openDesktop(const ConnectionString& cs, int) {
     throw connectError(0, QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
   if (fi.size() > 0 && !isSqliteFile(path))
     throw connectError(0, QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
+  if (fi.size() > 0) adoptTextOrder(fi.absoluteFilePath());
   m_db = openFile(fi.absoluteFilePath(), false, m_busyMs);
   m_desktop = true;
   m_desktopPath = fi.absoluteFilePath();
@@ -409,6 +410,7 @@ QString Session::schemaOf(const QString& databaseIn) {
   if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 || schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ||
       schema.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
     schema = QStringLiteral("qx$") + schema;
+  if (!info->option(QStringLiteral("read only"))) adoptTextOrder(path);
   {
     TrustedScope t(m_trusted);
     sqlite3_stmt* st = nullptr;

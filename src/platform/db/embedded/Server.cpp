@@ -131,6 +131,8 @@ QString Server::msdbPath() const { return m_folder + QStringLiteral("/msdb.db");
 QString Server::dataFolder() const { return m_folder + QStringLiteral("/Data"); }
 
 void Server::openAdmin() {
+  adoptTextOrder(masterPath());
+  adoptTextOrder(msdbPath());
   m_admin = openFile(masterPath(), false);
   exec(m_admin, QStringLiteral("PRAGMA foreign_keys=ON"));
   Stmt att(m_admin, QStringLiteral("ATTACH DATABASE ? AS msdb"));

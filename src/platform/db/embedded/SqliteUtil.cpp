@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringList>
+#include <array>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 #include "platform/db/embedded/ServerError.h"
@@ -156,6 +159,123 @@ QByteArray readFileHead(const QString& path, int bytes) {
   return out;
 }
 
+namespace {
+
+// How text compares, as SQL Server's Latin1_General_CI_AS compares it: first by letters without
+// their accents or case ("Évora" between "Ebro" and "Faro", "Ç" with "C"), then by accents ("e"
+// before "é"); case never counts. Held in SQLite as NOCASE, the collation every text column of the
+// server is declared with, so that ORDER BY, comparisons, DISTINCT and indexes agree. On plain
+// ASCII it orders exactly as SQLite's own NOCASE does, so files written before keep their indexes
+// (those holding other letters are rebuilt once, see adoptTextOrder).
+struct Weights {
+  char16_t primary[2];  // the letter without accent, in lower case (two for "ß", "æ", "œ"); 0: none
+  char16_t folded;      // the character in lower case, accent kept
+};
+
+const std::array<Weights, 0x250>& latinWeights() {
+  static const std::array<Weights, 0x250> table = [] {
+    std::array<Weights, 0x250> t{};
+    for (char16_t c = 0; c < 0x250; ++c) {
+      const QChar ch(c);
+      const char16_t folded = ch.toCaseFolded().unicode();
+      char16_t base = folded;
+      const QString d = ch.decomposition();
+      // a letter with its accent (or a compatibility form such as "ª") weighs as its letter
+      if (!d.isEmpty() && d.at(0).isLetter()) base = d.at(0).toCaseFolded().unicode();
+      t[c] = {{base, 0}, folded};
+    }
+    auto pair = [&](char16_t c, char16_t a, char16_t b) { t[c].primary[0] = a, t[c].primary[1] = b; };
+    pair(0xDF, 's', 's');  // ß
+    pair(0xC6, 'a', 'e'), pair(0xE6, 'a', 'e');  // Æ æ
+    pair(0x152, 'o', 'e'), pair(0x153, 'o', 'e');  // Œ œ
+    t[0xD8].primary[0] = t[0xF8].primary[0] = 'o';  // Ø ø
+    return t;
+  }();
+  return table;
+}
+
+// One code point of UTF-8 text at p (advanced past it); malformed bytes are taken one by one.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : b & 0x1F;
+  if (extra == 0 || end - p < extra) return 0xFFFD;
+  for (int i = 0; i < extra; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  p += extra;
+  return c;
+}
+
+bool isCombiningMark(char32_t c) { return c >= 0x300 && c < 0x370; }
+
+// The primary weights of the text that follows (up to two per character; combining accents weigh
+// nothing), one at a time.
+class PrimaryReader {
+public:
+  PrimaryReader(const unsigned char* p, const unsigned char* end) : m_p(p), m_end(end) {}
+  // the next weight, or -1 at the end
+  qint64 next() {
+    if (m_pending) return std::exchange(m_pending, 0);
+    while (m_p < m_end) {
+      const char32_t c = nextCodePoint(m_p, m_end);
+      if (c < 0x250) {
+        const Weights& w = latinWeights()[c];
+        m_pending = w.primary[1];
+        return w.primary[0];
+      }
+      if (isCombiningMark(c)) continue;
+      return QChar::toCaseFolded(c);
+    }
+    return -1;
+  }
+
+private:
+  const unsigned char* m_p;
+  const unsigned char* m_end;
+  char16_t m_pending = 0;
+};
+
+qint64 foldedCodePoint(char32_t c) { return c < 0x250 ? latinWeights()[c].folded : QChar::toCaseFolded(c); }
+
+int compareText(void*, int n1, const void* v1, int n2, const void* v2) {
+  auto* a = static_cast<const unsigned char*>(v1);
+  auto* b = static_cast<const unsigned char*>(v2);
+  const unsigned char* aEnd = a + n1;
+  const unsigned char* bEnd = b + n2;
+  // plain ASCII: letters folded to lower case, everything else as it is (SQLite's own NOCASE)
+  while (a < aEnd && b < bEnd && *a < 0x80 && *b < 0x80) {
+    const int x = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
+    const int y = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
+    if (x != y) return x < y ? -1 : 1;
+    ++a, ++b;
+  }
+  if (a == aEnd && b == bEnd) return 0;
+  // the rest: letters without their accents first ...
+  PrimaryReader pa(a, aEnd), pb(b, bEnd);
+  for (;;) {
+    const qint64 x = pa.next();
+    const qint64 y = pb.next();
+    if (x != y) return x < y ? -1 : 1;
+    if (x < 0) break;
+  }
+  // ... then with them, case aside
+  while (a < aEnd && b < bEnd) {
+    const qint64 x = foldedCodePoint(nextCodePoint(a, aEnd));
+    const qint64 y = foldedCodePoint(nextCodePoint(b, bEnd));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a < aEnd ? 1 : b < bEnd ? -1 : 0;
+}
+
+} // namespace
+
+void registerTextOrder(sqlite3* db) {
+  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, &compareText, nullptr);
+}
+
 sqlite3* openFile(const QString& path, bool create, int busyMs) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
@@ -166,7 +286,38 @@ sqlite3* openFile(const QString& path, bool create, int busyMs) {
   }
   sqlite3_busy_timeout(db, busyMs);
   sqlite3_extended_result_codes(db, 1);
+  registerTextOrder(db);
   return db;
+}
+
+void adoptTextOrder(const QString& path) {
+  sqlite3* db = nullptr;
+  try {
+    db = openFile(path, false, 10000);
+    auto adopted = [&] { return scalar(db, QStringLiteral("PRAGMA user_version")).toLongLong() & kTextOrderMark; };
+    if (!adopted()) {
+      exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+      try {
+        if (!adopted()) {  // another process may have done it meanwhile
+          QStringList tables;
+          Stmt st(db, QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type IN ('table', 'index')"
+                                     " AND sql LIKE '%nocase%' AND tbl_name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+          while (st.step()) tables << st.text(0);
+          for (const QString& t : tables) exec(db, QStringLiteral("REINDEX \"%1\"").arg(QString(t).replace('"', QLatin1String("\"\""))));
+          const qint64 version = scalar(db, QStringLiteral("PRAGMA user_version")).toLongLong();
+          exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version | kTextOrderMark));
+        }
+        exec(db, QStringLiteral("COMMIT"));
+      } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    }
+  } catch (const Error&) {
+    // a file that cannot be written now (read only, busy, two texts now equal under a unique key)
+    // keeps its indexes as they are, and is tried again when next opened
+  }
+  closeFile(db);
 }
 
 void closeFile(sqlite3* db) {

@@ -50,6 +50,15 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v);
 // could then fold back or delete the journal those connections still use.
 QByteArray readFileHead(const QString& path, int bytes);
 
+// How the server compares text (as SQL Server's Latin1_General_CI_AS does: accents only after the
+// letters, case never), registered on a connection as its NOCASE collation; openFile does it.
+void registerTextOrder(sqlite3* db);
+
+// A file whose indexes on text were built before the server compared text as above has them built
+// again, once (PRAGMA user_version records it); a file that cannot be written now is left as it is.
+inline constexpr qint64 kTextOrderMark = 0x10000;
+void adoptTextOrder(const QString& path);
+
 // Opens a database file for the server's own work (WAL, busy time-out); throws Error.
 sqlite3* openFile(const QString& path, bool create, int busyMs = 30000);
 void closeFile(sqlite3* db);

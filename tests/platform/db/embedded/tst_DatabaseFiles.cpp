@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sqlite3.h>
 
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
@@ -148,6 +149,30 @@ private slots:
     expectError(*cn, "CREATE DATABASE Outra", 226);
     cn->RollbackTrans();
     QVERIFY(!catalog().join(' ').contains("Outra"));
+  }
+
+  // A database file written when text compared letter by letter in ASCII case only ("Évora" after
+  // "Zambujeira" in its index): attached, its indexes on text are built again once, so that a
+  // look-up through them finds every row and a key is still unique.
+  void textIndexesOfAnOlderFileAreBuiltAgain() {
+    const QString data = embedded::admin::createDatabase(qxtest::kServer, "Antiga", m_here);
+    {
+      sqlite3* raw = nullptr;
+      QCOMPARE(sqlite3_open_v2(QFile::encodeName(data).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      const char* sql = "PRAGMA user_version = 0;"
+                        "CREATE TABLE Cidades (Nome nvarchar(30) COLLATE NOCASE PRIMARY KEY, Distrito nvarchar(30) COLLATE NOCASE);"
+                        "CREATE INDEX Cidades_Distrito ON Cidades (Distrito);"
+                        "INSERT INTO Cidades VALUES ('Faro', 'Faro'), ('Évora', 'Évora'), ('Braga', 'Braga'), ('Zambujeira', 'Beja'),"
+                        " ('Águeda', 'Aveiro'), ('Óbidos', 'Leiria');";
+      QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(raw);
+    }
+    auto cn = qxtest::connect("Antiga");
+    QCOMPARE(qxtest::rows(*cn, "SELECT Nome FROM Cidades WHERE Nome = N'évora' UNION ALL SELECT Nome FROM Cidades WHERE Distrito = N'ÉVORA'"),
+             QStringList({"Évora", "Évora"}));
+    QCOMPARE(qxtest::rows(*cn, "SELECT Nome FROM Cidades ORDER BY Nome"),
+             QStringList({"Águeda", "Braga", "Évora", "Faro", "Óbidos", "Zambujeira"}));
+    expectError(*cn, "INSERT INTO Cidades VALUES (N'ÁGUEDA', NULL)", 2627);
   }
 
   void dataFileAloneGetsALogFile() {

@@ -304,6 +304,31 @@ private slots:
     QTest::newRow("5000 columns") << "SELECT Nome" + QString(" + Nome").repeated(5000) + " FROM Clientes";
   }
 
+  // Text orders and compares as SQL Server's Latin1_General_CI_AS: accents count only after the
+  // letters, case never; a text column's index, equality and ORDER BY agree.
+  void textComparesAsTheServersCollation() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Cidades (Nome nvarchar(30) PRIMARY KEY)"));
+    const QStringList names = {"Faro", "Évora", "evora", "Zambujeira", "Ébano", "Óbidos", "Olhão", "Coimbra", "Çalada",
+                               "Águeda", "Abrantes", "braga", "Sé", "SE", "Straße", "Strasse", "_x", "-x", "Ñora", "Nuno"};
+    for (const QString& n : names) cn->Execute(QStringLiteral("INSERT INTO Cidades VALUES (N'%1')").arg(n));
+    QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT Nome FROM Cidades ORDER BY Nome")),
+             QStringList({"-x", "_x", "Abrantes", "Águeda", "braga", "Çalada", "Coimbra", "Ébano", "evora", "Évora", "Faro",
+                          "Ñora", "Nuno", "Óbidos", "Olhão", "SE", "Sé", "Strasse", "Straße", "Zambujeira"}));
+    QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT Nome FROM Cidades WHERE Nome = N'ÉVORA' OR Nome = N'çalada' ORDER BY Nome DESC")),
+             QStringList({"Évora", "Çalada"}));
+    QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT MIN(Nome), MAX(Nome), COUNT(DISTINCT Nome) FROM Cidades WHERE Nome < N'F'")),
+             QStringList({"-x|Évora|10"}));
+    // the key is case-insensitive: another case of a name already there is a duplicate
+    try {
+      cn->Execute(QStringLiteral("INSERT INTO Cidades VALUES (N'ÓBIDOS')"));
+      QFAIL("a second Óbidos");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 2627L);
+    }
+    cn->Execute(QStringLiteral("DROP TABLE Cidades"));
+  }
+
   void deepStatementsAreRefused() {
     QFETCH(QString, sql);
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
