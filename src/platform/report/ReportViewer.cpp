@@ -1,5 +1,6 @@
 #include "platform/report/ReportViewer.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPageLayout>
@@ -76,6 +77,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
   m_view = new PageView(this);
   m_scroll->setWidget(m_view);
   m_scroll->setWidgetResizable(false);
+  // The page's size follows the area it is shown in: a viewer shown after it was hidden, or laid out
+  // again, gets its area's new size after its own resize.
+  m_scroll->viewport()->installEventFilter(this);
   m_split->setStretchFactor(1, 1);
   layout->addWidget(m_split);
   m_contents->hide();
@@ -157,6 +161,11 @@ void ReportViewer::updateView() {
 void ReportViewer::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   updateView();
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == m_scroll->viewport() && e->type() == QEvent::Resize) updateView();
+  return QWidget::eventFilter(watched, e);
 }
 
 void ReportViewer::fillContents() {

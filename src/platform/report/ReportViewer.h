@@ -74,6 +74,7 @@ signals:
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void fillContents();

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -104,6 +105,33 @@ private slots:
     // choosing an entry shows its page
     emit tree->itemClicked(tree->topLevelItem(1), 0);
     QCOMPARE(v.CurrentPage(), r->TOC().Item(2).page);
+  }
+
+  // A report handed to a viewer while its window is hidden is drawn at page width once the window
+  // shows: the page fills the width the viewer has then, not the width it had while hidden.
+  void pageWidthFollowsTheViewersSizeOnceShown() {
+    QWidget janela;
+    auto* v = new ReportViewer(&janela);
+    v->hide();
+    v->setZoomPercent(-1);
+    auto r = threePageReport();
+    v->setShownReport(r);
+    janela.resize(900, 700);
+    janela.show();
+    v->setGeometry(0, 0, 900, 700);
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    auto* area = v->findChild<QScrollArea*>();
+    QVERIFY(area && area->widget());
+    const int larguraPagina = int(v->Pages().Item(0).Width() * v->pixelsPerTwip() + 0.5);
+    QVERIFY2(larguraPagina > 700, qPrintable(QString::number(larguraPagina)));
+    QVERIFY2(area->widget()->width() >= larguraPagina,
+             qPrintable(QString("%1 < %2").arg(area->widget()->width()).arg(larguraPagina)));
+    // and again when the window grows
+    janela.resize(1100, 700);
+    v->setGeometry(0, 0, 1100, 700);
+    QTRY_VERIFY(area->widget()->width() >= int(v->Pages().Item(0).Width() * v->pixelsPerTwip() + 0.5));
+    QVERIFY(v->Pages().Item(0).Width() * v->pixelsPerTwip() > 900);
   }
 
   void pagesCopiedBetweenViewers() {
