@@ -97,7 +97,8 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   layout->setSpacing(0);
   Toolbar1 = new QToolBar(this);
   Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-  Toolbar1->setIconSize(QSize(22, 22));
+  // Small pictures, so that every button fits in the window at its smallest width.
+  Toolbar1->setIconSize(QSize(16, 16));
   layout->addWidget(Toolbar1);
   arv = new qx::report::ReportViewer(this);
   arv->setObjectName(QStringLiteral("arv"));

@@ -657,6 +657,9 @@ void frm2004ListaPreview::Carregado() {
   frVer->hide();
   Visualizador->show();
   AjustarJanela(false);
+  // The keys of the viewer screen reach the window through the viewer: the parameter that had the
+  // focus is hidden now.
+  if (isVisible()) Visualizador->arv->setFocus();
   if (!m_isolada && UsoMail) ExportarMapa(QStringLiteral("PDF"), true);
   else if (TemEmail) PersonalizarEmail();
   if (QAction* email = Visualizador->Botao(QStringLiteral("EMAIL"))) email->setVisible(TemEmail);

@@ -103,6 +103,8 @@ private slots:
         passos << (j->Barra->isVisible() && QApplication::overrideCursor() &&
                  QApplication::overrideCursor()->shape() == Qt::WaitCursor);
     });
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    j->frFiltro->pNum[1]->setFocus();
     j->frFiltro->pNum[1]->setText("5");
     QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
     QVERIFY(!passos.isEmpty());
@@ -123,8 +125,11 @@ private slots:
     QCOMPARE(tabelasTemporarias(*cn).size(), 1);
 
     // F12: back to the filter screen with the values last entered; a new run with another value.
+    // The viewer has the focus (the parameter that had it is hidden), so the key needs no click.
     QVERIFY(QTest::qWaitForWindowActive(j));
-    tecla(j, Qt::Key_F12);
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco && (foco == j->Visualizador->arv || j->Visualizador->arv->isAncestorOf(foco)));
+    QTest::keyClick(foco, Qt::Key_F12);
     QVERIFY(j->EcraFiltroVisivel());
     QVERIFY(j->frMapa->isEnabled());
     QVERIFY(!j->Visualizador->arv->ShownReport());
