@@ -928,6 +928,7 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
       if (!fits && splittable && avail > kEps) cut = offset + avail;
       else if (!fits && !atTop()) {
         newPage();
+        emitRepeats(s);
         continue;
       }
       // Items above the cut go on this page; a text that crosses it is split between its lines,
@@ -981,7 +982,9 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
       items = std::move(later);
       offset = cut;
       if (offset >= rest - kEps) break;
+      // the headers repeated on the new page come before what the section carries there
       newPage();
+      emitRepeats(s);
       ++parts;
       (void)forced;
     }

@@ -464,6 +464,43 @@ private slots:
     QCOMPARE(repeating, QList<bool>({false, false}));
   }
 
+  // A record whose note grows reaches the bottom of the first page: the header repeated on the
+  // next page prints at its top, before what the record carries there.
+  void repeatedHeaderBeforeARecordThatMovesOn_data() {
+    QTest::addColumn<int>("shopHeight");
+    QTest::addColumn<int>("linesOnFirstPage");
+    QTest::addColumn<QStringList>("secondPage");
+    QTest::newRow("no line fits") << 400 << 0 << page({"lblCab=Cabeçalho", "fRegiao=A", "fValor=8"});
+    QTest::newRow("first line fits") << 150 << 1 << page({"lblCab=Cabeçalho", "fRegiao=A"});
+  }
+  void repeatedHeaderBeforeARecordThatMovesOn() {
+    QFETCH(int, shopHeight);
+    QFETCH(int, linesOnFirstPage);
+    QFETCH(QStringList, secondPage);
+    SalesReport r;
+    r.rf->setVisible(false);
+    r.pf->Controls()[1]->setLeft(3100);  // the page count beside the page number
+    r.gh2->setHeight(shopHeight);
+    r.gh1->setRepeat(RepeatOnPage);
+    Control* note = SalesReport::field(r.detail, "fNota", "Nota");
+    note->setLeft(4000);
+    note->setWidth(2000);
+    note->setHeight(255);
+    note->setProperty("CanGrow", true);
+    const QString text = "Nota que ocupa duas linhas no campo";
+    const QStringList lines = wrapText(text, note->font(), 2000, true);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(textLineHeight(note->font()) > 200);  // more than the room the first page leaves
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 9; ++i) rows << QVariantList{"A", "Loja", i, i == 8 ? text : QString()};
+    r.DataControl().setRows({"Regiao", "Loja", "Valor", "Nota"}, rows);
+    r.Run();
+    QCOMPARE(r.Pages().Count(), 2);
+    secondPage << "fNota=" + lines.mid(linesOnFirstPage).join('\n');
+    QCOMPARE(fixture::outline(r.Pages().Item(1)).mid(0, secondPage.size()), secondPage);
+    QCOMPARE(overlaps(r).join(" | "), QString());
+  }
+
   void splitSectionKeepsItsHeightOnTheNextPage() {
     // A record whose text grows to two lines reaches the bottom with less room than one line: the
     // part that moves to the next page is as tall as what it carries, and the next record comes
