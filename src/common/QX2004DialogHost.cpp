@@ -22,8 +22,10 @@ bool QX2004DialogHost::message(const qx::desktop::MessageRequest& r) {
     QMessageBox::StandardButtons botoes = QMessageBox::Ok;
     if (r.buttons == 1) botoes = QMessageBox::Ok | QMessageBox::Cancel;
     else if (r.buttons == 4) botoes = QMessageBox::Yes | QMessageBox::No;
+    else if (r.buttons == 3) botoes = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox m(icone, r.title, r.message, botoes, r.owner);
     const int resposta = m.exec();
+    if (r.choice) *r.choice = resposta == QMessageBox::Yes ? 0 : resposta == QMessageBox::No ? 1 : 2;
     return resposta == QMessageBox::Ok || resposta == QMessageBox::Yes;
   }
   frm2004Info w(r.owner);

@@ -43,6 +43,21 @@ bool MsgBox(const QString& mensagem, int botoes, long tipo, const QString& titul
   return Dialogos().message(r);
 }
 
+int MsgBoxSimNaoCancelar(const QString& mensagem, long tipo, const QString& titulo, QWidget* dono) {
+  qx::desktop::MessageRequest r;
+  r.message = mensagem;
+  r.title = titulo.isEmpty() ? QStringLiteral("Valdrakoni-Lumivaris") : titulo;
+  r.kind = int(tipo);
+  r.owner = OwnerOrMainWindow(dono);
+  r.plain = true;
+  r.buttons = 3;
+  int escolha = -1;
+  r.choice = &escolha;
+  const bool sim = Dialogos().message(r);
+  if (escolha < 0 || escolha > 2) escolha = sim ? 0 : 2;
+  return escolha;
+}
+
 bool MostrarErro(const QString& mensagem, short modo) {
   qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
   const long numero = qx::vb::Err().Number;

@@ -19,6 +19,8 @@ bool MostrarMensagem(const QString& mensagem, const QString& titulo = TituloEmpr
 // 0 OK, 1 OK and Cancel, 4 Yes and No. An empty title becomes the program's title
 // "Valdrakoni-Lumivaris". True only for OK or Yes (with the OK button alone, True).
 bool MsgBox(const QString& mensagem, int botoes = 0, long tipo = 0, const QString& titulo = {}, QWidget* dono = nullptr);
+// The plain message box with Yes, No and Cancel: 0 Yes, 1 No, 2 Cancel (Esc and the close box).
+int MsgBoxSimNaoCancelar(const QString& mensagem, long tipo = 3, const QString& titulo = {}, QWidget* dono = nullptr);
 
 // The error window (frm2004Msg) for the error being handled (qx::vb::Err(): its number, 0 when
 // there is none, and its description). mode 1 offers "TERMINAR". Every error shown is appended to

@@ -17,6 +17,7 @@
 #include "common/QX2004RotinasBase_SQL.h"
 #include "listings/catalogue/EditoresListagem.h"
 #include "listings/catalogue/frm2004ListaGestor.h"
+#include "listings/catalogue/frm2004ListaImport.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/model/cls2004ListaVer.h"
 #include "listings/sql/Cls2004ListaParSql.h"
@@ -134,7 +135,10 @@ bool frm2004ListaGestor::GravarListagem(bool nova, bool registar) {
     emTransaccao = false;
   } catch (const std::exception&) {
     try {
-      if (rs.State() == qx::db::adStateOpen) rs.Close();
+      if (rs.State() == qx::db::adStateOpen) {
+        if (rs.EditMode() != qx::db::adEditNone) rs.CancelUpdate();
+        rs.Close();
+      }
     } catch (...) {
     }
     try {
@@ -470,8 +474,11 @@ void frm2004ListaGestor::ExportarListagem() {
   }
 }
 
+// The imported listings appear in the list after its next reload (F5, "Refrescar").
 void frm2004ListaGestor::AbrirImportacao() {
-  MostrarMensagem(indisponivel(QStringLiteral("A importação de ficheiros de listagens")), TituloEmpresa, 1);
+  frm2004ListaImport janela(MainWindow() ? MainWindow()->Window() : nullptr);
+  janela.AdoCn = AdoCn.get();
+  janela.exec();
 }
 
 void frm2004ListaGestor::AbrirPackImportar() {

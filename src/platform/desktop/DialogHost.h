@@ -25,6 +25,9 @@ struct MessageRequest {
   // are OK (0), OK and Cancel (1) or Yes and No (4); no help, no countdown. True for OK or Yes.
   bool plain = false;
   int buttons = 0;
+  // Buttons 3: Yes, No and Cancel. The host writes the button chosen here (0 Yes, 1 No, 2 Cancel);
+  // a host that writes nothing answers Yes for true and Cancel for false.
+  int* choice = nullptr;
 };
 
 struct ErrorRequest {

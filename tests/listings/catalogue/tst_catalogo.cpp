@@ -25,6 +25,7 @@
 #include "gridviews/frm2004Filtrar.h"
 #include "listings/catalogue/EditoresListagem.h"
 #include "listings/catalogue/frm2004ListaGestor.h"
+#include "listings/catalogue/frm2004ListaImport.h"
 #include "listings/model/cls2004ListaVer.h"
 #include "platform/desktop/ButtonBar.h"
 #include "platform/desktop/DataCombo.h"
@@ -777,14 +778,24 @@ private slots:
     fechar(j);
   }
 
-  // The packages and the file import are not in this version: their buttons say so.
-  void importacaoEPacksIndisponiveis() {
+  // "Importar Listagem" opens the file import, modal, on the catalogue's own connection; the packages
+  // are not in this version and say so.
+  void importacaoEPacks() {
     auto cn = nova(novaBase(), kTres);
     MainWindowStandIn mw;
     qx::desktop::ScriptedDialogHost host;
     QPointer<frm2004ListaGestor> j = abrir();
-    for (const char* item : {"NEWMAPA", "PACK1", "PACK2"}) j->BTBar_ItemClick(item);
-    QCOMPARE(host.messages.size(), 3);
+    qx::db::Connection* recebida = nullptr;
+    QTimer::singleShot(0, j, [&] {
+      if (auto* d = qobject_cast<frm2004ListaImport*>(QApplication::activeModalWidget())) {
+        recebida = d->AdoCn;
+        d->reject();
+      }
+    });
+    j->BTBar_ItemClick("NEWMAPA");
+    QCOMPARE(recebida, j->AdoCn.get());
+    for (const char* item : {"PACK1", "PACK2"}) j->BTBar_ItemClick(item);
+    QCOMPARE(host.messages.size(), 2);
     for (const auto& m : host.messages) QVERIFY(m.message.endsWith(QStringLiteral(" ainda não está disponível nesta versão.")));
     fechar(j);
   }
