@@ -379,6 +379,8 @@ void frm07Export::ExportarHTML(const PageCollection& paginas) {
       break;
     }
   qx::report::HtmlExport f;
+  if (Folhas)
+    if (const qx::report::Report* r = Folhas->ShownReport()) f.setTitle(r->DocumentName());
   f.setOutputFolder(pasta);
   f.setFileNamePrefix(prefixo);
   f.setFileExtension(extensao);

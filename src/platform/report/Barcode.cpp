@@ -380,6 +380,40 @@ QString modulePattern(const BarcodeSymbol& symbol) {
 
 // ------------------------------------------------------------------------------------ drawing
 
+BarcodeGeometry barcodeGeometry(const QSizeF& size, const BarcodeSpec& settings) {
+  BarcodeGeometry g;
+  const bool sideways = settings.Rotation % 2 == 1;
+  const double W = sideways ? size.height() : size.width();
+  const double H = sideways ? size.width() : size.height();
+  g.W = W;
+  g.H = H;
+  const BarcodeSymbol sym = encodeBarcode(settings);
+  if (!sym.ok()) {
+    g.error = sym.error;
+    return g;
+  }
+  const double textH = settings.ShowDesc ? textLineHeight(settings.font) : 0;
+  const double module = settings.MatchFrame ? W / qMax(1.0, sym.width) : qMax(1.0, settings.DimX * kTwipsPerMm);
+  const double barsW = module * sym.width;
+  double barsH = settings.MatchFrame ? H - textH : qMin(qMax(1.0, settings.BarHeight * kTwipsPerMm), H - textH);
+  if (barsH < 0) barsH = 0;
+  const double blockH = barsH + textH;
+  double x0 = 0, y0 = 0;
+  if (!settings.MatchFrame) {
+    if (settings.HoriAlign == 1) x0 = (W - barsW) / 2;
+    else if (settings.HoriAlign == 2) x0 = W - barsW;
+    if (settings.VertAlign == 1) y0 = (H - blockH) / 2;
+    else if (settings.VertAlign == 2) y0 = H - blockH;
+  }
+  g.bars.reserve(sym.bars.size());
+  for (const QRectF& b : sym.bars) g.bars << QRectF(x0 + b.left() * module, y0 + b.top() * barsH, b.width() * module, b.height() * barsH);
+  if (settings.ShowDesc) {
+    g.textRect = QRectF(x0, y0 + barsH, qMax(barsW, 1.0), textH);
+    g.text = sym.text;
+  }
+  return g;
+}
+
 void paintBarcode(QPainter& p, const QRectF& frame, const BarcodeSpec& settings) {
   if (frame.width() <= 0 || frame.height() <= 0) return;
   p.save();
@@ -393,43 +427,25 @@ void paintBarcode(QPainter& p, const QRectF& frame, const BarcodeSpec& settings)
   }
   p.setClipRect(frame, Qt::IntersectClip);
   // A local frame turned by the rotation: width along the bars' run.
+  const BarcodeGeometry g = barcodeGeometry(frame.size(), settings);
   p.translate(frame.center());
   p.rotate(90.0 * settings.Rotation);
-  const bool sideways = settings.Rotation % 2 == 1;
-  const double W = sideways ? frame.height() : frame.width();
-  const double H = sideways ? frame.width() : frame.height();
-  p.translate(-W / 2, -H / 2);
+  p.translate(-g.W / 2, -g.H / 2);
 
   const QColor fore = toQColor(settings.ForeColor);
-  const BarcodeSymbol sym = encodeBarcode(settings);
-  QFont font = settings.font.toTwipsFont();
-  p.setFont(font);
+  p.setFont(settings.font.toTwipsFont());
   p.setPen(fore);
-  if (!sym.ok()) {
-    p.drawText(QRectF(0, 0, W, H), Qt::AlignCenter | Qt::TextWordWrap, sym.error);
+  if (!g.error.isEmpty()) {
+    p.drawText(QRectF(0, 0, g.W, g.H), Qt::AlignCenter | Qt::TextWordWrap, g.error);
     p.restore();
     return;
   }
-  const double textH = settings.ShowDesc ? textLineHeight(settings.font) : 0;
-  double module = settings.MatchFrame ? W / qMax(1.0, sym.width) : qMax(1.0, settings.DimX * kTwipsPerMm);
-  double barsW = module * sym.width;
-  double barsH = settings.MatchFrame ? H - textH : qMin(qMax(1.0, settings.BarHeight * kTwipsPerMm), H - textH);
-  if (barsH < 0) barsH = 0;
-  const double blockH = barsH + textH;
-  double x0 = 0, y0 = 0;
-  if (!settings.MatchFrame) {
-    if (settings.HoriAlign == 1) x0 = (W - barsW) / 2;
-    else if (settings.HoriAlign == 2) x0 = W - barsW;
-    if (settings.VertAlign == 1) y0 = (H - blockH) / 2;
-    else if (settings.VertAlign == 2) y0 = H - blockH;
-  }
   p.setPen(Qt::NoPen);
   p.setBrush(fore);
-  for (const QRectF& b : sym.bars)
-    p.drawRect(QRectF(x0 + b.left() * module, y0 + b.top() * barsH, b.width() * module, b.height() * barsH));
-  if (settings.ShowDesc) {
+  for (const QRectF& b : g.bars) p.drawRect(b);
+  if (!g.textRect.isEmpty()) {
     p.setPen(fore);
-    p.drawText(QRectF(x0, y0 + barsH, qMax(barsW, 1.0), textH), Qt::AlignHCenter | Qt::AlignTop, sym.text);
+    p.drawText(g.textRect, Qt::AlignHCenter | Qt::AlignTop, g.text);
   }
   p.restore();
 }

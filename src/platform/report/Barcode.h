@@ -76,6 +76,19 @@ BarcodeSymbol encodeBarcode(const BarcodeSpec& settings);
 // read across the middle of the bars; for tests and for the text writers.
 QString modulePattern(const BarcodeSymbol& symbol);
 
+// Where the parts of a barcode stand in a frame of `size` (twips), as the printout draws them: in
+// the frame turned by Rotation (W along the bars' run, H across it, from its top left corner), the
+// bars, and the human-readable text's box when ShowDesc; or the error text when the data are
+// refused. Every writer that draws barcodes takes its geometry from here.
+struct BarcodeGeometry {
+  double W = 0, H = 0;
+  QList<QRectF> bars;
+  QRectF textRect;
+  QString text;
+  QString error;
+};
+BarcodeGeometry barcodeGeometry(const QSizeF& size, const BarcodeSpec& settings);
+
 // Draws the barcode into `frame` (twips, on a painter whose unit is the twip): bars fitted to the
 // frame or sized by DimX and BarHeight, turned by Rotation, the text under the bars when ShowDesc,
 // the error text in the frame when the data are refused.

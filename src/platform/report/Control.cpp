@@ -1,5 +1,6 @@
 #include "platform/report/Control.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -139,8 +140,14 @@ QImage toImage(const QString& prop, const QVariant& v) {
   if (v.typeId() == QMetaType::QImage) return v.value<QImage>();
   if (v.typeId() == QMetaType::QPixmap) return v.value<QPixmap>().toImage();
   if (v.typeId() == QMetaType::QByteArray) {
-    QImage img;
-    if (!v.toByteArray().isEmpty() && !img.loadFromData(v.toByteArray())) badValue(prop, QStringLiteral("(imagem)"));
+    const QByteArray bytes = v.toByteArray();
+    if (bytes.isEmpty()) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    QImage img = reader.read();
+    if (img.isNull()) badValue(prop, QStringLiteral("(imagem)"));
+    img.setText(QLatin1String(kPictureFormatKey), QString::fromLatin1(reader.format()));
     return img;
   }
   badValue(prop, v);
@@ -412,6 +419,7 @@ QImage LoadPicture(const QString& path) {
   QImage img = reader.read();
   if (img.isNull())
     raise(ReportError::FileError, QStringLiteral("O ficheiro não contém uma imagem válida: %1").arg(path));
+  img.setText(QLatin1String(kPictureFormatKey), QString::fromLatin1(reader.format()));
   return img;
 }
 

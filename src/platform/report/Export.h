@@ -71,12 +71,15 @@ public:
     m_extension = e;
     m_extensionSet = true;
   }
+  // The page's title (the report's); the file's prefix where none is given.
+  QString Title() const { return m_title; }
+  void setTitle(const QString& t) { m_title = t; }
   // The file Export writes.
   QString htmlFilePath() const;
   void Export(const PageCollection& pages) override;
 
 private:
-  QString m_folder, m_prefix, m_extension;
+  QString m_folder, m_prefix, m_extension, m_title;
   bool m_extensionSet = false;
 };
 

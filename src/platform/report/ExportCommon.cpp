@@ -10,44 +10,33 @@
 
 namespace qx::report {
 
-QList<TextRun> textRuns(const PageCollection& pages) {
-  QList<TextRun> out;
-  for (int p = 0; p < pages.Count(); ++p) {
-    const Page& page = pages.Item(p);
-    for (qsizetype i = 0; i < page.itemCount(); ++i) {
-      if (page.kindAt(i) != PageItem::Text) continue;
-      const QStringView t = page.textAt(i);
-      if (t.trimmed().isEmpty()) continue;
-      out.append({p, page.rectAt(i), t.toString(), i});
-    }
-  }
-  return out;
-}
-
 QList<QList<TextRun>> printLines(const Page& page, int pageIndex) {
   QList<TextRun> runs;
   for (qsizetype i = 0; i < page.itemCount(); ++i) {
+    const ItemStyle& st = page.styleAt(i);
+    const QRectF& rect = page.rectAt(i);
+    if (page.kindAt(i) == PageItem::Box && st.check != 0) {
+      runs.append({pageIndex, rect, st.check == 2 ? QStringLiteral("X") : QString(), i, rect, 0, st.check});
+      continue;
+    }
     if (page.kindAt(i) != PageItem::Text) continue;
     const qsizetype count = page.lineCountAt(i);
     if (count == 0) continue;
-    const ItemStyle& st = page.styleAt(i);
-    const QRectF& rect = page.rectAt(i);
     const FontMeasure& fm = FontMeasure::of(st.font);
     const double lh = fm.lineHeight();
+    const int align = st.align == 1 || st.align == 2 ? st.align : 0;
+    if (st.angle % 3600 == 0) {
+      for (const ShownLine& l : shownLines(page.textAt(i), fm, rect, st.align, st.valign))
+        if (!l.text.trimmed().isEmpty()) runs.append({pageIndex, QRectF(l.x, l.y, l.width, lh), l.text, i, rect, align, 0});
+      continue;
+    }
+    // turned texts: their lines whole, one under the other in the frame
     double y = rect.top();
-    if (st.valign == 1) y += (rect.height() - lh * double(count)) / 2;
-    else if (st.valign == 2) y += rect.height() - lh * double(count);
     const QStringView all = page.textAt(i);
     for (qsizetype at = 0;;) {
       const qsizetype lf = all.indexOf(QLatin1Char('\n'), at);
       const QStringView line = all.mid(at, lf < 0 ? all.size() - at : lf - at);
-      if (!line.trimmed().isEmpty()) {
-        double x = rect.left();
-        const double w = fm.width(line);
-        if (st.align == 1) x = rect.right() - w;
-        else if (st.align == 2) x = rect.left() + (rect.width() - w) / 2;
-        runs.append({pageIndex, QRectF(x, y, w, lh), line.toString(), i});
-      }
+      if (!line.trimmed().isEmpty()) runs.append({pageIndex, QRectF(rect.left(), y, fm.width(line), lh), line.toString(), i, rect, 0, 0});
       y += lh;
       if (lf < 0) break;
       at = lf + 1;

@@ -30,6 +30,48 @@ QString place(const QRectF& r) {
   return QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
 }
 
+QString num(double v) {
+  QString t = QString::number(v, 'f', 2);
+  while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+  if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+  return t;
+}
+
+// A barcode as the printout draws it: its frame in twips as the drawing's units (so the symbol
+// keeps its module width, bar height, alignment and quiet zone at any zoom), the bars and the
+// human-readable text where the geometry of the printed symbol puts them.
+QString barcodeSvg(const PageItem& it) {
+  const BarcodeSpec& bc = it.barcode;
+  const QSizeF size = it.rect.size();
+  if (size.width() <= 0 || size.height() <= 0) return {};
+  const BarcodeGeometry g = barcodeGeometry(size, bc);
+  QString svg = QStringLiteral("<svg style=\"%1\" viewBox=\"0 0 %2 %3\" shape-rendering=\"crispEdges\">")
+                    .arg(place(it.rect), num(size.width()), num(size.height()));
+  svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>").arg(num(size.width()), num(size.height()), css(bc.BackColor));
+  if (bc.BevelStyle)
+    svg += QStringLiteral("<rect x=\"7.5\" y=\"7.5\" width=\"%1\" height=\"%2\" fill=\"none\" stroke=\"%3\" stroke-width=\"15\"/>")
+               .arg(num(size.width() - 15), num(size.height() - 15), css(bc.ForeColor));
+  svg += QStringLiteral("<g transform=\"translate(%1 %2) rotate(%3) translate(%4 %5)\" fill=\"%6\">")
+             .arg(num(size.width() / 2), num(size.height() / 2), QString::number(90 * bc.Rotation), num(-g.W / 2), num(-g.H / 2),
+                  css(bc.ForeColor));
+  const QString font = QStringLiteral("font-family=\"%1\" font-size=\"%2\"%3%4")
+                           .arg(bc.font.Name.trimmed().toHtmlEscaped(), num(bc.font.Size * kTwipsPerPoint),
+                                bc.font.Bold ? QStringLiteral(" font-weight=\"bold\"") : QString(),
+                                bc.font.Italic ? QStringLiteral(" font-style=\"italic\"") : QString());
+  if (!g.error.isEmpty()) {
+    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" dominant-baseline=\"middle\" %3>%4</text>")
+               .arg(num(g.W / 2), num(g.H / 2), font, g.error.toHtmlEscaped());
+  } else {
+    for (const QRectF& b : g.bars)
+      svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>").arg(num(b.left()), num(b.top()), num(b.width()), num(b.height()));
+    if (!g.textRect.isEmpty())
+      svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" %3>%4</text>")
+                 .arg(num(g.textRect.center().x()), num(g.textRect.top() + textAscent(bc.font)), font, g.text.toHtmlEscaped());
+  }
+  svg += QStringLiteral("</g></svg>");
+  return svg;
+}
+
 } // namespace
 
 QString HtmlExport::htmlFilePath() const {
@@ -52,10 +94,15 @@ void HtmlExport::Export(const PageCollection& pages) {
 
   QStringList html;
   html << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html><head><meta charset=\"utf-8\">")
-       << QStringLiteral("<title>%1</title>").arg(prefix.toHtmlEscaped())
+       << QStringLiteral("<title>%1</title>").arg((m_title.trimmed().isEmpty() ? prefix : m_title.trimmed()).toHtmlEscaped())
        << QStringLiteral("<style>body{background:#808080;margin:0}.page{position:relative;background:#fff;margin:10px auto;"
-                         "overflow:hidden;page-break-after:always}.page div,.page img,.page svg{position:absolute}"
-                         ".t{white-space:pre;overflow:hidden}</style></head><body>");
+                         "overflow:hidden}.page div,.page img,.page svg{position:absolute}"
+                         ".t{white-space:pre;overflow:hidden}")
+       // printed, each page of the report on a sheet of its own size, without the screen's margins
+       << QStringLiteral("@page{size:%1 %2;margin:0}@media print{body{background:none}.page{margin:0;break-after:page}"
+                         ".page:last-child{break-after:auto}}</style></head><body>")
+              .arg(pages.Count() ? QString::number(pages.Item(0).Width() / kTwipsPerMm, 'f', 1) + QStringLiteral("mm") : QStringLiteral("auto"),
+                   pages.Count() ? QString::number(pages.Item(0).Height() / kTwipsPerMm, 'f', 1) + QStringLiteral("mm") : QString());
   int pictures = 0;
   QStringList written;
   for (int p = 0; p < pages.Count(); ++p) {
@@ -115,19 +162,7 @@ void HtmlExport::Export(const PageCollection& pages) {
                       .arg(name.toHtmlEscaped(), place(it.rect), fit);
           break;
         }
-        case PageItem::Barcode: {
-          const BarcodeSymbol sym = encodeBarcode(it.barcode);
-          QString svg = QStringLiteral("<svg style=\"%1\" viewBox=\"0 0 %2 1\" preserveAspectRatio=\"none\">")
-                            .arg(place(it.rect))
-                            .arg(qMax(1.0, sym.width));
-          svg += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"%1\"/>").arg(css(it.barcode.BackColor));
-          for (const QRectF& b : sym.bars)
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
-                       .arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height()).arg(css(it.barcode.ForeColor));
-          svg += QStringLiteral("</svg>");
-          html << svg;
-          break;
-        }
+        case PageItem::Barcode: html << barcodeSvg(it); break;
       }
     }
     html << QStringLiteral("</div>");

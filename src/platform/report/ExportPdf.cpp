@@ -29,7 +29,7 @@ void PdfExport::Export(const PageCollection& pages) {
     QPdfWriter writer(tmp);
     writer.setResolution(int(kTwipsPerInch));
     writer.setTitle(m_title);
-    writer.setCreator(QStringLiteral("SQLQX2003"));
+    writer.setCreator(QLatin1String(kPdfCreator));
     if (pages.Count() > 0) writer.setPageLayout(pdfLayout(pages.Item(0)));
     QPainter painter;
     if (!painter.begin(&writer)) {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <cmath>
 
 #include "platform/report/Export.h"
 #include "platform/report/ExportCommon.h"
@@ -7,9 +8,12 @@
 namespace qx::report {
 
 namespace {
-// The column width of plain text: twelve characters to the inch.
-constexpr double kTwipsPerColumn = kTwipsPerInch / 12;
-}
+// The grid of plain text: sixteen characters to the inch, so that a text of the usual sizes of
+// print (10 points) takes no more columns than its frame spans.
+constexpr double kTwipsPerColumn = kTwipsPerInch / 16;
+
+int columnOf(double twips) { return int(std::floor(twips / kTwipsPerColumn + 0.5)); }
+} // namespace
 
 QStringList TextExport::lines(const PageCollection& pages) const {
   QStringList out;
@@ -23,12 +27,19 @@ QStringList TextExport::lines(const PageCollection& pages) const {
         out << texts.join(m_delimiter);
         continue;
       }
+      // Each text keeps to the grid by its frame's edge: a left-aligned one starts at the column of
+      // its left edge, a right-aligned one ends at the column of its right edge, a centred one is
+      // centred on its frame's middle; so columns line up whatever the lengths of the texts. A text
+      // that would run into the one before it starts one blank after it.
       QString text;
       for (const TextRun& r : line) {
-        const int col = int(r.rect.left() / kTwipsPerColumn + 0.5);
-        if (!text.isEmpty() && text.size() >= col) text += QLatin1Char(' ');
-        while (text.size() < col) text += QLatin1Char(' ');
-        text += r.text;
+        const QString t = r.check ? r.text : r.text.trimmed();
+        if (t.isEmpty()) continue;
+        const int n = int(t.size());
+        int col = r.align == 1 ? columnOf(r.edge()) - n : r.align == 2 ? columnOf(r.edge() - n * kTwipsPerColumn / 2) : columnOf(r.edge());
+        col = qMax(col, text.isEmpty() ? 0 : int(text.size()) + 1);
+        text += QString(col - text.size(), QLatin1Char(' '));
+        text += t;
       }
       out << text;
     }

@@ -545,6 +545,7 @@ LayoutEngine::Pieces LayoutEngine::render(const Formatted& f) {
         ts.align = st.Alignment;
         ts.valign = st.VerticalAlignment;
         ts.angle = c->Kind() == ControlKind::Label ? st.Angle : 0;
+        if (c->Kind() == ControlKind::Field) ts.format = st.OutputFormat;
         ts.source = st.Name;
         Piece p;
         p.kind = PageItem::Text;
@@ -569,15 +570,16 @@ LayoutEngine::Pieces LayoutEngine::render(const Formatted& f) {
         frame.border.TopStyle = frame.border.BottomStyle = frame.border.LeftStyle = frame.border.RightStyle = 1;
         frame.border.TopColor = frame.border.BottomColor = frame.border.LeftColor = frame.border.RightColor = st.ForeColor;
         frame.source = st.Name;
+        double dv = 0;
+        const bool checked = st.Value.typeId() == QMetaType::Bool ? st.Value.toBool()
+                                                                    : (isNumberLike(st.Value, dv) && dv != 0);
+        frame.check = checked ? 2 : 1;
         Piece b;
         b.kind = PageItem::Box;
         b.rect = QRectF(rect.left() + 15, top, box, box);
         b.style = styleOf(cc, ControlCache::BoxRole, frame);
         const QRectF boxRect = b.rect;
         items.push_back(std::move(b));
-        double dv = 0;
-        const bool checked = st.Value.typeId() == QMetaType::Bool ? st.Value.toBool()
-                                                                    : (isNumberLike(st.Value, dv) && dv != 0);
         if (checked) {
           ItemStyle mark;
           mark.weight = 20;

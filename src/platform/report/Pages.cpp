@@ -10,7 +10,7 @@ size_t hashOf(const ItemStyle& s) {
   return qHashMulti(0, s.source, f.Name, f.Size, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Charset, s.color, s.align,
                     s.valign, s.angle, s.weight, s.lineStyle, s.filled, s.fill, b.TopStyle, b.BottomStyle, b.LeftStyle,
                     b.RightStyle, b.TopColor, b.BottomColor, b.LeftColor, b.RightColor, b.ShadowColor, b.Shadow, s.sizeMode,
-                    s.pictureAlignment);
+                    s.pictureAlignment, s.check, s.format);
 }
 
 } // namespace
@@ -31,6 +31,8 @@ ItemStyle ItemStyle::of(const PageItem& it) {
   s.border = it.border;
   s.sizeMode = it.sizeMode;
   s.pictureAlignment = it.pictureAlignment;
+  s.check = it.check;
+  s.format = it.format;
   s.source = it.source;
   return s;
 }
@@ -194,6 +196,8 @@ PageItem Page::item(qsizetype i) const {
   it.border = s.border;
   it.sizeMode = s.sizeMode;
   it.pictureAlignment = s.pictureAlignment;
+  it.check = s.check;
+  it.format = s.format;
   it.source = s.source;
   switch (it.kind) {
     case PageItem::Text:

@@ -41,6 +41,12 @@ struct PageItem {
   bool filled = false;
   OleColor fill = kWhite;
   Border border;
+  // Box: the frame of a check box, 1 empty, 2 ticked (0 any other box); the text and the sheet
+  // exports give it as the report's value
+  int check = 0;
+  // Text: the output format of the field that made it (empty for labels and unformatted fields);
+  // the sheet export writes the field's numbers and dates with it
+  QString format;
   // Image
   QImage image;
   int sizeMode = 0;
@@ -65,6 +71,8 @@ struct ItemStyle {
   OleColor fill = kWhite;
   Border border;
   int sizeMode = 0, pictureAlignment = 0;
+  int check = 0;
+  QString format;
   QString source;
 
   bool operator==(const ItemStyle&) const = default;

@@ -41,6 +41,7 @@ bool printPages(const PageCollection& pages, ReportPrinter& printer, const QStri
     qp.setPrinterName(name);
   }
   qp.setDocName(documentName);
+  qp.setCreator(QLatin1String(kPdfCreator));
   qp.setCopyCount(printer.Copies());
   qp.setFullPage(true);
   qp.setPageLayout(layoutFor(pages.Item(0)));

@@ -64,7 +64,9 @@ void paintText(QPainter& p, const PageItem& it) {
   if (it.angle % 3600 == 0) {
     p.save();
     p.setClipRect(it.rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
-    drawLines(p, it.rect, it);
+    const FontMeasure& fm = FontMeasure::of(it.font);
+    for (const ShownLine& l : shownLines(it.text(), fm, it.rect, it.align, it.valign))
+      p.drawText(QPointF(l.x, l.y + fm.ascent()), l.text);
     p.restore();
     return;
   }
@@ -86,6 +88,9 @@ void paintImage(QPainter& p, const PageItem& it) {
   const QRectF r = it.rect;
   p.save();
   p.setClipRect(r, Qt::IntersectClip);
+  // a picture that came lossless (a PNG logo, a picture drawn in memory) stays lossless in a PDF
+  const QString format = img.text(QLatin1String(kPictureFormatKey)).toLower();
+  p.setRenderHint(QPainter::LosslessImageRendering, format != QLatin1String("jpeg") && format != QLatin1String("jpg"));
   QSizeF size;
   if (it.sizeMode == 1) {
     p.drawImage(r, img);
@@ -191,9 +196,11 @@ private:
       return;
     }
     if (draw(rect, st, fm, false)) return;
+    // what spills over the frame is left out, not only clipped, so that a PDF's text holds what
+    // the page shows
     p.save();
     p.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
-    draw(rect, st, fm, true);
+    for (const ShownLine& l : shownLines(all, fm, rect, st.align, st.valign)) p.drawText(QPointF(l.x, l.y + fm.ascent()), l.text);
     p.restore();
   }
 

@@ -87,6 +87,13 @@ constexpr double kTwipsPerMm = 1440.0 / 25.4;
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kTwipsPerScreenPixel = 15.0;
 
+// The text key under which a picture read from a file or from bytes keeps the format it was read
+// in ("jpeg", "png" ...): a PDF keeps a picture of a lossless format lossless.
+inline constexpr char kPictureFormatKey[] = "QxSourceFormat";
+
+// The program that made a PDF, as the export and the printout to a file name it.
+inline constexpr char kPdfCreator[] = "SQLQX2003";
+
 } // namespace qx::report
 
 Q_DECLARE_METATYPE(qx::report::Font)

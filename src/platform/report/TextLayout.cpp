@@ -156,4 +156,53 @@ double textLineHeight(const Font& font) { return FontMeasure::of(font).lineHeigh
 double textWidth(const QString& text, const Font& font) { return FontMeasure::of(font).width(text); }
 double textAscent(const Font& font) { return FontMeasure::of(font).ascent(); }
 
+QList<ShownLine> shownLines(QStringView text, const FontMeasure& fm, const QRectF& frame, int align, int valign) {
+  QList<ShownLine> out;
+  qsizetype count = 1;
+  for (QChar c : text)
+    if (c == QLatin1Char('\n')) ++count;
+  const double lh = fm.lineHeight();
+  double y = frame.top();
+  if (valign == 1) y += (frame.height() - lh * double(count)) / 2;
+  else if (valign == 2) y += frame.height() - lh * double(count);
+  const double left = frame.left() - 0.01, right = frame.right() + 1;
+  for (qsizetype at = 0;; y += lh) {
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'), at);
+    const QStringView line = text.mid(at, lf < 0 ? text.size() - at : lf - at);
+    const double middle = y + lh / 2;
+    if (!line.isEmpty() && middle >= frame.top() - 0.01 && middle <= frame.bottom() + 1) {
+      const double w = fm.width(line);
+      double x = frame.left();
+      if (align == 1) x = frame.right() - w;
+      else if (align == 2) x = frame.left() + (frame.width() - w) / 2;
+      if (x >= left && x + w <= right) {
+        out.append({line.toString(), x, y, w, false});
+      } else {
+        // the characters whose middle lies inside the frame
+        qsizetype first = -1, last = -1;
+        double before = 0, shownAt = x;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+          const double after = fm.width(line.left(k + 1));
+          const double mid = x + (before + after) / 2;
+          if (mid >= left && mid <= right) {
+            if (first < 0) {
+              first = k;
+              shownAt = x + before;
+            }
+            last = k;
+          }
+          before = after;
+        }
+        if (first >= 0) {
+          const QStringView part = line.mid(first, last - first + 1);
+          out.append({part.toString(), shownAt, y, fm.width(part), true});
+        }
+      }
+    }
+    if (lf < 0) break;
+    at = lf + 1;
+  }
+  return out;
+}
+
 } // namespace qx::report

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -50,5 +52,21 @@ private:
   bool m_summable = false;   // the font's shaped widths are the sums of its advances
   double m_advance[224] = {};  // U+0020 to U+00FF; negative where the character is not summed
 };
+
+// One line of a text item as the page shows it: the part inside the item's frame, and where it
+// stands (twips on the page).
+struct ShownLine {
+  QString text;
+  double x = 0, y = 0;   // left end of the shown part, top of the line
+  double width = 0;
+  bool cut = false;      // characters of the line fall outside the frame
+};
+
+// The lines of `text` (LF between lines) drawn unturned in `frame` with the alignments of a text
+// control (align 0 left, 1 right, 2 centre, 3 justify; valign 0 top, 1 middle, 2 bottom), as the
+// page shows them: a line less than half inside the frame's height is not shown, and of a line
+// wider than the frame only the characters whose middle lies inside it are. The printout, the PDF
+// and every export hold the same.
+QList<ShownLine> shownLines(QStringView text, const FontMeasure& fm, const QRectF& frame, int align, int valign);
 
 } // namespace qx::report

@@ -229,7 +229,7 @@ private slots:
     QVERIFY(inline_ >= 1500 * 4);
   }
 
-  void rtfHoldsTheTextsInFrames() {
+  void rtfHoldsTheTextsInOrder() {
     const QString path = qxtest::scratchPath("vendas.rtf");
     RtfExport rtf;
     rtf.setFileName(path);
@@ -282,7 +282,7 @@ private slots:
     TextExport plain;
     const QStringList plainLines = plain.lines(report.Pages());
     QVERIFY(plainLines.filter(QRegularExpression("^ +1 +2$")).size() == 1);
-    QVERIFY(plainLines.contains(QString(4, ' ') + "Norte"));  // the left margin's columns
+    QVERIFY(plainLines.contains(QString(6, ' ') + "Norte"));  // the left margin's columns, sixteen to the inch
   }
 
   void failedWritesLeaveNothing_data() {

@@ -1,0 +1,258 @@
+// The exports of a sales listing and a label sheet, read back by the programs their users open them
+// with: pdftotext and pdfimages for PDF, unrtf and LibreOffice Writer for RTF, an SVG renderer and a
+// barcode reader (rsvg-convert, zbarimg) for the HTML's barcodes, the text file as it stands.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "QxTest.h"
+#include "ReaderReports.h"
+#include "platform/report/Export.h"
+#include "platform/vb/Ansi.h"
+
+using namespace qx::report;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a reader and gives its standard output; fails the test when it cannot run or fails.
+QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 60000) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(10000)) {
+    QTest::qFail(qPrintable(program + " is needed for this test (scripts/deps.sh)"), __FILE__, __LINE__);
+    return {};
+  }
+  if (!p.waitForFinished(timeoutMs) || p.exitCode() != 0) {
+    QTest::qFail(qPrintable(program + " failed: " + QString::fromUtf8(p.readAllStandardError())), __FILE__, __LINE__);
+    return {};
+  }
+  return p.readAllStandardOutput();
+}
+
+// An amount as the report formats it ("1.246,50", "30,75").
+const QRegularExpression kAmount(QStringLiteral("\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?!\\d)"));
+
+// The lines of the detail (those with a date).
+QStringList detailLines(const QStringList& lines) { return lines.filter(QRegularExpression("\\d\\d-\\d\\d-2024")); }
+
+} // namespace
+
+class TestExportReaders : public QObject {
+  Q_OBJECT
+  readers::SalesSheet sales;
+  readers::LabelSheet labels;
+
+private slots:
+  void initTestCase() {
+    sales.Run();
+    QCOMPARE(sales.Pages().Count(), 3);
+    labels.Run();
+    QCOMPARE(labels.Pages().Count(), 1);
+  }
+
+  // Plain text: the amounts end under the end of their heading and the totals under them, the
+  // references start under theirs, whatever the lengths of the articles' names before them; a
+  // ticked check box is an "X" under its heading.
+  void plainTextColumnsKeepToTheirEdges() {
+    TextExport txt;
+    const QStringList lines = txt.lines(sales.Pages());
+    const QString head = lines.filter("Doc.").value(0);
+    QVERIFY(!head.isEmpty());
+    const qsizetype valueEnd = head.indexOf("Valor") + 5, refStart = head.indexOf("Ref."), activeAt = head.indexOf("Activo");
+    int amounts = 0;
+    for (const QString& line : lines) {
+      for (auto m = kAmount.globalMatch(line); m.hasNext();) {
+        const auto a = m.next();
+        QVERIFY2(qAbs(a.capturedEnd() - valueEnd) <= 1, qPrintable(head + "\n" + line));
+        ++amounts;
+      }
+    }
+    QCOMPARE(amounts, 32 + 4 + 2 + 1);  // details, shops, regions, the grand total
+    const QStringList details = detailLines(lines);
+    QCOMPARE(details.size(), 32);
+    const QList<readers::SalesRow> rows = readers::salesRows();
+    for (int i = 0; i < details.size(); ++i) {
+      const QString& line = details[i];
+      QVERIFY2(line.mid(refStart).startsWith(rows[i].reference), qPrintable(head + "\n" + line));
+      const QString box = line.mid(activeAt, 6).trimmed();
+      QVERIFY2(box == (rows[i].active ? QString("X") : QString()), qPrintable(head + "\n" + line));
+    }
+  }
+
+  // A text its frame clips (a document number in a field too narrow, not growing) is in every
+  // export as the page shows it: "FT", in its own row, never the hidden "2024/0001".
+  void clippedTextAsThePageShowsIt() {
+    TextExport delimited;
+    delimited.setTextDelimiter(";");
+    const QStringList lines = delimited.lines(sales.Pages());
+    QVERIFY(lines.filter("2024/").isEmpty());
+    const QStringList details = detailLines(lines);
+    QCOMPARE(details.size(), 32);
+    const QList<readers::SalesRow> rows = readers::salesRows();
+    for (int i = 0; i < details.size(); ++i) {
+      // document, article, date, check box, amount, reference: an empty box keeps its field
+      const QStringList f = details[i].split(';');
+      QCOMPARE(f.size(), 6);
+      QCOMPARE(f[0], QString("FT"));
+      QCOMPARE(f[1], rows[i].article);
+      QCOMPARE(f[3], rows[i].active ? QString("X") : QString());
+      QCOMPARE(f[5], rows[i].reference);
+    }
+
+    const QString pdf = qxtest::scratchPath("cortado.pdf");
+    PdfExport writer;
+    writer.setFileName(pdf);
+    writer.Export(sales.Pages());
+    const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
+    QVERIFY(text.contains("Broca de 6 mm"));
+    QVERIFY2(!text.contains("2024/"), qPrintable(text));
+  }
+
+  // The PDF keeps the PNG logo lossless, and the printout to a file names the same maker as the
+  // export.
+  void pdfPicturesAndMaker() {
+    const QString exported = qxtest::scratchPath("logo.pdf");
+    PdfExport writer;
+    writer.setFileName(exported);
+    writer.Export(sales.Pages());
+    const QString list = QString::fromUtf8(run("pdfimages", {"-list", exported}));
+    QVERIFY2(list.contains(QRegularExpression("\\n\\s*1\\s+\\d+\\s+image\\s+60\\s+40\\s")), qPrintable(list));
+    QVERIFY2(!list.contains("jpeg"), qPrintable(list));
+
+    const QString printed = qxtest::scratchPath("impresso.pdf");
+    readers::SalesSheet r;
+    r.Printer().setOutputFileName(printed);
+    QVERIFY(r.PrintReport(false));
+    for (const QString& path : {exported, printed})
+      QVERIFY(QString::fromUtf8(run("pdfinfo", {path})).contains(QRegularExpression("Creator:\\s+SQLQX2003")));
+  }
+
+  // The 42 barcodes of the label sheet, drawn from the HTML's SVG at the places the page gives
+  // them, are read by a barcode reader; each symbol shows its text under the bars.
+  void htmlBarcodesScan() {
+    const QString folder = qxtest::scratchPath("etiquetas");
+    QDir().mkpath(folder);
+    HtmlExport html;
+    html.setOutputFolder(folder);
+    html.setFileNamePrefix("etiquetas");
+    html.setTitle(labels.DocumentName());
+    html.Export(labels.Pages());
+    const QString page = QString::fromUtf8(readFile(html.htmlFilePath()));
+    QVERIFY(page.contains("<title>Etiquetas</title>"));
+    QVERIFY(page.contains("@media print"));
+    QVERIFY(!page.contains("preserveAspectRatio"));
+
+    // one SVG drawing of the page with every barcode where the HTML places it
+    const QRegularExpression svgRe(
+        "<svg style=\"left:([\\d.]+)px;top:([\\d.]+)px;width:([\\d.]+)px;height:([\\d.]+)px;\" (viewBox=\"[^\"]*\")"
+        " shape-rendering=\"crispEdges\">(.*?)</svg>");
+    QString drawing = QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\"><rect width=\"100%\" "
+                              "height=\"100%\" fill=\"#fff\"/>")
+                          .arg(labels.Pages().Item(0).Width() / 15)
+                          .arg(labels.Pages().Item(0).Height() / 15);
+    int symbols = 0;
+    for (auto m = svgRe.globalMatch(page); m.hasNext(); ++symbols) {
+      const auto s = m.next();
+      drawing += QString("<svg x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" %5>%6</svg>")
+                     .arg(s.captured(1), s.captured(2), s.captured(3), s.captured(4), s.captured(5), s.captured(6));
+    }
+    QCOMPARE(symbols, 42);
+    drawing += "</svg>";
+    const QString svgPath = qxtest::scratchPath("etiquetas.svg"), pngPath = qxtest::scratchPath("etiquetas.png");
+    QFile f(svgPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(drawing.toUtf8());
+    f.close();
+    run("rsvg-convert", {"-z", "3", "-o", pngPath, svgPath});
+    QStringList read = QString::fromUtf8(run("zbarimg", {"-q", pngPath})).split('\n', Qt::SkipEmptyParts);
+    read.sort();
+    QStringList expected;
+    for (int i = 1; i <= 21; ++i) {
+      const QString ean = readers::withCheckDigit(readers::labelEan(i));
+      expected << "EAN-13:" + ean << "CODE-128:" + readers::labelCode(i);
+      QVERIFY2(page.contains(">" + ean + "</text>"), qPrintable(ean));
+      QVERIFY2(page.contains(">" + readers::labelCode(i) + "</text>"), qPrintable(readers::labelCode(i)));
+    }
+    expected.sort();
+    QCOMPARE(read, expected);
+  }
+
+  // RTF: each line of print a paragraph whose texts stand on tab stops at their frames' edges (the
+  // amounts and their totals on one right tab), drawings only for the lines, boxes and the logo,
+  // placed behind the text, with their weights; unrtf reads the texts in order.
+  void rtfParagraphsOnTabStops() {
+    const QString path = qxtest::scratchPath("vendas.rtf");
+    RtfExport rtf;
+    rtf.setFileName(path);
+    rtf.Export(sales.Pages());
+    const QByteArray bytes = readFile(path);
+    QVERIFY(!bytes.contains("\\pvpg") && !bytes.contains("\\absw"));  // no frames
+    const QByteArray amountStop = "\\tqr\\tx" + QByteArray::number(int(500 + readers::kAmountRight));
+    QCOMPARE(bytes.count(amountStop), 3 + 32 + 4 + 2 + 1 + 3);  // heading and page footer on each page, details, totals
+    QCOMPARE(bytes.count("\\pagebb"), 2);
+    // behind the text but the title, in a text box of its own over its filled box
+    const int shapes = int(bytes.count("{\\shp{"));
+    QCOMPARE(int(bytes.count("\\shpfblwtxt1")), shapes - 1);
+    QVERIFY(QRegularExpression("\\\\shpfblwtxt0[^\\n]*\\{\\\\shptxt[^\\n]*Vendas por regi").match(QString::fromLatin1(bytes)).hasMatch());
+    QVERIFY(bytes.contains("{\\sn lineWidth}{\\sv 19050}"));  // the header's rule: two pixels
+    QVERIFY(bytes.contains("{\\sn fillColor}{\\sv " + QByteArray::number(0x99FFFF) + "}"));  // the title's box
+    QVERIFY(bytes.contains("\\pngblip"));
+
+    const QString text = QString::fromLatin1(run("unrtf", {"--text", path}));
+    const QStringList lines = text.split('\n');
+    QCOMPARE(detailLines(lines).size(), 32);
+    QVERIFY(!text.contains("2024/"));
+    QStringList amounts;
+    for (auto m = kAmount.globalMatch(text); m.hasNext();) amounts << m.next().captured();
+    QCOMPARE(amounts.size(), 39);
+    QCOMPARE(amounts.last(), QString("14.096,00"));  // the grand total, last
+  }
+
+  // LibreOffice Writer opens the RTF as the three pages of the report, with the amounts right
+  // aligned under their heading and the title's box painted under its text.
+  void rtfOpensInWriter() {
+    const QString path = qxtest::scratchPath("writer.rtf");
+    RtfExport rtf;
+    rtf.setFileName(path);
+    rtf.Export(sales.Pages());
+    const QString out = qxtest::scratchPath("writer");
+    run("soffice", {"-env:UserInstallation=file://" + qxtest::scratchPath("lo-profile"), "--headless", "--convert-to", "pdf",
+                    "--outdir", out, path},
+        180000);
+    const QString pdf = out + "/writer.pdf";
+    QVERIFY(QString::fromUtf8(run("pdfinfo", {pdf})).contains(QRegularExpression("Pages:\\s+3\\n")));
+    // words with their boxes (points): every amount ends where the heading "Valor" ends
+    const QString words = QString::fromUtf8(run("pdftotext", {"-bbox", pdf, "-"}));
+    const QRegularExpression wordRe("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>");
+    double valueEnd = -1;
+    QList<double> amountEnds;
+    for (auto m = wordRe.globalMatch(words); m.hasNext();) {
+      const auto w = m.next();
+      if (w.captured(3) == "Valor") valueEnd = w.captured(2).toDouble();
+      if (kAmount.match(w.captured(3)).capturedLength() == w.captured(3).size()) amountEnds << w.captured(2).toDouble();
+    }
+    QVERIFY(valueEnd > 0);
+    QCOMPARE(amountEnds.size(), 39);
+    for (double end : amountEnds) QVERIFY2(qAbs(end - valueEnd) < 1.5, qPrintable(QString("%1 / %2").arg(end).arg(valueEnd)));
+
+    // the title's box at 72 dots to the inch (20 twips a dot): yellow beside its text
+    run("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", pdf, out + "/p"});
+    const QImage img(out + "/p-1.png");
+    QVERIFY(!img.isNull());
+    const QColor inside = img.pixelColor(3150 / 20, 750 / 20);
+    QVERIFY2(inside.red() > 230 && inside.green() > 230 && inside.blue() < 190, qPrintable(inside.name()));
+    int ink = 0;  // and its text on it
+    for (int y = 550 / 20; y < 900 / 20; ++y)
+      for (int x = 3800 / 20; x < 6200 / 20; ++x) ink += img.pixelColor(x, y).lightness() < 100;
+    QVERIFY2(ink > 30, qPrintable(QString::number(ink)));
+  }
+};
+
+QX_TEST_MAIN(TestExportReaders)
+#include "tst_ExportReaders.moc"
