@@ -3,6 +3,7 @@
 #include "common/MainWindowServices.h"
 #include "listings/model/cls2004ListaVer.h"
 #include "listings/run/frm07ExeCmd.h"
+#include "listings/run/frm06VerListagem.h"
 #include "listings/run/frm07WriteNow.h"
 #include "listings/run/frm2004ListaPreview.h"
 
@@ -25,10 +26,32 @@ void AbrirRelatorio(const cls2004ListaVer::Pedido& p) {
   j->Mostrar(p.Dono, p.UsoModal);
 }
 
+// A grid run window (or its twin) with the request's members, in their order, then shown; a load
+// that fails goes back to the opener and the window is not shown.
+template <typename Janela>
+void AbrirGrelha(const cls2004ListaVer::Pedido& p) {
+  auto* j = new Janela;
+  j->AdoCn = p.AdoCn;
+  j->ListagemLayout = p.ListagemLayout;
+  j->Parametros = p.Parametros;
+  j->AutoVer = p.AutoVer;
+  j->Impressora = p.Impressora;
+  j->NumeroListagem = p.NumeroListagem;
+  j->Ficheiro = p.Ficheiro;
+  try {
+    j->Mostrar();
+  } catch (...) {
+    delete j;
+    throw;
+  }
+}
+
 } // namespace
 
 void RegistarJanelas() {
   using J = cls2004ListaVer::Janela;
+  cls2004ListaVer::RegistarJanela(J::VerListagem, &AbrirGrelha<frm06VerListagem>);
+  cls2004ListaVer::RegistarJanela(J::VerModLista, &AbrirGrelha<frm06VerModLista>);
   cls2004ListaVer::RegistarJanela(J::ListaPreview, &AbrirRelatorio<frm2004ListaPreview>);
   cls2004ListaVer::RegistarJanela(J::ListaModPrev, &AbrirRelatorio<frm2004ListaModPrev>);
   cls2004ListaVer::RegistarJanela(J::WriteNow, [](const cls2004ListaVer::Pedido& p) {
