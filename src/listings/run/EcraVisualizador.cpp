@@ -156,6 +156,8 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
       a = Toolbar1->addWidget(ListZoom);
     } else if (b.Chave == QLatin1String("NUMPAG")) {
       auto* caixas = new QWidget(this);
+      // the three boxes keep together: the toolbar's spare width is not spread between them
+      caixas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       auto* h = new QHBoxLayout(caixas);
       h->setContentsMargins(0, 0, 0, 0);
       h->setSpacing(0);

@@ -69,6 +69,7 @@ QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& onde, bool borda
   auto* l = new QLabel(texto, pai);
   l->setGeometry(onde);
   if (borda) l->setFrameShape(QFrame::Box);
+  l->setIndent(0);  // the text starts at the border, as the design's labels do
   return l;
 }
 

@@ -352,6 +352,11 @@ private slots:
     const int paginas = v->arv->Pages().Count();
     QVERIFY(paginas >= 3);
     QCOMPARE(v->MaxPag->text(), QString::number(paginas));
+    // the page boxes read "n de m" side by side, however wide the window
+    j->resize(1600, 900);
+    QTRY_COMPARE(v->Toolbar1->width(), j->width());
+    QVERIFY(v->PagDe->x() - (v->NumPag->x() + v->NumPag->width()) <= 2);
+    QVERIFY(v->MaxPag->x() - (v->PagDe->x() + v->PagDe->width()) <= 2);
     // entries chosen
     v->EscolherEntradaZoom(8);
     QCOMPARE(v->arv->ZoomPercent(), -2);
