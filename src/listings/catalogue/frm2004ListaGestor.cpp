@@ -302,6 +302,7 @@ void frm2004ListaGestor::construirBarras() {
   }
   QAction* agrupar = BotaoBarra(QStringLiteral("AGRUPAR"));
   agrupar->setCheckable(true);
+  qx::desktop::SetButtonStyle(agrupar, qx::desktop::tbrDefault);  // its picture, drawn pressed while checked
   connect(cbViews, &qx::desktop::DataCombo::Change, this, &frm2004ListaGestor::cbViews_Change);
 
   frBTBar = new QFrame(this);
@@ -309,7 +310,7 @@ void frm2004ListaGestor::construirBarras() {
   frBTBar->setFrameShape(QFrame::StyledPanel);
   BTBar = new qx::desktop::ButtonBar(frBTBar);
   BTBar->setObjectName(QStringLiteral("BTBar"));
-  BTBar->resize(110, 300);
+  BTBar->resize(150, 300);
   BTBar->AddGroup(QStringLiteral("FICHA"), QStringLiteral("Ficha"));
   BTBar->AddItem(QStringLiteral("FICHA"), QStringLiteral("NEWMAPA"), QStringLiteral("Importar Listagem"));
   BTBar->AddItem(QStringLiteral("FICHA"), QStringLiteral("SAVEMAPA"), QStringLiteral("Exportar Listagem"),
