@@ -18,6 +18,7 @@
 #include "listings/catalogue/EditoresListagem.h"
 #include "listings/catalogue/frm2004ListaGestor.h"
 #include "listings/catalogue/frm2004ListaImport.h"
+#include "listings/catalogue/frm2004ListaPack.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/model/cls2004ListaVer.h"
 #include "listings/sql/Cls2004ListaParSql.h"
@@ -35,8 +36,6 @@ using namespace QX2004RotinasBase;
 namespace {
 
 QString textoDe(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : qx::vb::ToText(v); }
-
-QString indisponivel(const QString& oQue) { return oQue + QStringLiteral(" ainda não está disponível nesta versão."); }
 
 } // namespace
 
@@ -482,9 +481,11 @@ void frm2004ListaGestor::AbrirImportacao() {
 }
 
 void frm2004ListaGestor::AbrirPackImportar() {
-  MostrarMensagem(indisponivel(QStringLiteral("A importação de packs de listagens")), TituloEmpresa, 1);
+  frm2004ListaPackImp janela(MainWindow() ? MainWindow()->Window() : nullptr);
+  janela.exec();
 }
 
 void frm2004ListaGestor::AbrirPackExportar() {
-  MostrarMensagem(indisponivel(QStringLiteral("A exportação de packs de listagens")), TituloEmpresa, 1);
+  frm2004ListaPackExp janela(MainWindow() ? MainWindow()->Window() : nullptr);
+  janela.exec();
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
@@ -778,25 +779,31 @@ private slots:
     fechar(j);
   }
 
-  // "Importar Listagem" opens the file import, modal, on the catalogue's own connection; the packages
-  // are not in this version and say so.
+  // "Importar Listagem" opens the file import, modal, on the catalogue's own connection; the two
+  // package items open their windows.
   void importacaoEPacks() {
     auto cn = nova(novaBase(), kTres);
     MainWindowStandIn mw;
     qx::desktop::ScriptedDialogHost host;
     QPointer<frm2004ListaGestor> j = abrir();
+    QStringList abertas;
     qx::db::Connection* recebida = nullptr;
-    QTimer::singleShot(0, j, [&] {
-      if (auto* d = qobject_cast<frm2004ListaImport*>(QApplication::activeModalWidget())) {
-        recebida = d->AdoCn;
+    auto fecharModal = [&] {
+      QTimer::singleShot(0, j, [&] {
+        QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        abertas << d->windowTitle();
+        if (auto* i = qobject_cast<frm2004ListaImport*>(d)) recebida = i->AdoCn;
         d->reject();
-      }
-    });
-    j->BTBar_ItemClick("NEWMAPA");
+      });
+    };
+    for (const char* item : {"NEWMAPA", "PACK1", "PACK2"}) {
+      fecharModal();
+      j->BTBar_ItemClick(item);
+    }
+    QCOMPARE(abertas, QStringList({"Importar Listagens Configuradas", "IMPORTAR PACK LISTAGENS", "EXPORTAR COMO PACK DE LISTAGENS"}));
     QCOMPARE(recebida, j->AdoCn.get());
-    for (const char* item : {"PACK1", "PACK2"}) j->BTBar_ItemClick(item);
-    QCOMPARE(host.messages.size(), 2);
-    for (const auto& m : host.messages) QVERIFY(m.message.endsWith(QStringLiteral(" ainda não está disponível nesta versão.")));
+    QVERIFY(host.messages.isEmpty());
     fechar(j);
   }
 };
