@@ -1,5 +1,7 @@
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -10,13 +12,14 @@
 
 #include "platform/report/Export.h"
 #include "platform/report/ExportCommon.h"
+#include "platform/report/TextLayout.h"
 #include "platform/vb/Conversions.h"
 
 namespace qx::report {
 
 namespace {
 
-constexpr double kColumnTolerance = 90;  // twips: texts starting this close share a column
+constexpr double kColumnTolerance = 90;  // twips: edges this close are one column's edge
 constexpr double kRowTolerance = 60;     // twips: texts whose tops are this close share a row
 constexpr double kTwipsPerCharacter = 105;
 
@@ -35,14 +38,82 @@ int clusterOf(const QList<double>& starts, double v) {
   return qMax(0, i);
 }
 
-// A text that reads whole as a number in the user's settings, and the decimals it shows.
+// A text that reads whole as a number the way the report writes numbers: a sign, the integer
+// digits (no leading zero but a lone one) with group separators every three of them or none, a
+// decimal separator and digits. A code ("00123", "1E3", "2D5", "1.2.3", "A-17") is no number.
 bool readNumber(const QString& text, double& value, int& decimals, bool& grouped) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t.startsWith(QLatin1Char('&')) || !qx::vb::TryCDbl(t, value)) return false;
-  const int point = int(t.lastIndexOf(qx::vb::DecimalSeparator()));
-  decimals = point < 0 ? 0 : int(t.size()) - point - 1;
-  grouped = t.contains(qx::vb::GroupSeparator());
+  const QChar dec = qx::vb::DecimalSeparator(), grp = qx::vb::GroupSeparator();
+  qsizetype i = 0;
+  if (t.startsWith(QLatin1Char('-'))) ++i;
+  QString plain = t.left(i);
+  int digits = 0, groupDigits = -1;  // digits of the integer part; of its group being read (-1: no group yet)
+  grouped = false;
+  for (; i < t.size() && t[i] != dec; ++i) {
+    const QChar c = t[i];
+    if (c == grp && c != dec) {
+      if (digits == 0 || (groupDigits >= 0 && groupDigits != 3) || (groupDigits < 0 && digits > 3)) return false;
+      grouped = true;
+      groupDigits = 0;
+      continue;
+    }
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    if (c == QLatin1Char('0') && digits == 0 && i + 1 < t.size() && t[i + 1] != dec) return false;  // a leading zero
+    ++digits;
+    if (groupDigits >= 0) ++groupDigits;
+    plain += c;
+  }
+  if (digits == 0 || (groupDigits >= 0 && groupDigits != 3)) return false;
+  decimals = 0;
+  if (i < t.size()) {
+    plain += QLatin1Char('.');
+    for (++i; i < t.size(); ++i, ++decimals) {
+      if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return false;
+      plain += t[i];
+    }
+    if (decimals == 0) return false;
+  }
+  bool ok = false;
+  value = plain.toDouble(&ok);
+  return ok;
+}
+
+// A field's output format that shows a number (digits' placeholders, no date or time parts).
+bool isNumberFormat(const QString& f) {
+  if (!f.contains(QLatin1Char('0')) && !f.contains(QLatin1Char('#'))) return false;
+  bool quoted = false;
+  for (QChar c : f) {
+    if (c == QLatin1Char('"')) quoted = !quoted;
+    else if (!quoted && QStringLiteral("dmyhnsDMYHNS").contains(c)) return false;
+  }
   return true;
+}
+
+// A text that reads whole as a date in the field's output format (a date without a time), or in
+// the report's usual "dd-MM-yyyy" or "dd/MM/yyyy"; the sheet's format for it.
+bool readDate(const QString& text, const QString& format, QDate& date, QString& sheetFormat) {
+  QStringList tried;
+  if (!format.isEmpty()) {
+    if (format.contains(QLatin1Char('h'), Qt::CaseInsensitive) || format.contains(QLatin1Char('n'), Qt::CaseInsensitive) ||
+        format.contains(QLatin1Char('s'), Qt::CaseInsensitive) || format.contains(QLatin1Char('"')) ||
+        !format.contains(QLatin1Char('d'), Qt::CaseInsensitive) || !format.contains(QLatin1Char('y'), Qt::CaseInsensitive))
+      return false;
+    QString qt = format.toLower();
+    qt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    tried << qt;
+  } else {
+    tried << QStringLiteral("dd-MM-yyyy") << QStringLiteral("dd/MM/yyyy");
+  }
+  const QString t = text.trimmed();
+  for (const QString& qt : tried) {
+    const QDate d = QDate::fromString(t, qt);
+    if (d.isValid() && d.toString(qt) == t) {
+      date = d;
+      sheetFormat = qt.toLower();
+      return true;
+    }
+  }
+  return false;
 }
 
 // UTF-8 of a text into a buffer kept for the next one, as QString::toUtf8 writes it.
@@ -84,40 +155,123 @@ struct CellStyle {
   int align = 0;
 };
 
-// A text of a page as the sheet takes it.
+// A text of a page as the sheet takes it: what the page shows of it, the frame it keeps to by its
+// alignment, the field's output format; or a check box.
 struct PageText {
-  const QRectF& rect;
+  const QRectF& frame;
   QStringView text;
   CellStyle style;
+  const QString& format;
+  int check;  // a check box: 1 empty, 2 ticked
+  int longest;  // characters of its longest line
+  // the edge it keeps to: its left edge, right edge or middle
+  double edge() const { return style.align == 1 ? frame.right() : style.align == 2 ? frame.center().x() : frame.left(); }
 };
 
-// Every text of the page that is not blank, in placing order.
+// Every text of the page that shows something, and every check box, in placing order. A text is
+// taken as the page shows it: lines and characters its frame clips are left out.
 template <typename F>
 void forEachText(const Page& page, F&& f) {
+  static const QString none;
+  QString shown;
   for (qsizetype i = 0; i < page.itemCount(); ++i) {
-    if (page.kindAt(i) != PageItem::Text) continue;
-    const QStringView text = page.textAt(i);
-    if (text.trimmed().isEmpty()) continue;
     const ItemStyle& st = page.styleAt(i);
-    f(PageText{page.rectAt(i), text, {st.font.Bold, st.font.Italic, page.lineCountAt(i) > 1, st.align}});
+    const QRectF& rect = page.rectAt(i);
+    if (page.kindAt(i) == PageItem::Box && st.check != 0) {
+      f(PageText{rect, st.check == 2 ? QStringView(u"X") : QStringView(), {false, false, false, 0}, none, st.check, 1});
+      continue;
+    }
+    if (page.kindAt(i) != PageItem::Text) continue;
+    QStringView text = page.textAt(i);
+    if (text.trimmed().isEmpty()) continue;
+    const int align = st.align == 1 || st.align == 2 ? st.align : 0;
+    int lines = 1, longest = 0;
+    if (st.angle % 3600 == 0) {
+      const QList<ShownLine> parts = shownLines(text, FontMeasure::of(st.font), rect, st.align, st.valign);
+      bool whole = parts.size() == page.lineCountAt(i);
+      for (const ShownLine& l : parts) {
+        whole = whole && !l.cut;
+        longest = qMax(longest, int(l.text.size()));
+      }
+      if (!whole) {
+        shown.clear();
+        for (const ShownLine& l : parts) {
+          if (!shown.isEmpty()) shown += QLatin1Char('\n');
+          shown += l.text;
+        }
+        if (shown.trimmed().isEmpty()) continue;
+        text = shown;
+      }
+      lines = int(parts.size());
+    } else {
+      for (QStringView l : text.split(QLatin1Char('\n'))) longest = qMax(longest, int(l.size()));
+      lines = int(page.lineCountAt(i));
+    }
+    f(PageText{rect, text, {st.font.Bold, st.font.Italic, lines > 1, align}, st.format, 0, longest});
   }
 }
+
+// The columns of the sheet: every frame's left and right edges cut the width of the pages into
+// slices; a text goes into the slice that starts at its left edge (left-aligned), ends at its right
+// edge (right-aligned) or holds its middle (centred), so what lines up on the page lines up in the
+// sheet. Slices nothing goes into are left out.
+class SheetColumns {
+public:
+  void addFrame(const QRectF& frame) {
+    m_edges << frame.left() << frame.right();
+  }
+  void cut() {
+    m_cuts = clusters(m_edges, kColumnTolerance);
+    m_edges.clear();
+    m_sheetColumn.assign(size_t(m_cuts.size()), -1);
+  }
+  int slice(const PageText& t) const {
+    const int k = clusterOf(m_cuts, t.edge());
+    return t.style.align == 1 ? qMax(0, k - 1) : k;
+  }
+  void use(const PageText& t) {
+    const int k = slice(t);
+    m_used.insert(k);
+    int& l = m_longest[k];
+    l = qMax(l, t.longest);
+  }
+  // Numbers the slices in use from 0, and the width of each (in characters): the room to the next
+  // one used, at least what it holds.
+  QList<double> number() {
+    QList<int> used(m_used.begin(), m_used.end());
+    std::sort(used.begin(), used.end());
+    QList<double> widths;
+    for (int j = 0; j < used.size(); ++j) {
+      m_sheetColumn[size_t(used[j])] = j;
+      const double span = j + 1 < used.size() ? m_cuts[used[j + 1]] - m_cuts[used[j]] : 0;
+      widths << qBound(2.0, std::max(span / kTwipsPerCharacter, m_longest.value(used[j]) * 1.15 + 1), 100.0);
+    }
+    return widths;
+  }
+  int column(const PageText& t) const { return m_sheetColumn[size_t(slice(t))]; }
+
+private:
+  QList<double> m_edges, m_cuts;
+  QSet<int> m_used;
+  QHash<int, int> m_longest;
+  std::vector<int> m_sheetColumn;
+};
 
 } // namespace
 
 // The sheet is written row by row in libxlsxwriter's constant-memory mode: a first reading of the
 // pages finds the columns and the rows (texts whose tops lie close together share a row, pages one
-// under the other), a second one fills the cells of each page and writes every row that no later
-// page can reach. So the export holds one page of cells at a time, whatever the length of the
-// report.
+// under the other), a second one the columns in use and their widths, a third fills the cells of
+// each page and writes every row that no later page can reach. So the export holds one page of
+// cells at a time, whatever the length of the report.
 void ExcelExport::Export(const PageCollection& pages) {
   if (m_fileName.trimmed().isEmpty()) writeFailed(m_fileName, QStringLiteral("falta o nome do ficheiro"));
   if (!QFileInfo(QFileInfo(m_fileName).absolutePath()).isDir()) writeFailed(m_fileName, QStringLiteral("a pasta não existe"));
 
-  // First reading: where the texts start (across) with the widest text at each start, the tops of
-  // the texts (down, in one long sheet), and the highest top of every page.
+  // First reading: the frames' edges (across), the tops of the texts (down, in one long sheet),
+  // and the highest top of every page.
   const int pageCount = pages.Count();
-  QHash<double, double> widthAt;  // left edge -> widest text starting there
+  SheetColumns columns;
   std::vector<double> tops;
   std::vector<double> firstTop(size_t(pageCount), std::numeric_limits<double>::infinity());
   std::vector<double> pageTop(size_t(pageCount), 0);
@@ -127,9 +281,8 @@ void ExcelExport::Export(const PageCollection& pages) {
     pageTop[size_t(p)] = offset;
     const size_t before = tops.size();
     forEachText(page, [&](const PageText& it) {
-      double& w = widthAt[it.rect.left()];
-      w = qMax(w, it.rect.width());
-      const double y = offset + it.rect.top();
+      columns.addFrame(it.frame);
+      const double y = offset + it.frame.top();
       tops.push_back(y);
       firstTop[size_t(p)] = qMin(firstTop[size_t(p)], y);
     });
@@ -139,13 +292,15 @@ void ExcelExport::Export(const PageCollection& pages) {
     std::sort(pageStart, tops.end());
     tops.erase(std::unique(pageStart, tops.end()), tops.end());
   }
-  QList<double> xs = widthAt.keys();
-  const QList<double> cols = clusters(xs, kColumnTolerance);
+  columns.cut();
   const QList<double> rows = clusters(QList<double>(tops.begin(), tops.end()), kRowTolerance);
   std::vector<double>().swap(tops);
   // the highest top any page from p on reaches: rows above it are complete once page p - 1 is done
   std::vector<double> laterTop(size_t(pageCount) + 1, std::numeric_limits<double>::infinity());
   for (int p = pageCount - 1; p >= 0; --p) laterTop[size_t(p)] = qMin(laterTop[size_t(p) + 1], firstTop[size_t(p)]);
+  // Second reading: the columns in use and what they hold.
+  for (int p = 0; p < pageCount; ++p) forEachText(pages.Item(p), [&](const PageText& it) { columns.use(it); });
+  const QList<double> widths = columns.number();
 
   const QString tmp = temporaryPathFor(m_fileName);
   const QByteArray tmpName = QFile::encodeName(tmp);
@@ -154,32 +309,35 @@ void ExcelExport::Export(const PageCollection& pages) {
   lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
   if (!wb) writeFailed(m_fileName);
   lxw_worksheet* ws = workbook_add_worksheet(wb, "Folha1");
-
-  QList<double> widest(cols.size(), 0);
-  for (auto it = widthAt.cbegin(); it != widthAt.cend(); ++it) {
-    const int c = clusterOf(cols, it.key());
-    widest[c] = qMax(widest[c], it.value());
-  }
-  for (int c = 0; c < cols.size(); ++c) {
-    const double span = c + 1 < cols.size() ? cols[c + 1] - cols[c] : widest[c];
-    worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(2.0, span / kTwipsPerCharacter, 100.0), nullptr);
-  }
+  for (int c = 0; c < widths.size(); ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
 
   // Formats by what they hold: bold, italic, alignment, wrapping and the number mask (grouped or
-  // not, and its decimals), found by a number made of them.
+  // not, and its decimals), found by a number made of them; with a field's own format for its
+  // numbers and dates, by that format too.
   QHash<quint64, lxw_format*> formats;
-  auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals) {
+  QHash<QString, lxw_format*> ownFormats;
+  auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals, const QString& own = {}) {
     const quint64 key = (quint64(quint32(st.align)) << 32) | (quint64(quint32(decimals) & 0x3FFFFFF) << 6) |
                         (quint64(grouped) << 4) | (quint64(number) << 3) | (quint64(st.wrap) << 2) |
                         (quint64(st.italic) << 1) | quint64(st.bold);
-    auto f = formats.constFind(key);
-    if (f != formats.cend()) return f.value();
+    QString ownKey;
+    if (!own.isEmpty()) {
+      ownKey = QString::number(key) + QLatin1Char('|') + own;
+      if (auto f = ownFormats.constFind(ownKey); f != ownFormats.cend()) return f.value();
+    } else if (auto f = formats.constFind(key); f != formats.cend()) {
+      return f.value();
+    }
     lxw_format* fmt = workbook_add_format(wb);
     if (st.bold) format_set_bold(fmt);
     if (st.italic) format_set_italic(fmt);
     if (st.align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
     else if (st.align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
     if (st.wrap) format_set_text_wrap(fmt);
+    if (!own.isEmpty()) {
+      format_set_num_format(fmt, own.toUtf8().constData());
+      ownFormats.insert(ownKey, fmt);
+      return fmt;
+    }
     if (number) {
       QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
       if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
@@ -194,10 +352,13 @@ void ExcelExport::Export(const PageCollection& pages) {
     quint64 at;  // row << 16 | column
     QString text;
     CellStyle style;
+    QString format;
+    int check = 0;
   };
   std::vector<Cell> open;
   QHash<quint64, size_t> openAt;
   std::string buffer;
+  const bool numeric = m_numericFormat != 0;
   auto flush = [&](int belowRow) {
     auto done = std::partition(open.begin(), open.end(), [&](const Cell& c) { return int(c.at >> 16) >= belowRow; });
     std::sort(done, open.end(), [](const Cell& a, const Cell& b) { return a.at < b.at; });
@@ -207,10 +368,21 @@ void ExcelExport::Export(const PageCollection& pages) {
       double value = 0;
       int decimals = 0;
       bool grouped = false;
-      if (m_numericFormat != 0 && readNumber(c->text, value, decimals, grouped))
-        worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals));
-      else
+      QDate date;
+      QString dateFormat;
+      if (c->check != 0 && numeric) {
+        worksheet_write_boolean(ws, row, col, c->check == 2, format(c->style, false, false, 0));
+      } else if (c->check != 0) {
+        if (c->check == 2) worksheet_write_string(ws, row, col, "X", format(c->style, false, false, 0));
+      } else if (numeric && readNumber(c->text, value, decimals, grouped)) {
+        worksheet_write_number(ws, row, col, value,
+                               format(c->style, true, grouped, decimals, isNumberFormat(c->format) ? c->format : QString()));
+      } else if (numeric && readDate(c->text, c->format, date, dateFormat)) {
+        lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
+        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, dateFormat));
+      } else {
         worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
+      }
     }
     open.erase(done, open.end());
     openAt.clear();
@@ -220,15 +392,18 @@ void ExcelExport::Export(const PageCollection& pages) {
   for (int p = 0; p < pageCount; ++p) {
     const double top = pageTop[size_t(p)];
     forEachText(pages.Item(p), [&](const PageText& it) {
-      const quint64 at = (quint64(clusterOf(rows, top + it.rect.top())) << 16) | quint64(clusterOf(cols, it.rect.left()));
+      const quint64 at = (quint64(clusterOf(rows, top + it.frame.top())) << 16) | quint64(columns.column(it));
       const auto found = openAt.constFind(at);
       if (found == openAt.cend()) {
         openAt.insert(at, open.size());
-        open.push_back({at, it.text.toString(), it.style});
+        open.push_back({at, it.text.toString(), it.style, it.format, it.check});
       } else {
         Cell& c = open[found.value()];
-        c.text += QLatin1Char(' ');
+        if (c.check != 0) c.text = c.check == 2 ? QStringLiteral("X") : QString();
+        if (!c.text.isEmpty() && !it.text.isEmpty()) c.text += QLatin1Char(' ');
         c.text += it.text;
+        c.check = 0;
+        c.format.clear();
       }
     });
     const double next = laterTop[size_t(p) + 1];

@@ -117,7 +117,7 @@ public:
     field(detail, "fData", "Data", 4300, 1100)->setOutputFormat("dd-MM-yyyy");
     Control* active = detail->Controls().Add("CheckBox", "chkActivo");
     active->setDataField("Activo");
-    active->setLeft(5550);
+    active->setLeft(5450);
     active->setWidth(300);
     active->setHeight(270);
     field(detail, "fValor", "Valor", 6300, 1500, 1)->setOutputFormat("#,##0.00");

@@ -1,17 +1,32 @@
 #!/usr/bin/env python3
 # Prints every cell of the first worksheet of a workbook, read by openpyxl, as
-# "<reference>\t<n|s>\t<value>" (n: a number cell, s: a text cell), in row order.
+# "<reference>\t<kind>\t<value>\t<number format>" in row order, kind n (a number cell), b (a
+# boolean), d (a date), s (a text). With --widths, then "width\t<column>\t<width>" for every column
+# whose width is set.
+import datetime
 import sys
 
 import openpyxl
 
-book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+widths = "--widths" in sys.argv
+book = openpyxl.load_workbook(sys.argv[1], read_only=not widths)
 sheet = book.worksheets[0]
 out = sys.stdout
 for row in sheet.iter_rows():
     for cell in row:
         if cell.value is None:
             continue
-        kind = "n" if isinstance(cell.value, (int, float)) else "s"
-        value = repr(cell.value) if kind == "n" else str(cell.value)
-        out.write("%s\t%s\t%s\n" % (cell.coordinate, kind, value.replace("\n", "\\n")))
+        v = cell.value
+        if isinstance(v, bool):
+            kind, text = "b", str(v)
+        elif isinstance(v, (int, float)):
+            kind, text = "n", repr(v)
+        elif isinstance(v, (datetime.date, datetime.datetime)):
+            kind, text = "d", v.strftime("%Y-%m-%d")
+        else:
+            kind, text = "s", str(v)
+        out.write("%s\t%s\t%s\t%s\n" % (cell.coordinate, kind, text.replace("\n", "\\n"), cell.number_format))
+if widths:
+    for letter, dim in sorted(sheet.column_dimensions.items()):
+        if dim.width:
+            out.write("width\t%s\t%s\n" % (letter, dim.width))

@@ -41,6 +41,43 @@ const QRegularExpression kAmount(QStringLiteral("\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?
 // The lines of the detail (those with a date).
 QStringList detailLines(const QStringList& lines) { return lines.filter(QRegularExpression("\\d\\d-\\d\\d-2024")); }
 
+struct SheetCell {
+  QString column, kind, value, format;
+  int row = 0;
+};
+
+// The cells of a workbook as openpyxl reads them, and with `widths` the widths of its columns.
+QList<SheetCell> readSheet(const QString& path, QHash<QString, double>* widths = nullptr) {
+  QStringList args{qxtest::sourcePath("read_xlsx.py"), path};
+  if (widths) args << "--widths";
+  QList<SheetCell> cells;
+  for (const QString& line : QString::fromUtf8(run("/usr/bin/python3", args)).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split('\t');
+    if (f[0] == "width") {
+      if (widths) widths->insert(f[1], f[2].toDouble());
+      continue;
+    }
+    const QRegularExpressionMatch m = QRegularExpression("^([A-Z]+)(\\d+)$").match(f[0]);
+    cells << SheetCell{m.captured(1), f.value(1), f.value(2), f.value(3), m.captured(2).toInt()};
+  }
+  return cells;
+}
+
+QString columnOf(const QList<SheetCell>& cells, const QString& value) {
+  for (const SheetCell& c : cells)
+    if (c.value == value) return c.column;
+  return {};
+}
+
+QString writeWorkbook(const PageCollection& pages, const QString& name, int numeric) {
+  const QString path = qxtest::scratchPath(name);
+  ExcelExport xls;
+  xls.setFileName(path);
+  xls.setNumericFormat(numeric);
+  xls.Export(pages);
+  return path;
+}
+
 } // namespace
 
 class TestExportReaders : public QObject {
@@ -112,6 +149,83 @@ private slots:
     const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
     QVERIFY(text.contains("Broca de 6 mm"));
     QVERIFY2(!text.contains("2024/"), qPrintable(text));
+  }
+
+  // The workbook, read by openpyxl: what lines up on the page lines up in the sheet (the amounts,
+  // their totals and their heading in one column, the dates under theirs, the title whole), amounts
+  // are numbers in the report's format that add up to the grand total, dates are dates, check
+  // boxes booleans, codes stay text, and each column is wide enough for what it holds.
+  void excelColumnsTypesAndWidths() {
+    QHash<QString, double> widths;
+    const QList<SheetCell> cells = readSheet(writeWorkbook(sales.Pages(), "vendas.xlsx", 7), &widths);
+    const QString amounts = columnOf(cells, "Valor"), dates = columnOf(cells, "Data"), refs = columnOf(cells, "Ref."),
+                  boxes = columnOf(cells, "Activo");
+    QVERIFY(!amounts.isEmpty() && !dates.isEmpty() && !refs.isEmpty() && !boxes.isEmpty());
+    QVERIFY(!columnOf(cells, "Vendas por região").isEmpty());
+    const QList<readers::SalesRow> rows = readers::salesRows();
+    double details = 0, grand = 0;
+    int numbers = 0, dateCells = 0, ticked = 0, checks = 0;
+    QStringList references;
+    QHash<int, QString> kindsInRow;
+    for (const SheetCell& c : cells) kindsInRow[c.row] += c.kind;
+    for (const SheetCell& c : cells) {
+      QVERIFY2(!c.value.contains("2024/"), qPrintable(c.value));
+      if (c.kind == "n") {
+        QCOMPARE(c.column, amounts);
+        QCOMPARE(c.format, QString("#,##0.00"));
+        ++numbers;
+        if (kindsInRow[c.row].contains('d')) details += c.value.toDouble();
+        else grand = qMax(grand, c.value.toDouble());
+      } else if (c.kind == "d") {
+        QCOMPARE(c.column, dates);
+        QCOMPARE(c.format, QString("dd-mm-yyyy"));
+        ++dateCells;
+      } else if (c.kind == "b") {
+        QCOMPARE(c.column, boxes);
+        ++checks;
+        ticked += c.value == "True";
+      } else if (c.column == refs && c.value != "Ref.") {
+        references << c.value;
+      }
+    }
+    QCOMPARE(numbers, 39);
+    QCOMPARE(dateCells, 32);
+    QCOMPARE(checks, 32);
+    QCOMPARE(ticked, int(std::count_if(rows.begin(), rows.end(), [](const readers::SalesRow& r) { return r.active; })));
+    QCOMPARE(details, 14096.0);
+    QCOMPARE(grand, 14096.0);
+    for (int i = 0; i < rows.size(); ++i) QCOMPARE(references.value(i), rows[i].reference);
+    QVERIFY2(widths.value(amounts) >= 10, qPrintable(QString::number(widths.value(amounts))));
+    QVERIFY(widths.value(dates) >= 11);
+
+    // without the numeric option every cell is text, a ticked box an "X"
+    const QList<SheetCell> texts = readSheet(writeWorkbook(sales.Pages(), "vendas-texto.xlsx", 0));
+    int xs = 0;
+    for (const SheetCell& c : texts) {
+      QCOMPARE(c.kind, QString("s"));
+      xs += c.value == "X";
+    }
+    QCOMPARE(xs, ticked);
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const SheetCell& c) { return c.value == "14.096,00"; }));
+  }
+
+  // Only a text that reads whole as a number the way the report writes numbers becomes a number.
+  void excelCodesAreNotNumbers() {
+    const QList<QPair<QString, QString>> cases{{"1.234,56", "n"}, {"-5", "n"},     {"0,5", "n"},   {"1234", "n"},
+                                               {"00123", "s"},    {"1E3", "s"},    {"2D5", "s"},   {"1.2.3", "s"},
+                                               {"12.50", "s"},    {"0.123", "s"},  {"1,", "s"},    {"5-", "s"}};
+    Page page(11906, 16838);
+    for (int i = 0; i < cases.size(); ++i) {
+      PageItem it;
+      it.rect = QRectF(1000, 1000 + 300 * i, 2000, 270);
+      it.lines = QStringList{cases[i].first};
+      page.add(it);
+    }
+    PageCollection pages;
+    pages.Add(page);
+    const QList<SheetCell> cells = readSheet(writeWorkbook(pages, "codigos.xlsx", 1));
+    QCOMPARE(cells.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) QVERIFY2(cells[i].kind == cases[i].second, qPrintable(cases[i].first + " " + cells[i].kind));
   }
 
   // The PDF keeps the PNG logo lossless, and the printout to a file names the same maker as the
