@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -81,7 +82,8 @@ EditorComandoListagem::EditorComandoListagem(QWidget* parent) : QDialog(parent) 
   }
   FrEditor = new QFrame(EcrTabSQL0);
   FrEditor->setObjectName(QStringLiteral("FrEditor"));
-  FrEditor->setFixedWidth(px(2025));
+  // At least its usual width; wider where the buttons' texts need it.
+  FrEditor->setMinimumWidth(px(2025));
   auto* painel = new QVBoxLayout(FrEditor);
   painel->setContentsMargins(4, 0, 0, 0);
   auto* linhaLetra = new QHBoxLayout;
@@ -263,6 +265,8 @@ void EditorComandoListagem::Form_Load() {
 int EditorComandoListagem::exec() {
   Form_Load();
   if (m_estado == Fechado) return QDialog::Rejected;
+  // Where no window manager maximises it, the window takes the screen's free area itself.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   return QDialog::exec();
 }

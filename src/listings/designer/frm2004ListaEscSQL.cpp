@@ -182,7 +182,7 @@ frm2004ListaEscSQL::frm2004ListaEscSQL(QWidget* parent) : EditorComandoListagem(
   GridEX1->Layout().setAllowDelete(false);
   FrSQL = new QFrame(EcrTabSQL1);
   FrSQL->setObjectName(QStringLiteral("FrSQL"));
-  FrSQL->setFixedWidth(px(2295));
+  FrSQL->setMinimumWidth(px(2295));
   btSelect = botao(FrSQL, QStringLiteral("SELECT (F10)"), "btSelect");
   btComandos = botao(FrSQL, QStringLiteral("<<"), "btComandos");
   btComandos->setToolTip(QStringLiteral("Edição de Comandos"));

@@ -1,5 +1,6 @@
 #include "listings/designer/frm2004ListaTxt.h"
 
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,6 +50,8 @@ void frm2004ListaTxt::Form_Load() {
 
 int frm2004ListaTxt::exec() {
   Form_Load();
+  // Where no window manager maximises it, the window takes the screen's free area itself.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   return QDialog::exec();
 }
