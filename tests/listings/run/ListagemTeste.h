@@ -151,12 +151,14 @@ template <typename T>
 void naProximaModal(const std::function<void(T*)>& accao) {
   QTimer::singleShot(0, [accao] {
     auto tentar = std::make_shared<std::function<void(int)>>();
-    *tentar = [accao, tentar](int resta) {
+    // the attempt knows itself only weakly (it would otherwise never be freed); the timer of the
+    // next attempt keeps it alive
+    *tentar = [accao, eu = std::weak_ptr(tentar)](int resta) {
       if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
         accao(w);
         if (w->isVisible()) w->reject();
-      } else if (resta > 0) {
-        QTimer::singleShot(20, [tentar, resta] { (*tentar)(resta - 1); });
+      } else if (auto proxima = eu.lock(); proxima && resta > 0) {
+        QTimer::singleShot(20, [proxima, resta] { (*proxima)(resta - 1); });
       }
     };
     (*tentar)(250);
