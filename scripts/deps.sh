@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one list of Debian packages the console, its tools and its tests need.
 # Installs what is missing (apt-get update once, then install); a no-op when all are present.
+#   --sanitize  also what the sanitizer build needs (scripts/test-sanitize.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -28,6 +29,10 @@ PACKAGES=(
   # running the console without a display
   xvfb xauth
 )
+
+# the sanitizer build: Clang, its sanitizer runtimes, and the symbolizer that names the lines of a report
+SANITIZE_PACKAGES=(clang libclang-rt-dev llvm)
+if [ "${1:-}" = "--sanitize" ]; then PACKAGES+=("${SANITIZE_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

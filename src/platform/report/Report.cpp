@@ -261,8 +261,9 @@ void Report::layoutPasses() {
   }
   ReportSnapshot& snap = *m_snapshot;
   auto restore = [&] {
-    for (auto& [s, order] : snap.order) {
-      auto& items = s->Controls().m_items;
+    for (auto& entry : snap.order) {
+      const auto& order = entry.second;  // a plain reference: lambdas below capture it
+      auto& items = entry.first->Controls().m_items;
       // controls added while laying out go; the others keep their place
       items.erase(std::remove_if(items.begin(), items.end(),
                                  [&](const std::unique_ptr<Control>& c) {
