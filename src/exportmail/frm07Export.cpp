@@ -1,5 +1,7 @@
 #include "exportmail/frm07Export.h"
 
+#include "exportmail/TiposExportacao.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -20,7 +22,6 @@
 #include "platform/desktop/ImageList.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/desktop/StatusDisplay.h"
-#include "platform/report/Export.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/vb/Strings.h"
 
@@ -228,31 +229,9 @@ void frm07Export::BtGetFiles_Click() { MsgBox(QStringLiteral("Rotina não implem
 void frm07Export::BtFile_Click() { Botao[0]->setEnabled(EscolherFicheiro(TipoExport.toUpper())); }
 
 bool frm07Export::EscolherFicheiro(const QString& tipo) {
-  QString titulo, filtro, extensao;
-  if (tipo == QLatin1String("EXCEL")) {
-    titulo = QStringLiteral("Export to Excel");
-    filtro = QStringLiteral("Excel Format (*.xlsx)| *.xlsx");
-    extensao = QStringLiteral("*.xlsx");
-  } else if (tipo == QLatin1String("HTML")) {
-    titulo = QStringLiteral("Export to HTML");
-    filtro = QStringLiteral("Hyper Text Mark-Up Language (*.HTM)| *.HTM");
-    extensao = QStringLiteral("*.HTM");
-  } else if (tipo == QLatin1String("PDF")) {
-    titulo = QStringLiteral("Export to PDF");
-    filtro = QStringLiteral("Portable Document Format (*.PDF)| *.PDF");
-    extensao = QStringLiteral("*.PDF");
-  } else if (tipo == QLatin1String("RTF")) {
-    titulo = QStringLiteral("Export to RTF");
-    filtro = QStringLiteral("Rich Text Format (*.RTF)| *.RTF");
-    extensao = QStringLiteral("*.RTF");
-  } else if (tipo == QLatin1String("TXT") || tipo == QLatin1String("TXT2")) {
-    titulo = QStringLiteral("Exportar para TXT");
-    filtro = QStringLiteral("Ficheiro de Texto(*.txt)| *.txt");
-    extensao = QStringLiteral("*.txt");
-  } else {
-    return false;
-  }
-  return EscolherGravar(titulo, filtro, extensao, &m_tituloFicheiro);
+  const TiposExportacao::Tipo* t = TiposExportacao::Procurar(tipo);
+  if (!t) return false;
+  return EscolherGravar(t->Legenda, t->Filtro, t->Extensao, &m_tituloFicheiro);
 }
 
 void frm07Export::Botao_Click(int index) {
@@ -327,64 +306,15 @@ bool frm07Export::ExportarFicheiro(const QString& tipo) {
   try {
     const PageCollection* paginas = PaginasExportar();
     if (!paginas) return true;  // nothing to write is no failure of a filter
-    if (t == QLatin1String("EXCEL")) ExportarExcel(*paginas);
-    else if (t == QLatin1String("HTML")) ExportarHTML(*paginas);
-    else if (t == QLatin1String("PDF")) ExportarPDF(*paginas);
-    else if (t == QLatin1String("RTF")) ExportarRTF(*paginas);
-    else if (t == QLatin1String("TXT")) ExportarTexto(*paginas, 1);
-    else if (t == QLatin1String("TXT2")) ExportarTexto(*paginas, 2);
+    QString titulo;
+    if (Folhas)
+      if (const qx::report::Report* r = Folhas->ShownReport()) titulo = r->DocumentName();
+    TiposExportacao::Exportar(*paginas, t, m_ficheiroExport, titulo);
   } catch (const std::exception&) {
     MostrarErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0);
     return false;
   }
   return true;
-}
-
-void frm07Export::ExportarPDF(const PageCollection& paginas) {
-  qx::report::PdfExport f;
-  f.setFileName(m_ficheiroExport);
-  f.Export(paginas);
-}
-
-void frm07Export::ExportarRTF(const PageCollection& paginas) {
-  qx::report::RtfExport f;
-  f.setFileName(m_ficheiroExport);
-  f.Export(paginas);
-}
-
-void frm07Export::ExportarExcel(const PageCollection& paginas) {
-  qx::report::ExcelExport f;
-  f.setFileName(m_ficheiroExport);
-  f.setNumericFormat(7);
-  f.Export(paginas);
-}
-
-void frm07Export::ExportarTexto(const PageCollection& paginas, int escolha) {
-  qx::report::TextExport f;
-  f.setTextDelimiter(escolha == 1 ? QStringLiteral(";") : QString());
-  f.setFileName(m_ficheiroExport);
-  f.Export(paginas);
-}
-
-void frm07Export::ExportarHTML(const PageCollection& paginas) {
-  // the page lands at exactly the export path, which the compression and the mail then find: the
-  // prefix is the file's name less a final ".htm" or ".html" (any case), given back as the extension
-  const qsizetype barra = m_ficheiroExport.lastIndexOf(QLatin1Char('/'));
-  const QString pasta = m_ficheiroExport.left(barra + 1);
-  QString prefixo = m_ficheiroExport.mid(barra + 1), extensao;
-  for (const QString& e : {QStringLiteral(".htm"), QStringLiteral(".html")})
-    if (prefixo.endsWith(e, Qt::CaseInsensitive) && prefixo.size() > e.size()) {
-      extensao = prefixo.right(e.size());
-      prefixo.chop(e.size());
-      break;
-    }
-  qx::report::HtmlExport f;
-  if (Folhas)
-    if (const qx::report::Report* r = Folhas->ShownReport()) f.setTitle(r->DocumentName());
-  f.setOutputFolder(pasta);
-  f.setFileNamePrefix(prefixo);
-  f.setFileExtension(extensao);
-  f.Export(paginas);
 }
 
 QString frm07Export::AssuntoMail(const QString& ficheiro) const {

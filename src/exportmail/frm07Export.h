@@ -79,11 +79,6 @@ private:
   void Form_Load();
   // The pages to write: the page source's, or the report's it shows; nullptr when there are none.
   const qx::report::PageCollection* PaginasExportar() const;
-  void ExportarExcel(const qx::report::PageCollection& paginas);
-  void ExportarHTML(const qx::report::PageCollection& paginas);
-  void ExportarPDF(const qx::report::PageCollection& paginas);
-  void ExportarRTF(const qx::report::PageCollection& paginas);
-  void ExportarTexto(const qx::report::PageCollection& paginas, int escolha);
 
   QString m_tituloFicheiro;
   qx::report::ReportViewer* m_fonte = nullptr;  // the page source: Folhas or Apoio

@@ -28,6 +28,14 @@ const QString kLarguraPagina = QStringLiteral("Larg.Página");
 
 QString Texto(const char* t) { return QString::fromUtf8(t); }
 
+// The export menu of the report run and of the grid preview.
+QList<QPair<QString, QString>> EntradasExportarExecucao() {
+  return {{Texto("Microsoft &Excel"), "EXCEL"}, {Texto("Formato &HTML"), "HTML"},
+          {Texto("Documento &PDF"), "PDF"},     {Texto("Documento RTF"), "RTF"},
+          {QString(), QString()},               {Texto("Documento &Texto (;)"), "TXT"},
+          {Texto("Documento Te&xto Plano"), "TXT2"}};
+}
+
 } // namespace
 
 EcraVisualizador::Opcoes EcraVisualizador::OpcoesRelatorio(bool comEmail) {
@@ -58,6 +66,7 @@ EcraVisualizador::Opcoes EcraVisualizador::OpcoesRelatorio(bool comEmail) {
                Texto("[F10] - Largura de Página "), Texto("[F5] - Imprimir  "),
                Texto("[F3] - Conteúdo ON/OFF "),    Texto("[F11] - 200% "),
                Texto("[F9] - 100% "),               Texto("[F8] - Pág. Inteira ")};
+  o.EntradasExportar = EntradasExportarExecucao();
   return o;
 }
 
@@ -87,6 +96,39 @@ EcraVisualizador::Opcoes EcraVisualizador::OpcoesGrelha() {
   o.PaginaInteira = Texto("Pág.Inteira");
   o.ZoomPorTexto = true;
   o.FocoNoVisualizador = false;
+  o.EntradasExportar = EntradasExportarExecucao();
+  return o;
+}
+
+EcraVisualizador::Opcoes EcraVisualizador::OpcoesTeste() {
+  Opcoes o;
+  o.Botoes = {{"CONTEUDOS", Texto("Conteúdo (On/Off)"), "help-contents"},
+              {"FILTRAR", Texto("Ecrã de Filtro"), "edit-find"},
+              {},
+              {"PRINT", Texto("Imprimir"), "document-print"},
+              {"SETUP", Texto("Configuar Página"), "document-page-setup"},
+              {},
+              {"ZOOM-", {}, "zoom-out"},
+              {"ZOOM+", {}, "zoom-in"},
+              {"ZOOM", {}, {}},
+              {},
+              {"FIRSTPAGE", Texto("1ª Página"), "go-first"},
+              {"PREVIEWPAGE", Texto("Página Anterior"), "go-previous"},
+              {"NUMPAG", {}, {}},
+              {"NEXTPAGE", Texto("Página Seguinte"), "go-next"},
+              {"LASTPAGE", Texto("Última Página"), "go-last"},
+              {},
+              {"EXPORT", Texto("Exportar Documento"), "document-send"},
+              {"HELP", {}, "help-browser"},
+              {"SAIR", {}, "application-exit"}};
+  o.PaginaInteira = Texto("Pág.Inteira");
+  o.ZoomPorTexto = true;
+  o.ZoomAcimaMaximo = 800;
+  o.FocoNoVisualizador = false;
+  o.EntradasExportar = {{Texto("Microsoft &Excel"), "EXCEL"}, {Texto("Formato &HTML"), "HTML"},
+                        {Texto("Documento &PDF"), "PDF"},     {Texto("Documento RTF"), "RTF"},
+                        {QString(), QString()},               {Texto("Documento &Texto(;)"), "TXT"},
+                        {Texto("Documento Texto Plano"), "TXT2"}};
   return o;
 }
 
@@ -118,6 +160,7 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
     Paineis.append(painel);
   }
   layout->addWidget(StBarView);
+  StBarView->setVisible(!m_opcoes.Paineis.isEmpty());
 
   ListZoom = new QComboBox(this);
   ListZoom->setObjectName(QStringLiteral("ListZoom"));
@@ -175,10 +218,7 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   }
   if (QAction* exportar = Botao(QStringLiteral("EXPORT"))) {
     auto* menu = new QMenu(this);
-    const QList<QPair<QString, QString>> entradas{{Texto("Microsoft &Excel"), "EXCEL"}, {Texto("Formato &HTML"), "HTML"},
-                                                  {Texto("Documento &PDF"), "PDF"},     {Texto("Documento RTF"), "RTF"},
-                                                  {QString(), QString()},               {Texto("Documento &Texto (;)"), "TXT"},
-                                                  {Texto("Documento Te&xto Plano"), "TXT2"}};
+    const QList<QPair<QString, QString>>& entradas = m_opcoes.EntradasExportar;
     for (const auto& [texto, chave] : entradas) {
       if (chave.isEmpty()) {
         menu->addSeparator();

@@ -8,6 +8,7 @@
 // ABOUT, ESCONDE, HELP, SAIR) and the export menu go to the window through its signals. The keys
 // belong to the window, which calls the operations here.
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -37,11 +38,15 @@ public:
     bool ZoomPorTexto = false;     // whole page and page width known by the list's text, else by the entry chosen
     int ZoomAcimaMaximo = 10;      // what a typed zoom above 800 gives
     bool FocoNoVisualizador = true;  // after a zoom from the list the viewer takes the focus
+    // The export menu: each entry's text and key in order, an empty key a separator line.
+    QList<QPair<QString, QString>> EntradasExportar;
   };
   // The report run window's screen (and the isolated one's, without EMAIL).
   static Opcoes OpcoesRelatorio(bool comEmail = true);
   // The grid run window's preview.
   static Opcoes OpcoesGrelha();
+  // The designer's test run: no status bar, no e-mail, no about box.
+  static Opcoes OpcoesTeste();
 
   explicit EcraVisualizador(const Opcoes& opcoes, QWidget* parent = nullptr);
   const Opcoes& opcoes() const { return m_opcoes; }
