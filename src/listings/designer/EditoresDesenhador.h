@@ -1,7 +1,7 @@
 #pragma once
-// The windows the page designer opens that later parts of the system build: the test run, the
-// listing SQL editor, the listing properties dialog, the long-text editor, the special-text tester
-// and the about box. Each library that builds one registers it here; until then the designer's
+// The windows the page designer opens that later parts of the system build: the listing SQL
+// editor, the listing properties dialog, the long-text editor, the special-text tester and the
+// about box. Each library that builds one registers it here; until then the designer's
 // command says that the feature is not available yet and changes nothing.
 
 #include <QString>
@@ -20,9 +20,6 @@ class GridLayout;
 
 namespace EditoresDesenhador {
 
-// The test run of the design being edited (frm2004ListaNewTeste): the listing number, the
-// design's layout string and the catalogue's connection.
-using TesteListagem = std::function<void(qint32 numero, const QString& layout, qx::db::Connection* adoCn, QWidget* dono)>;
 // The listing SQL editor (frm2004ListaEscSQL) on the listing's properties: true for OK.
 using EditorSQL = std::function<bool(cls2004ListaProp& lista, QWidget* dono)>;
 // The listing properties dialog (frm2004ListaValidar) on the design grid holding the pictures and
@@ -38,7 +35,6 @@ using TestarComando = std::function<bool(QString& texto, short tipo, short local
 using AcercaDe = std::function<void(QWidget* dono)>;
 
 struct Editores {
-  TesteListagem teste;
   EditorSQL editorSQL;
   PropriedadesListagem propriedades;
   EditorTexto editorTexto;

@@ -45,7 +45,7 @@ bool propriedades(qx::grid::GridLayout& grelha, cls2004ListaProp& lista, QWidget
 void RegistarJanelas() {
   EditoresListagem::RegistarDesenhador([](EditoresListagem::EdicaoDesenho& pedido) {
     frm2004ListaEditNew janela(OwnerOrMainWindow(nullptr));
-    janela.AdoCn = pedido.AdoCn.get();
+    janela.AdoCn = pedido.AdoCn;
     janela.setNumListagem(pedido.NumListagem);
     janela.setNomeListagem(pedido.NomeListagem);
     janela.setTemListagem(pedido.TemListagem);

@@ -24,6 +24,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/designer/CanvasDesenho.h"
 #include "listings/designer/EditoresDesenhador.h"
+#include "listings/designer/frm2004ListaNewTeste.h"
 #include "platform/desktop/ImageList.h"
 #include "platform/desktop/ToolbarButtons.h"
 
@@ -556,14 +557,14 @@ void frm2004ListaEditNew::EditarSQL() {
 }
 
 void frm2004ListaEditNew::VerListagem() {
-  auto& f = EditoresDesenhador::Registo().teste;
-  if (!f) {
-    EditoresDesenhador::NaoDisponivel(QStringLiteral("A visualização da listagem em teste"), this);
-    return;
-  }
   const qint32 numero = qint32(std::nearbyint(EcrNum->value()));
+  // The design as it stands goes to the transfer grid; a design that cannot be written runs nothing.
   if (!m_estado->GuardarParaGestor()) return;
-  f(numero, m_estado->Transferencia->LayoutString(), AdoCn, this);
+  frm2004ListaNewTeste teste(this);
+  teste.NumeroListagem = numero;
+  teste.AdoCn = AdoCn;
+  teste.ListagemLayout = m_estado->Transferencia->LayoutString();
+  teste.exec();
 }
 
 void frm2004ListaEditNew::AplicarSeccao() {

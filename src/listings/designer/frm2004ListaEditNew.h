@@ -45,7 +45,7 @@ public:
   ~frm2004ListaEditNew() override;
 
   // --- The opener's fields.
-  qx::db::Connection* AdoCn = nullptr;
+  std::shared_ptr<qx::db::Connection> AdoCn;  // the catalogue's; the test run and the testers use it
   qint32 NumListagem() const { return m_estado->NumListagem; }
   void setNumListagem(qint32 v) { m_estado->NumListagem = v; }
   QString NomeListagem() const { return m_estado->NomeListagem; }

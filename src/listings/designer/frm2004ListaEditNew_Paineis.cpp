@@ -764,7 +764,7 @@ void frm2004ListaEditNew::TestarTextoEspecial() {
   }
   QString texto = txtSQL->toPlainText();
   const short tipo = ListCampo->currentText().trimmed().isEmpty() ? 1 : 0;
-  if (!f(texto, tipo, 1, AdoCn, this)) return;
+  if (!f(texto, tipo, 1, AdoCn.get(), this)) return;
   txtSQL->setPlainText(texto);
   AplicarCampo();
 }

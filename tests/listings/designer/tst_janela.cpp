@@ -271,11 +271,6 @@ private slots:
     QVERIFY(e.Elemento(n).Letra().bold && e.Elemento(n).Letra().underline);
     QCOMPARE(c->label->Font().size, 14.0);
 
-    // The test run is not there yet: it says so and writes nothing.
-    const QString transporte = qx::grid::CarrierLayout().LayoutString();
-    w->VerListagem();
-    QVERIFY(dialogos.messages.last().message.endsWith("ainda não está disponível nesta versão."));
-    QCOMPARE(qx::grid::CarrierLayout().LayoutString(), transporte);
     e.Alterado = false;
     w->close();
   }

@@ -130,6 +130,10 @@ private slots:
     QTest::newRow("teste: valor como escrito") << int(Teste) << "[!T!Loc:=:Local{X:1|5}]" << QStringList{"Lisboa"}
                                               << QStringList() << "Loc = 'X:1|5'" << "Local[X:1|5] "
                                               << QStringList{"Local=X:1|5"};
+    QTest::newRow("teste: apóstrofo no literal e nas referências") << int(Teste) << "[!T!Nome:=:Cliente{}] /*{Cliente}*/"
+                                                                   << QStringList() << QStringList{"1=D'Ávila"}
+                                                                   << "Nome = 'D´Ávila' /*D´Ávila*/" << "Cliente[D'Ávila] "
+                                                                   << QStringList{"Cliente=D'Ávila"};
     QTest::newRow("relatório: uma passagem") << int(Relatorio) << "[!T!a:=:A{x}] [!T!b:=:B{}] {B}" << QStringList()
                                               << QStringList{"2={A}"} << "a = 'x' b = 'x' {A}" << "A[x] B[{A}] "
                                               << QStringList{"A=x", "B={A}"};
