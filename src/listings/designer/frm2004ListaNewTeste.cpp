@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
-#include <algorithm>
 #include <cmath>
 
 #include "common/MainWindowServices.h"
@@ -25,6 +24,8 @@
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/run/EcraParametros.h"
 #include "listings/run/EcraVisualizador.h"
+#include "listings/run/EventosRelatorio.h"
+#include "listings/run/RecursosExecucao.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
@@ -199,7 +200,6 @@ frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : QDialog(parent) {
 frm2004ListaNewTeste::~frm2004ListaNewTeste() {
   qApp->removeEventFilter(this);
   Form_Unload();
-  if (m_ocupado) QApplication::restoreOverrideCursor();
 }
 
 // ------------------------------------------------------------------------------- opening
@@ -334,7 +334,7 @@ void frm2004ListaNewTeste::Botao_Click(int index) {
         break;
     }
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     // The filter screen stays usable: the user can correct a value and run again.
     frMapa->setEnabled(true);
@@ -390,27 +390,11 @@ void frm2004ListaNewTeste::PrepararRelatorio(ar2004ListaNewCfg& r) {
   r.setFazCmdSQL(m_fazComandos.get());
   r.setTipoUso(0);
   // The build's progress on the panel's bar, its errors as information.
-  connect(&r, &ar2004ListaNewCfg::OnOpenBarra, this, [this](qint32& maximo) {
-    Barra->setMinimum(0);
-    Barra->setValue(0);
-    Barra->setMaximum(maximo > 0 ? maximo : 1);
-    Barra->show();
-    Barra->repaint();
-  });
-  connect(&r, &ar2004ListaNewCfg::OnGoBarra, this, [this](qint32& passo) {
-    // The bar stops at its maximum.
-    Barra->setValue(int(std::clamp<qint64>(qint64(Barra->value()) + passo, Barra->minimum(), Barra->maximum())));
-    if (Barra->isVisible()) Barra->repaint();
-  });
-  connect(&r, &ar2004ListaNewCfg::OnCloseBarra, this, [this] { Barra->hide(); });
-  connect(&r, &ar2004ListaNewCfg::OnError, this, [](const QString& descricao) {
-    MostrarMensagem(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(") + descricao + QLatin1Char(')'),
-                    TituloEmpresa, 1, 0, nullptr, -1, -1);
-  });
+  EventosRelatorio::Ligar(r, Barra, this);
 }
 
 bool frm2004ListaNewTeste::RunReport() {
-  Ocupado(true);
+  m_ocupado(true);
   try {
     auto r = std::make_shared<ar2004ListaNewCfg>();
     m_mapa = r;
@@ -422,14 +406,14 @@ bool frm2004ListaNewTeste::RunReport() {
     Visualizador->EscolherEntradaZoom(9);
     return true;
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     return false;
   }
 }
 
 void frm2004ListaNewTeste::Carregado() {
-  Ocupado(false);
+  m_ocupado(false);
   TBar->hide();
   frVer->hide();
   Visualizador->show();
@@ -524,15 +508,5 @@ void frm2004ListaNewTeste::Form_Unload() {
   if (m_descarregada || !m_carregada) return;
   m_descarregada = true;
   // The temporary tables of every run and print go; the connection stays open for the designer.
-  try {
-    if (m_fazComandos && AdoCn) m_fazComandos->DropTables(*AdoCn);
-  } catch (...) {
-  }
-}
-
-void frm2004ListaNewTeste::Ocupado(bool sim) {
-  if (sim == m_ocupado) return;
-  m_ocupado = sim;
-  if (sim) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  RecursosExecucao::Libertar(m_fazComandos.get(), AdoCn, false);
 }

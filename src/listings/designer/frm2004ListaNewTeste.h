@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "listings/model/cls2004ListaProp.h"
+#include "listings/run/RecursosExecucao.h"
 #include "platform/grid/GridLayout.h"
 
 class QDateEdit;
@@ -111,9 +112,9 @@ private:
   void ComandoVisualizador(const QString& chave);
   void AjustarJanela();
   void Form_Unload();
-  void Ocupado(bool sim);
 
-  bool m_carregada = false, m_descarregada = false, m_ocupado = false;
+  bool m_carregada = false, m_descarregada = false;
+  RecursosExecucao::Ocupado m_ocupado;
   cls2004ListaProp m_lista;
   std::unique_ptr<cls2004ListaFazSQL> m_fazFiltro, m_fazComandos;
   std::shared_ptr<ar2004ListaNewCfg> m_mapa;
