@@ -136,7 +136,7 @@ private slots:
     qx::desktop::ScriptedDialogHost d;
     auto cn = editores::ligar();
     frm2004ListaEditNew w;
-    w.AdoCn = cn.get();
+    w.AdoCn = std::shared_ptr<qx::db::Connection>(cn.get(), [](qx::db::Connection*) {});  // the test keeps it
     w.setNumListagem(7);
     w.setNomeListagem(QStringLiteral("Vendas"));
     w.setTemListagem(false);
@@ -183,7 +183,7 @@ private slots:
     qx::desktop::ScriptedDialogHost d;
     auto cn = editores::ligar();
     frm2004ListaEditNew w;
-    w.AdoCn = cn.get();
+    w.AdoCn = std::shared_ptr<qx::db::Connection>(cn.get(), [](qx::db::Connection*) {});  // the test keeps it
     w.setNumListagem(7);
     w.setNomeListagem(QStringLiteral("Vendas"));
     w.setTemListagem(false);
