@@ -372,7 +372,7 @@ void frm2004ListaNewTeste::Exportar(const QString& tipo) {
     return;
   }
   try {
-    TiposExportacao::Exportar(*paginas, t->Chave, ficheiro);
+    TiposExportacao::Exportar(*paginas, t->Chave, ficheiro, m_lista.Titulo());
   } catch (const std::exception& e) {
     ErrosExecucao::Mostrar(kFalhaExportar, e);
   }
