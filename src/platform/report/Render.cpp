@@ -1,5 +1,6 @@
 #include "platform/report/Render.h"
 
+#include <QGlyphRun>
 #include <cmath>
 #include <vector>
 
@@ -232,14 +233,30 @@ private:
         const double w = clipped ? fm.width(line) : m_widths[k];
         x = st.align == 1 ? box.right() - w : box.left() + (box.width() - w) / 2;
       }
-      p.drawText(QPointF(x, y + ascent), QString::fromRawData(line.data(), line.size()));
+      drawLine(QPointF(x, y + ascent), line, fm);
       y += lh;
     }
     return true;
   }
 
+  // A line of text from its glyphs where the font allows it (no shaping again of what the layout
+  // measured), else shaped by the painter.
+  void drawLine(QPointF baseline, QStringView line, const FontMeasure& fm) {
+    if (!line.isEmpty() && fm.glyphs(line, m_glyphIndexes, m_glyphPositions)) {
+      QGlyphRun run;
+      run.setRawFont(fm.rawFont());
+      run.setGlyphIndexes(m_glyphIndexes);
+      run.setPositions(m_glyphPositions);
+      p.drawGlyphRun(baseline, run);
+      return;
+    }
+    p.drawText(baseline, QString::fromRawData(line.data(), line.size()));
+  }
+
   QPainter& p;
   const Page& page;
+  QList<quint32> m_glyphIndexes;
+  QList<QPointF> m_glyphPositions;
   const FontMeasure* m_font = nullptr;
   OleColor m_pen = 0;
   bool m_penKnown = false;

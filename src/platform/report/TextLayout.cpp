@@ -69,6 +69,32 @@ FontMeasure::FontMeasure(const Font& font) : m_font(font), m_qfont(font.toTwipsF
       break;
     }
   }
+  // The glyphs of the summed characters in the face the font draws Latin text with.
+  if (m_summable && !font.Underline && !font.Strikethrough) {
+    QRawFont raw = QRawFont::fromFont(m_qfont);
+    QString all;
+    for (char16_t c = 0x20; c <= 0xFF; ++c) all += QChar(c);
+    const QList<quint32> found = raw.isValid() ? raw.glyphIndexesForString(all) : QList<quint32>();
+    if (found.size() == all.size()) {
+      for (qsizetype i = 0; i < found.size(); ++i) m_glyph[i] = m_advance[i] < 0 ? 0 : found[i];
+      m_raw = raw;
+    }
+  }
+}
+
+bool FontMeasure::glyphs(QStringView text, QList<quint32>& indexes, QList<QPointF>& positions) const {
+  if (!m_raw.isValid()) return false;
+  indexes.resize(text.size());
+  positions.resize(text.size());
+  double x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x20 || c > 0xFF || m_glyph[c - 0x20] == 0) return false;
+    indexes[i] = m_glyph[c - 0x20];
+    positions[i] = QPointF(x, 0);
+    x += m_advance[c - 0x20];
+  }
+  return true;
 }
 
 bool FontMeasure::sumOfAdvances(QStringView text, double& width) const {

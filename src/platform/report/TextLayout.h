@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,11 @@ public:
   double ascent() const { return m_ascent; }
   double width(QStringView text) const;
   QStringList wrap(const QString& text, double width, bool wordWrap) const;
+  // The glyphs of a text and their places along the baseline, for drawing it without shaping it
+  // again: false where that would not give what shaping gives (a text or font whose widths are not
+  // sums of advances, a character the font lacks, an underlined or struck-out font).
+  bool glyphs(QStringView text, QList<quint32>& indexes, QList<QPointF>& positions) const;
+  const QRawFont& rawFont() const { return m_raw; }
 
   explicit FontMeasure(const Font& font);
   FontMeasure(const FontMeasure&) = delete;
@@ -51,6 +58,8 @@ private:
   double m_lineHeight = 0, m_ascent = 0;
   bool m_summable = false;   // the font's shaped widths are the sums of its advances
   double m_advance[224] = {};  // U+0020 to U+00FF; negative where the character is not summed
+  QRawFont m_raw;              // valid where texts are drawn from their glyphs
+  quint32 m_glyph[224] = {};   // U+0020 to U+00FF; 0 where the font has no glyph of its own
 };
 
 // One line of a text item as the page shows it: the part inside the item's frame, and where it

@@ -7,10 +7,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPainter>
 #include <QtTest>
 
 #include "QxTest.h"
 #include "SampleReports.h"
+#include "platform/report/Render.h"
+#include "platform/report/TextLayout.h"
 
 using namespace qx::report;
 
@@ -123,6 +126,42 @@ private slots:
     samples::KeptListing r(300);
     r.Run();
     compareWithGolden(r, "kept");
+  }
+
+  // Western texts are drawn from their glyphs, not shaped again: the page shows what the painter
+  // shaping the same texts at the same places shows, for the designs' fonts (underlined too),
+  // accents, symbols, pairs that could join or kern, and texts the font cannot draw alone.
+  void textsDrawnAsThePainterShapesThem() {
+    const QStringList texts{"Região 01 Ação", "— ", "fi fl ffi office AVAWAY Te To", "1.234.567,89 € ½ «»",
+                            "Ελληνικά и русский", "soft\u00adhyphen ÿ þ ß ~^`"};
+    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+      for (int style = 0; style < 4; ++style) {
+        Font font;
+        font.Name = name;
+        font.Size = 9 + style;
+        font.Bold = style & 1;
+        font.Italic = style & 2;
+        font.Underline = style == 3;
+        Page page(12000, 3000);
+        for (int i = 0; i < texts.size(); ++i) {
+          PageItem it;
+          it.rect = QRectF(100, 100 + 500 * i, 11800, 400);
+          it.lines = QStringList{texts[i]};
+          it.font = font;
+          page.add(it);
+        }
+        const QImage drawn = renderPage(page, 0.1);
+        QImage shaped(drawn.size(), drawn.format());
+        shaped.fill(Qt::white);
+        QPainter p(&shaped);
+        p.scale(0.1, 0.1);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.setFont(font.toTwipsFont());
+        p.setPen(Qt::black);
+        for (int i = 0; i < texts.size(); ++i) p.drawText(QPointF(100, 100 + 500 * i + FontMeasure::of(font).ascent()), texts[i]);
+        p.end();
+        QVERIFY2(drawn == shaped, qPrintable(QString("%1, style %2").arg(name).arg(style)));
+      }
   }
 };
 
