@@ -297,7 +297,11 @@ void EcraVisualizador::ButtonClick(const QString& chave) {
       }
     } else if (chave == QLatin1String("ZOOM-") || chave == QLatin1String("ZOOM+")) {
       const bool menos = chave == QLatin1String("ZOOM-");
-      arv->setZoomPercent(arv->ZoomPercent() + (menos ? -10 : 10));
+      // From page width or whole page the step starts from the percentage the page is shown at (the
+      // codes -1 and -2 plus 10 would make "zoom in" show the page at 10 %).
+      int actual = arv->ZoomPercent();
+      if (actual < 0) actual = int(arv->pixelsPerTwip() * qx::report::kTwipsPerScreenPixel * 100 + 0.5);
+      arv->setZoomPercent(actual + (menos ? -10 : 10));
       if (arv->ZoomPercent() < 10) arv->setZoomPercent(10);
       if (arv->ZoomPercent() > 800) arv->setZoomPercent(800);
       ListZoom->setEditText(QString::number(arv->ZoomPercent()) + QStringLiteral(" %"));

@@ -364,8 +364,15 @@ private slots:
     v->EscolherEntradaZoom(3);
     QCOMPARE(v->arv->ZoomPercent(), 100);
     // the steps stop at 10 and 800
+    // (from page width or whole page, a step starts from the percentage the page is shown at)
+    v->arv->setZoomPercent(-1);
+    const int largura = int(v->arv->pixelsPerTwip() * 15 * 100 + 0.5);
+    v->arv->setZoomPercent(-2);
+    const int inteira = int(v->arv->pixelsPerTwip() * 15 * 100 + 0.5);
+    QVERIFY(inteira > 20 && largura > inteira);
     const QList<std::tuple<int, QString, int>> passos{{795, "ZOOM+", 800}, {800, "ZOOM+", 800}, {19, "ZOOM-", 10},
-                                                      {10, "ZOOM-", 10}, {-1, "ZOOM+", 10}};
+                                                      {10, "ZOOM-", 10},   {-1, "ZOOM+", largura + 10},
+                                                      {-2, "ZOOM-", inteira - 10}};
     for (const auto& [antes, botao, depois] : passos) {
       v->arv->setZoomPercent(antes);
       v->Botao(botao)->trigger();
