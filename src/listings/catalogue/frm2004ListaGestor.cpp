@@ -879,12 +879,16 @@ bool frm2004ListaGestor::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
   }
   if (t == QEvent::FocusOut) {
-    if (w == EcrCodigo && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    // leaving a box is validated when the focus moves inside the window, not when a message box or
+    // another window takes it
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+    if (motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason) return QWidget::eventFilter(watched, e);
+    if (w == EcrCodigo) {
       EcrCodigo->deselect();
       bool cancelar = false;
       EcrCodigo_Validate(cancelar);
       if (cancelar) QTimer::singleShot(0, EcrCodigo, [c = EcrCodigo] { c->setFocus(); });
-    } else if (w == DataPesquisa && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    } else if (w == DataPesquisa) {
       DataPesquisa_Validate();
     }
     return QWidget::eventFilter(watched, e);
