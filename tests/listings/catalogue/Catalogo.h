@@ -40,6 +40,24 @@ inline QString desenho(qint32 numero, const QString& titulo, qint16 tipo, const 
   return g.LayoutString();
 }
 
+// A design whose stored SQL cannot be read back (its last character changed): the model loads it
+// with SQLIlegivel set and refuses to write it.
+inline QString desenhoIlegivel(qint32 numero, const QString& titulo) {
+  cls2004ListaProp p;
+  p.setNumero(numero);
+  p.setTitulo(titulo);
+  p.setCmdSQL(QStringLiteral("SELECT 1"));
+  p.setSenha(QStringLiteral("abc"));
+  // a fixed security code, one for which the key without the password cannot read the SQL
+  p.setCodigoSeguranca(QStringLiteral("k3m9x2q7b5n1c8v4"));
+  qx::grid::GridLayout g;
+  p.SaveDadosListagem(g, QStringLiteral("Listagens"));
+  QString sql = g.PrinterProperties().HeaderString(3);
+  sql[sql.size() - 1] = sql.at(sql.size() - 1) == 'A' ? 'B' : 'A';
+  g.PrinterProperties().setHeaderString(3, sql);
+  return g.LayoutString();
+}
+
 struct Listagem {
   qint32 numero;
   QString titulo;

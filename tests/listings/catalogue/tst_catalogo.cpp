@@ -747,18 +747,7 @@ private slots:
   // A design whose SQL cannot be read is shown as stored and never written back: saving and
   // editing it are refused, naming the listing.
   void desenhoIlegivelProtegido() {
-    cls2004ListaProp p;
-    p.setNumero(4);
-    p.setTitulo(QStringLiteral("Protegida"));
-    p.setCmdSQL(QStringLiteral("SELECT 1"));
-    p.setSenha(QStringLiteral("abc"));
-    p.setCodigoSeguranca(QStringLiteral("k3m9x2q7b5n1c8v4"));
-    qx::grid::GridLayout g;
-    p.SaveDadosListagem(g, QStringLiteral("Listagens"));
-    QString sql = g.PrinterProperties().HeaderString(3);
-    sql[sql.size() - 1] = sql.at(sql.size() - 1) == 'A' ? 'B' : 'A';
-    g.PrinterProperties().setHeaderString(3, sql);
-    const QString guardado = g.LayoutString();
+    const QString guardado = desenhoIlegivel(4, QStringLiteral("Protegida"));
     auto cn = nova(novaBase(), {{4, "Protegida", 0, 1, 2, {}, guardado}});
     MainWindowStandIn mw;
     qx::desktop::ScriptedDialogHost host;

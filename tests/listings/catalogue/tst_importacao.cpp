@@ -47,21 +47,6 @@ QString desenhoCom(qint32 numero, const QString& titulo, qint16 tipo, short menu
   return g.LayoutString();
 }
 
-QString desenhoIlegivel() {
-  cls2004ListaProp p;
-  p.setNumero(8);
-  p.setTitulo(QStringLiteral("Protegida"));
-  p.setCmdSQL(QStringLiteral("SELECT 1"));
-  p.setSenha(QStringLiteral("abc"));
-  p.setCodigoSeguranca(QStringLiteral("k3m9x2q7b5n1c8v4"));
-  qx::grid::GridLayout g;
-  p.SaveDadosListagem(g, QStringLiteral("Listagens"));
-  QString sql = g.PrinterProperties().HeaderString(3);
-  sql[sql.size() - 1] = sql.at(sql.size() - 1) == 'A' ? 'B' : 'A';
-  g.PrinterProperties().setHeaderString(3, sql);
-  return g.LayoutString();
-}
-
 // The folder of listing files every case uses.
 QString pastaFicheiros() {
   const QString pasta = qxtest::scratchPath(QStringLiteral("znv"));
@@ -72,7 +57,7 @@ QString pastaFicheiros() {
   escrever(pasta + "/F00002.ZNV", desenhoCom(2, "Dois", 2));
   escrever(pasta + "/F00003.znv", desenhoCom(3, "Três", 3));
   escrever(pasta + "/F00005.znV", desenhoCom(5, "Cinco", 1));
-  escrever(pasta + "/ilegivel.znV", desenhoIlegivel());
+  escrever(pasta + "/ilegivel.znV", desenhoIlegivel(8, QStringLiteral("Protegida")));
   escrever(pasta + "/outra.znV", desenhoCom(9, "Outra aplicação", 1, 99));
   QFile lixo(pasta + "/lixo.znV");
   lixo.open(QIODevice::WriteOnly);
