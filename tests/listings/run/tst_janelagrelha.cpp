@@ -261,6 +261,37 @@ private slots:
     QTRY_VERIFY(principal->tag == "0");
   }
 
+  // A run step that fails without its own message: the error window, the parameter screen usable.
+  void execucaoFalhada() {
+    const QString des = desenhoGrelha(47, "Lista", "SELECT IdDoc FROM Documentos WHERE [!L!IdDoc:=:Documento{Um;1;Dois;2}]");
+    auto* j = abrirGrelha(des, 47, cn);
+    j->frFiltro->PLista[1]->setCurrentIndex(-1);
+    j->Botao_Click(0);
+    QCOMPARE(erros(), QStringList{"FALHA AO CONSTRUIR LISTAGEM"});
+    QCOMPARE(j->Modo(), 0);
+    QVERIFY(j->Botao[0]->isEnabled() && j->frVer->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    j->frFiltro->PLista[1]->setCurrentIndex(1);
+    QVERIFY(aguardarGrelha(j, [&] { j->Botao_Click(0); }));
+    QCOMPARE(coluna(j, "IdDoc"), QStringList{"2"});
+  }
+
+  // Maximised in a main window no larger than the window's size, else centred at that size.
+  void tamanho_data() {
+    QTest::addColumn<QSize>("principal");
+    QTest::addColumn<bool>("maximizada");
+    QTest::newRow("pequena") << QSize(700, 600) << true;
+    QTest::newRow("grande") << QSize(1200, 900) << false;
+  }
+  void tamanho() {
+    QFETCH(QSize, principal);
+    QFETCH(bool, maximizada);
+    this->principal->widget.resize(principal);
+    auto* j = abrirGrelha(desenho, 40, cn);
+    QCOMPARE(j->isMaximized(), maximizada);
+    if (!maximizada) QCOMPARE(j->size(), QSize(11000 / 15, 7200 / 15));
+  }
+
   // A statement the server refuses: the message, the window usable, nothing written.
   void comandoInvalido() {
     const QString des = desenhoGrelha(43, "Má", "SELECT IdDoc, Nada AS EDT_TX_NADA FROM Documentos");
@@ -550,6 +581,9 @@ private slots:
       QCOMPARE(j->Isolada(), isolada);
       QVERIFY(aguardarGrelha(j));
       QCOMPARE(coluna(j, "IdDoc"), (QStringList{"4", "5", "6"}));
+      // the macro command's progress went to the window's bar, hidden when it ended
+      QVERIFY(j->Barra->maximum() >= 1 && j->Barra->value() == j->Barra->maximum());
+      QVERIFY(j->Barra->isHidden());
       fechar(j);
       QCOMPARE(tabelasTemporarias(*cn).size(), 1);
     }
