@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -42,40 +43,42 @@ int clusterOf(const QList<double>& starts, double v) {
 // digits (no leading zero but a lone one) with group separators every three of them or none, a
 // decimal separator and digits. A code ("00123", "1E3", "2D5", "1.2.3", "A-17") is no number.
 bool readNumber(const QString& text, double& value, int& decimals, bool& grouped) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   const QChar dec = qx::vb::DecimalSeparator(), grp = qx::vb::GroupSeparator();
+  char plain[64];
+  int n = 0;
   qsizetype i = 0;
-  if (t.startsWith(QLatin1Char('-'))) ++i;
-  QString plain = t.left(i);
+  if (t.startsWith(QLatin1Char('-'))) {
+    plain[n++] = '-';
+    ++i;
+  }
   int digits = 0, groupDigits = -1;  // digits of the integer part; of its group being read (-1: no group yet)
   grouped = false;
   for (; i < t.size() && t[i] != dec; ++i) {
     const QChar c = t[i];
-    if (c == grp && c != dec) {
+    if (c == grp) {
       if (digits == 0 || (groupDigits >= 0 && groupDigits != 3) || (groupDigits < 0 && digits > 3)) return false;
       grouped = true;
       groupDigits = 0;
       continue;
     }
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    if (c < QLatin1Char('0') || c > QLatin1Char('9') || n >= 60) return false;
     if (c == QLatin1Char('0') && digits == 0 && i + 1 < t.size() && t[i + 1] != dec) return false;  // a leading zero
     ++digits;
     if (groupDigits >= 0) ++groupDigits;
-    plain += c;
+    plain[n++] = char(c.unicode());
   }
   if (digits == 0 || (groupDigits >= 0 && groupDigits != 3)) return false;
   decimals = 0;
   if (i < t.size()) {
-    plain += QLatin1Char('.');
+    plain[n++] = '.';
     for (++i; i < t.size(); ++i, ++decimals) {
-      if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return false;
-      plain += t[i];
+      if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9') || n >= 63) return false;
+      plain[n++] = char(t[i].unicode());
     }
     if (decimals == 0) return false;
   }
-  bool ok = false;
-  value = plain.toDouble(&ok);
-  return ok;
+  return std::from_chars(plain, plain + n, value).ec == std::errc();
 }
 
 // A field's output format that shows a number (digits' placeholders, no date or time parts).
@@ -92,6 +95,8 @@ bool isNumberFormat(const QString& f) {
 // A text that reads whole as a date in the field's output format (a date without a time), or in
 // the report's usual "dd-MM-yyyy" or "dd/MM/yyyy"; the sheet's format for it.
 bool readDate(const QString& text, const QString& format, QDate& date, QString& sheetFormat) {
+  const QString t = text.trimmed();
+  if (t.size() < 6 || t.size() > 10 || !t[0].isDigit()) return false;  // no date as the report writes them
   QStringList tried;
   if (!format.isEmpty()) {
     if (format.contains(QLatin1Char('h'), Qt::CaseInsensitive) || format.contains(QLatin1Char('n'), Qt::CaseInsensitive) ||
@@ -104,8 +109,25 @@ bool readDate(const QString& text, const QString& format, QDate& date, QString& 
   } else {
     tried << QStringLiteral("dd-MM-yyyy") << QStringLiteral("dd/MM/yyyy");
   }
-  const QString t = text.trimmed();
   for (const QString& qt : tried) {
+    // day, month and year of two, two and four digits read directly; other formats by QDate
+    if (qt.size() == 10 && qt.startsWith(QLatin1String("dd")) && qt.mid(3, 2) == QLatin1String("MM") &&
+        qt.mid(6) == QLatin1String("yyyy") && qt[2] == qt[5] && !qt[2].isLetter()) {
+      if (t.size() != 10 || t[2] != qt[2] || t[5] != qt[2]) continue;
+      auto digitsAt = [&](int at, int count) {
+        int v = 0;
+        for (int k = at; k < at + count; ++k) {
+          if (!t[k].isDigit()) return -1;
+          v = v * 10 + t[k].digitValue();
+        }
+        return v;
+      };
+      const int day = digitsAt(0, 2), month = digitsAt(3, 2), year = digitsAt(6, 4);
+      if (day < 0 || month < 0 || year < 0 || !QDate::isValid(year, month, day)) continue;
+      date = QDate(year, month, day);
+      sheetFormat = qt.toLower();
+      return true;
+    }
     const QDate d = QDate::fromString(t, qt);
     if (d.isValid() && d.toString(qt) == t) {
       date = d;
@@ -169,9 +191,10 @@ struct PageText {
 };
 
 // Every text of the page that shows something, and every check box, in placing order. A text is
-// taken as the page shows it: lines and characters its frame clips are left out.
+// taken as the page shows it: lines and characters its frame clips are left out (`measured`; else
+// as it stands, for where it lies and how long its lines are).
 template <typename F>
-void forEachText(const Page& page, F&& f) {
+void forEachText(const Page& page, F&& f, bool measured = true) {
   static const QString none;
   QString shown;
   for (qsizetype i = 0; i < page.itemCount(); ++i) {
@@ -185,29 +208,57 @@ void forEachText(const Page& page, F&& f) {
     QStringView text = page.textAt(i);
     if (text.trimmed().isEmpty()) continue;
     const int align = st.align == 1 || st.align == 2 ? st.align : 0;
-    int lines = 1, longest = 0;
-    if (st.angle % 3600 == 0) {
-      const QList<ShownLine> parts = shownLines(text, FontMeasure::of(st.font), rect, st.align, st.valign);
-      bool whole = parts.size() == page.lineCountAt(i);
+    const int lines = int(page.lineCountAt(i));
+    int longest = 0;
+    if (!measured) {
+      for (qsizetype at = 0;;) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), at);
+        longest = qMax(longest, int((lf < 0 ? text.size() : lf) - at));
+        if (lf < 0) break;
+        at = lf + 1;
+      }
+      f(PageText{rect, text, {st.font.Bold, st.font.Italic, lines > 1, align}, st.format, 0, longest});
+      continue;
+    }
+    // whole when every line stands inside the frame (what the printout checks before it clips)
+    const FontMeasure& fm = FontMeasure::of(st.font);
+    bool whole = st.angle % 3600 != 0;
+    if (!whole) {
+      const double lh = fm.lineHeight(), blockH = lh * lines;
+      double y = rect.top();
+      if (st.valign == 1) y += (rect.height() - blockH) / 2;
+      else if (st.valign == 2) y += rect.height() - blockH;
+      whole = y >= rect.top() - 0.01 && y + blockH <= rect.bottom() + 1;
+    }
+    for (qsizetype at = 0; whole || st.angle % 3600 != 0;) {
+      const qsizetype lf = text.indexOf(QLatin1Char('\n'), at);
+      const QStringView line = text.mid(at, lf < 0 ? text.size() - at : lf - at);
+      longest = qMax(longest, int(line.size()));
+      if (st.angle % 3600 == 0) {
+        const double w = fm.width(line);
+        double x = rect.left();
+        if (st.align == 1) x = rect.right() - w;
+        else if (st.align == 2) x = rect.left() + (rect.width() - w) / 2;
+        whole = x >= rect.left() - 0.01 && x + w <= rect.right() + 1;
+      }
+      if (lf < 0) break;
+      at = lf + 1;
+    }
+    int shownCount = lines;
+    if (!whole) {
+      const QList<ShownLine> parts = shownLines(text, fm, rect, st.align, st.valign);
+      shown.clear();
+      longest = 0;
       for (const ShownLine& l : parts) {
-        whole = whole && !l.cut;
+        if (!shown.isEmpty()) shown += QLatin1Char('\n');
+        shown += l.text;
         longest = qMax(longest, int(l.text.size()));
       }
-      if (!whole) {
-        shown.clear();
-        for (const ShownLine& l : parts) {
-          if (!shown.isEmpty()) shown += QLatin1Char('\n');
-          shown += l.text;
-        }
-        if (shown.trimmed().isEmpty()) continue;
-        text = shown;
-      }
-      lines = int(parts.size());
-    } else {
-      for (QStringView l : text.split(QLatin1Char('\n'))) longest = qMax(longest, int(l.size()));
-      lines = int(page.lineCountAt(i));
+      if (shown.trimmed().isEmpty()) continue;
+      text = shown;
+      shownCount = int(parts.size());
     }
-    f(PageText{rect, text, {st.font.Bold, st.font.Italic, lines > 1, align}, st.format, 0, longest});
+    f(PageText{rect, text, {st.font.Bold, st.font.Italic, shownCount > 1, align}, st.format, 0, longest});
   }
 }
 
@@ -218,10 +269,11 @@ void forEachText(const Page& page, F&& f) {
 class SheetColumns {
 public:
   void addFrame(const QRectF& frame) {
-    m_edges << frame.left() << frame.right();
+    m_edges.insert(frame.left());
+    m_edges.insert(frame.right());
   }
   void cut() {
-    m_cuts = clusters(m_edges, kColumnTolerance);
+    m_cuts = clusters(QList<double>(m_edges.begin(), m_edges.end()), kColumnTolerance);
     m_edges.clear();
     m_sheetColumn.assign(size_t(m_cuts.size()), -1);
   }
@@ -251,7 +303,8 @@ public:
   int column(const PageText& t) const { return m_sheetColumn[size_t(slice(t))]; }
 
 private:
-  QList<double> m_edges, m_cuts;
+  QSet<double> m_edges;  // distinct edges: a long report has few
+  QList<double> m_cuts;
   QSet<int> m_used;
   QHash<int, int> m_longest;
   std::vector<int> m_sheetColumn;
@@ -285,7 +338,7 @@ void ExcelExport::Export(const PageCollection& pages) {
       const double y = offset + it.frame.top();
       tops.push_back(y);
       firstTop[size_t(p)] = qMin(firstTop[size_t(p)], y);
-    });
+    }, false);
     offset += page.Height();
     // one of each top per page is enough to find the rows
     const auto pageStart = tops.begin() + std::ptrdiff_t(before);
@@ -299,7 +352,7 @@ void ExcelExport::Export(const PageCollection& pages) {
   std::vector<double> laterTop(size_t(pageCount) + 1, std::numeric_limits<double>::infinity());
   for (int p = pageCount - 1; p >= 0; --p) laterTop[size_t(p)] = qMin(laterTop[size_t(p) + 1], firstTop[size_t(p)]);
   // Second reading: the columns in use and what they hold.
-  for (int p = 0; p < pageCount; ++p) forEachText(pages.Item(p), [&](const PageText& it) { columns.use(it); });
+  for (int p = 0; p < pageCount; ++p) forEachText(pages.Item(p), [&](const PageText& it) { columns.use(it); }, false);
   const QList<double> widths = columns.number();
 
   const QString tmp = temporaryPathFor(m_fileName);
@@ -315,15 +368,13 @@ void ExcelExport::Export(const PageCollection& pages) {
   // not, and its decimals), found by a number made of them; with a field's own format for its
   // numbers and dates, by that format too.
   QHash<quint64, lxw_format*> formats;
-  QHash<QString, lxw_format*> ownFormats;
-  auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals, const QString& own = {}) {
+  QHash<std::pair<quint64, const QChar*>, lxw_format*> ownFormats;  // by the field's format text
+  auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals, const QString* own = nullptr) {
     const quint64 key = (quint64(quint32(st.align)) << 32) | (quint64(quint32(decimals) & 0x3FFFFFF) << 6) |
                         (quint64(grouped) << 4) | (quint64(number) << 3) | (quint64(st.wrap) << 2) |
                         (quint64(st.italic) << 1) | quint64(st.bold);
-    QString ownKey;
-    if (!own.isEmpty()) {
-      ownKey = QString::number(key) + QLatin1Char('|') + own;
-      if (auto f = ownFormats.constFind(ownKey); f != ownFormats.cend()) return f.value();
+    if (own && !own->isEmpty()) {
+      if (auto f = ownFormats.constFind({key, own->constData()}); f != ownFormats.cend()) return f.value();
     } else if (auto f = formats.constFind(key); f != formats.cend()) {
       return f.value();
     }
@@ -333,17 +384,15 @@ void ExcelExport::Export(const PageCollection& pages) {
     if (st.align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
     else if (st.align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
     if (st.wrap) format_set_text_wrap(fmt);
-    if (!own.isEmpty()) {
-      format_set_num_format(fmt, own.toUtf8().constData());
-      ownFormats.insert(ownKey, fmt);
-      return fmt;
-    }
-    if (number) {
+    if (own && !own->isEmpty() && (!number || isNumberFormat(*own))) {
+      format_set_num_format(fmt, own->toUtf8().constData());
+    } else if (number) {
       QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
       if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
       format_set_num_format(fmt, mask.toUtf8().constData());
     }
-    formats.insert(key, fmt);
+    if (own && !own->isEmpty()) ownFormats.insert({key, own->constData()}, fmt);
+    else formats.insert(key, fmt);
     return fmt;
   };
 
@@ -358,6 +407,7 @@ void ExcelExport::Export(const PageCollection& pages) {
   std::vector<Cell> open;
   QHash<quint64, size_t> openAt;
   std::string buffer;
+  QHash<QString, QString> dateFormats;  // a field's date format -> the sheet's
   const bool numeric = m_numericFormat != 0;
   auto flush = [&](int belowRow) {
     auto done = std::partition(open.begin(), open.end(), [&](const Cell& c) { return int(c.at >> 16) >= belowRow; });
@@ -375,11 +425,19 @@ void ExcelExport::Export(const PageCollection& pages) {
       } else if (c->check != 0) {
         if (c->check == 2) worksheet_write_string(ws, row, col, "X", format(c->style, false, false, 0));
       } else if (numeric && readNumber(c->text, value, decimals, grouped)) {
-        worksheet_write_number(ws, row, col, value,
-                               format(c->style, true, grouped, decimals, isNumberFormat(c->format) ? c->format : QString()));
+        worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals, &c->format));
       } else if (numeric && readDate(c->text, c->format, date, dateFormat)) {
         lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
-        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, dateFormat));
+        // the sheet's format by the field's (one text per field's style), or the usual one it read
+        static const QString dashed = QStringLiteral("dd-mm-yyyy"), slashed = QStringLiteral("dd/mm/yyyy");
+        const QString* own = &c->format;
+        if (c->format.isEmpty()) own = dateFormat == dashed ? &dashed : &slashed;
+        else if (dateFormat != c->format) {
+          QString& sheetFormat = dateFormats[c->format];
+          if (sheetFormat != dateFormat) sheetFormat = dateFormat;
+          own = &sheetFormat;
+        }
+        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, own));
       } else {
         worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
       }
