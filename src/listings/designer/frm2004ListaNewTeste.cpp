@@ -418,6 +418,9 @@ void frm2004ListaNewTeste::Carregado() {
   frVer->hide();
   Visualizador->show();
   AjustarJanela();
+  // The parameter that had the focus is hidden now: the viewer takes it, so that the viewer
+  // screen's keys reach the window.
+  if (isVisible()) Visualizador->arv->setFocus();
 }
 
 // ------------------------------------------------------------------------------- screens
