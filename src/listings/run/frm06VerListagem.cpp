@@ -38,6 +38,7 @@
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/GrelhaResultado.h"
+#include "listings/run/RecursosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls06Regra.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
@@ -145,7 +146,7 @@ frm06VerListagem::frm06VerListagem(bool isolada, QWidget* parent) : QWidget(pare
     }
   });
   connect(Visualizador, &EcraVisualizador::Exportar, this, &frm06VerListagem::ExportarMapa);
-  connect(Visualizador, &EcraVisualizador::PaginasCompletas, this, [this] { Ocupado(false); });
+  connect(Visualizador, &EcraVisualizador::PaginasCompletas, this, [this] { m_ocupado(false); });
 
   // The parameter screen's toolbar.
   TbarPar = new QToolBar(this);
@@ -309,10 +310,7 @@ frm06VerListagem::frm06VerListagem(bool isolada, QWidget* parent) : QWidget(pare
   qApp->installEventFilter(this);
 }
 
-frm06VerListagem::~frm06VerListagem() {
-  Form_Unload();
-  if (m_ocupado) QApplication::restoreOverrideCursor();
-}
+frm06VerListagem::~frm06VerListagem() { Form_Unload(); }
 
 QAction* frm06VerListagem::BotaoTBar(const QString& chave) const { return Procurar(TBar, chave); }
 QAction* frm06VerListagem::BotaoTbarPar(const QString& chave) const { return Procurar(TbarPar, chave); }
@@ -336,7 +334,7 @@ void frm06VerListagem::Form_Load() {
   if (m_carregada) return;
   m_carregada = true;
   // 1, 2. Busy; counted among the main window's listing windows, the main toolbar hidden.
-  Ocupado(true);
+  m_ocupado(true);
   try {
     if (MainWindowServices* principal = MainWindow()) {
       principal->setTag(QString::number(qx::vb::CLng(qx::vb::Val(principal->Tag())) + 1));
@@ -351,9 +349,9 @@ void frm06VerListagem::Form_Load() {
   myWidth = 11000;
   if (!AdoCn) {
     try {
-      AbrirLigacao();
+      AdoCn = RecursosExecucao::AbrirLigacao();
     } catch (...) {
-      Ocupado(false);
+      m_ocupado(false);
       Form_Unload();
       throw;
     }
@@ -415,7 +413,7 @@ void frm06VerListagem::Form_Load() {
     // A listing whose tags or parameters cannot be read cannot run.
     carregada = false;
     TimerAuto->stop();
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaCarregar, e);
   }
   if (!carregada) {
@@ -424,7 +422,7 @@ void frm06VerListagem::Form_Load() {
     Botao[0]->setEnabled(false);
     Botao[1]->setEnabled(true);
   }
-  Ocupado(false);
+  m_ocupado(false);
 }
 
 void frm06VerListagem::InicializarEcra() {
@@ -437,15 +435,6 @@ void frm06VerListagem::InicializarEcra() {
   Visualizador->arv->setToolbarVisible(false);
   Visualizador->AguardarPaginas();
   MudarModo(0);
-}
-
-void frm06VerListagem::AbrirLigacao() {
-  auto cn = std::make_shared<qx::db::Connection>();
-  cn->setCursorLocation(qx::db::adUseServer);
-  cn->setConnectionTimeout(Principal::TempoLigacao);
-  cn->setCommandTimeout(Principal::TempoComando);
-  cn->Open(Principal::StrLigacao);
-  AdoCn = cn;
 }
 
 bool frm06VerListagem::CarregarListagem() {
@@ -515,16 +504,16 @@ void frm06VerListagem::ListarDados() {
   try {
     QString resumo;
     QString sql = frFiltro->ConstruirSQL(ComandoSQL, resumo, *m_fazSQL);
-    Ocupado(true);
+    m_ocupado(true);
     m_fazSQL->ProcessarComandos(sql, *AdoCn);
     sql = m_fazSQL->RetiraComandosSQL(sql);
     GrelhaResultado::LimparComandoSQL(sql);
     m_resultado->SQLExecutar = sql;
     m_resultado->ConstruirAlias(sql);
-    Ocupado(false);
+    m_ocupado(false);
   } catch (const std::exception& e) {
     // The parameter screen stays, ready for a corrected value.
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaConstruir, e);
     Botao[0]->setEnabled(true);
     return;
@@ -594,7 +583,7 @@ void frm06VerListagem::MudarModo(int modo) {
   FrDados->setVisible(modo == 1);
   FrBTBar->setVisible(modo == 1);
   Visualizador->setVisible(modo == 2);
-  if (modo != 2) Ocupado(false);
+  if (modo != 2) m_ocupado(false);
   AjustarMolduras();
 }
 
@@ -707,14 +696,14 @@ void frm06VerListagem::ImprimirGrelha(bool imprimir) {
       MudarModo(2);
     }
   } catch (const std::exception& e) {
-    Ocupado(false);
+    m_ocupado(false);
     ErrosExecucao::Mostrar(kFalhaMapa, e);
   }
 }
 
 void frm06VerListagem::MostrarMapa(const std::shared_ptr<ar2004Mapas>& mapa) {
   m_mapa = mapa;
-  Ocupado(true);
+  m_ocupado(true);
   Visualizador->AguardarPaginas();
   Visualizador->arv->setShownReport(mapa);
   Visualizador->arv->setZoomPercent(75);
@@ -914,18 +903,5 @@ void frm06VerListagem::Form_Unload() {
   // The temporary tables of the runs stay in the database.
   m_resultado->Vista = nullptr;
   m_resultado->Libertar();
-  try {
-    if (m_ligacaoPropria && AdoCn) {
-      if (AdoCn->State() != qx::db::adStateClosed) AdoCn->Close();
-      AdoCn.reset();
-    }
-  } catch (...) {
-  }
-}
-
-void frm06VerListagem::Ocupado(bool sim) {
-  if (sim == m_ocupado) return;
-  m_ocupado = sim;
-  if (sim) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  RecursosExecucao::Libertar(nullptr, AdoCn, m_ligacaoPropria);
 }

@@ -21,6 +21,7 @@
 
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/run/EtiquetasJanela.h"
+#include "listings/run/RecursosExecucao.h"
 #include "platform/grid/GridLayout.h"
 
 class QAction;
@@ -163,16 +164,15 @@ protected:
 private:
   void InicializarEcra();
   void CarregarImagensListagem();
-  void AbrirLigacao();
   void ListarAuto();
   void AjustarMolduras();
   void Form_Unload();
-  void Ocupado(bool sim);
   QWidget* Moldura();
   void Fechar();
 
   bool m_isolada = false;
-  bool m_carregada = false, m_descarregada = false, m_ocupado = false;
+  bool m_carregada = false, m_descarregada = false;
+  RecursosExecucao::Ocupado m_ocupado;
   bool m_ligacaoPropria = false;
   bool m_limpandoVistas = false;
   bool m_imagemListagem = false;
