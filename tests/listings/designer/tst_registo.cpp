@@ -35,6 +35,18 @@ cls2004ListaProp guardadaELida(cls2004ListaProp& p) {
   return lida;
 }
 
+// A new design in the designer window, shown offscreen on the connection given.
+std::unique_ptr<frm2004ListaEditNew> desenhador(std::shared_ptr<qx::db::Connection> cn) {
+  auto w = std::make_unique<frm2004ListaEditNew>();
+  w->AdoCn = cn;
+  w->setNumListagem(7);
+  w->setNomeListagem(QStringLiteral("Vendas"));
+  w->setTemListagem(false);
+  w->resize(1200, 900);
+  w->show();
+  return w;
+}
+
 template <typename W>
 W* janela() {
   return qobject_cast<W*>(QApplication::activeModalWidget());
@@ -134,14 +146,9 @@ private slots:
   // rebuilt from the SQL, and closing then asks before the change is lost.
   void desenhadorSQL() {
     qx::desktop::ScriptedDialogHost d;
-    auto cn = editores::ligar();
-    frm2004ListaEditNew w;
-    w.AdoCn = std::shared_ptr<qx::db::Connection>(cn.get(), [](qx::db::Connection*) {});  // the test keeps it
-    w.setNumListagem(7);
-    w.setNomeListagem(QStringLiteral("Vendas"));
-    w.setTemListagem(false);
-    w.resize(1200, 900);
-    w.show();
+    std::shared_ptr<qx::db::Connection> cn = editores::ligar();
+    auto janelaDesenho = desenhador(cn);
+    frm2004ListaEditNew& w = *janelaDesenho;
     EstadoDesenho& e = w.Estado();
     e.Alterado = false;
     QVERIFY(editores::comModal([&] { w.EditarSQL(); }, [](QWidget*) {
@@ -181,14 +188,9 @@ private slots:
   // code in the editor's own; the special text opens in the tester as a label's text (no field).
   void desenhadorTextos() {
     qx::desktop::ScriptedDialogHost d;
-    auto cn = editores::ligar();
-    frm2004ListaEditNew w;
-    w.AdoCn = std::shared_ptr<qx::db::Connection>(cn.get(), [](qx::db::Connection*) {});  // the test keeps it
-    w.setNumListagem(7);
-    w.setNomeListagem(QStringLiteral("Vendas"));
-    w.setTemListagem(false);
-    w.resize(1200, 900);
-    w.show();
+    std::shared_ptr<qx::db::Connection> cn = editores::ligar();
+    auto janelaDesenho = desenhador(cn);
+    frm2004ListaEditNew& w = *janelaDesenho;
     EstadoDesenho& e = w.Estado();
     e.MostrarSeccao(5);
     e.AdicionarCampo(false);
