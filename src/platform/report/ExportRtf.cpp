@@ -235,6 +235,7 @@ public:
     for (QList<TextRun>& l : lines)
       l.removeIf([&](const TextRun& r) {
         if (r.check) return false;
+        if (page.styleAt(r.item).angle % 3600 != 0) return true;  // in a text box of its own already
         for (const QRectF& f : filled)
           if (f.contains(r.frame.center())) {
             boxed[r.item] << r;
@@ -284,7 +285,6 @@ public:
       for (const TextRun& r : l) {
         if (r.check && r.text.isEmpty()) continue;
         const ItemStyle& st = page.styleAt(r.item);
-        if (st.angle % 3600 != 0) continue;  // in a text box of its own
         const QByteArray text = "{" + charFormat(r.check ? Font() : st.font, r.check ? kBlack : st.color) + " " + rtfText(r.text) + "}";
         const int at = twips(r.edge());
         Stop* last = stops.isEmpty() ? nullptr : &stops.last();
