@@ -18,8 +18,9 @@ jobs="$(nproc)"
 # keep it apart for every build folder, and CI's fresh folder would find nothing in the cache
 export CCACHE_NOHASHDIR=1
 start=$SECONDS
+# without optimisation: it compiles in less than half the time of -O1, and the tests run as fast
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQX_SANITIZE=ON
+  -DCMAKE_C_FLAGS_DEBUG="-O0 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" -DQX_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
 echo "== Tempo: compilação com sanitizadores $((SECONDS - start)) s"
 
