@@ -168,7 +168,7 @@ namespace {
 // ASCII it orders exactly as SQLite's own NOCASE does, so files written before keep their indexes
 // (those holding other letters are rebuilt once, see adoptTextOrder).
 struct Weights {
-  char16_t primary[2];  // the letter without accent, in lower case (two for "ß", "æ", "œ"); 0: none
+  char16_t primary[2];  // the letter without accent, in lower case; a second one for "ß", "æ", "œ" (else 0)
   char16_t folded;      // the character in lower case, accent kept
 };
 
