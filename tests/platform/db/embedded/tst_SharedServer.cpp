@@ -426,6 +426,10 @@ private slots:
     probe->Execute("SET LOCK_TIMEOUT 0");
     QVERIFY(QTest::qWaitFor([&] { return nativeError([&] { probe->Execute("UPDATE Ciclo1..T SET V = V WHERE 1 = 0"); }) == 1222; },
                             30000));
+    // ... and has begun its wait for Ciclo2 (its wait is on record): the cycle's newest waiter, the
+    // victim, is then this connection, however slowly the other process came to its second UPDATE
+    const QDir bloqueios(embedded::admin::rootFolder() + "/" + qxtest::kServer + "/.bloqueios");
+    QVERIFY(QTest::qWaitFor([&] { return !bloqueios.entryList({"espera-*"}).isEmpty(); }, 30000));
     QElapsedTimer t;
     t.start();
     QCOMPARE(nativeError([&] { a.Execute("UPDATE Ciclo1..T SET V = V + 1"); }), 1205L);
