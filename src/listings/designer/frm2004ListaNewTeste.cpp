@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -26,13 +25,13 @@
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/EventosRelatorio.h"
 #include "listings/run/RecursosExecucao.h"
+#include "listings/run/TeclasJanela.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/ImageList.h"
-#include "platform/desktop/KeyEvents.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -400,10 +399,7 @@ bool frm2004ListaNewTeste::RunReport() {
     m_mapa = r;
     PrepararRelatorio(*r);
     Visualizador->AguardarPaginas();
-    Visualizador->arv->setShownReport(r);
-    Visualizador->arv->show();
-    Visualizador->arv->setZoomPercent(75);
-    Visualizador->EscolherEntradaZoom(9);
+    Visualizador->MostrarRelatorio(r);
     return true;
   } catch (const std::exception& e) {
     m_ocupado(false);
@@ -430,8 +426,7 @@ bool frm2004ListaNewTeste::EcraFiltroVisivel() const { return !frVer->isHidden()
 void frm2004ListaNewTeste::VoltarEcraFiltro() {
   frVer->show();
   TBar->show();
-  Visualizador->arv->setShownReport(nullptr);
-  Visualizador->arv->Clear();
+  Visualizador->Limpar();
   Visualizador->hide();
   frMapa->setEnabled(true);
   AjustarJanela();
@@ -456,8 +451,7 @@ void frm2004ListaNewTeste::resizeEvent(QResizeEvent* event) {
 
 void frm2004ListaNewTeste::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
+  TeclasJanela::Activada(this, event);
 }
 
 bool frm2004ListaNewTeste::Form_KeyDown(int tecla) {
@@ -472,34 +466,18 @@ bool frm2004ListaNewTeste::Form_KeyDown(int tecla) {
       return true;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
-      if (!ecraVer) return false;
-      Visualizador->ButtonClick(tecla == Qt::Key_PageDown ? QStringLiteral("NEXTPAGE") : QStringLiteral("PREVIEWPAGE"));
-      return true;
+      return ecraVer && Visualizador->TeclaVisualizador(tecla);
     default:
       return false;
   }
 }
 
 bool frm2004ListaNewTeste::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || (w != this && !isAncestorOf(w))) return QDialog::eventFilter(watched, event);
-  if (w != QApplication::focusWidget() && w != this) return QDialog::eventFilter(watched, event);
-  auto* k = static_cast<QKeyEvent*>(event);
-  try {
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
-      // Enter moves on as Tab does; a button takes it as a press.
-      if (auto* b = qobject_cast<QPushButton*>(w)) {
-        b->click();
-        return true;
-      }
-      Principal::Teclado.PressKeyVK(qx::desktop::VK_TAB);
-      return true;
-    }
-    return Form_KeyDown(k->key());
-  } catch (...) {
-    return true;
-  }
+  TeclasJanela::Filtro filtro;
+  filtro.AjudaNoFoco = false;
+  filtro.KeyDown = [this](int tecla, Qt::KeyboardModifiers) { return Form_KeyDown(tecla); };
+  const std::optional<bool> r = TeclasJanela::Filtrar(this, watched, event, filtro);
+  return r ? *r : QDialog::eventFilter(watched, event);
 }
 
 void frm2004ListaNewTeste::done(int r) {

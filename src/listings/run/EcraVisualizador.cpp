@@ -265,6 +265,35 @@ void EcraVisualizador::AguardarPaginas() {
   NumPag->setText(QStringLiteral("1"));
 }
 
+void EcraVisualizador::MostrarRelatorio(std::shared_ptr<qx::report::Report> relatorio) {
+  arv->setShownReport(std::move(relatorio));
+  arv->show();
+  arv->setZoomPercent(75);
+  EscolherEntradaZoom(9);
+}
+
+void EcraVisualizador::Limpar() {
+  arv->setShownReport(nullptr);
+  arv->Clear();
+}
+
+bool EcraVisualizador::TeclaVisualizador(int tecla) {
+  switch (tecla) {
+    case Qt::Key_F8:
+    case Qt::Key_F9:
+    case Qt::Key_F10:
+    case Qt::Key_F11:
+      EscolherEntradaZoom(tecla == Qt::Key_F8 ? 8 : tecla == Qt::Key_F9 ? 3 : tecla == Qt::Key_F10 ? 9 : 2);
+      return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+      ButtonClick(tecla == Qt::Key_PageDown ? QStringLiteral("NEXTPAGE") : QStringLiteral("PREVIEWPAGE"));
+      return true;
+    default:
+      return false;
+  }
+}
+
 void EcraVisualizador::MostrarPaginaActual() { NumPag->setText(QString::number(arv->CurrentPage() + 1)); }
 
 void EcraVisualizador::MostrarZoom() {

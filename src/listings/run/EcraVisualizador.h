@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -20,6 +21,7 @@ class QLineEdit;
 class QStatusBar;
 class QToolBar;
 namespace qx::report {
+class Report;
 class ReportViewer;
 }
 
@@ -80,6 +82,13 @@ public:
   void Imprimir(bool dialogo);
   // "<Ler>" in the page count and page 1 in the box, until the next report's pages are complete.
   void AguardarPaginas();
+  // A new report in the viewer, at the zoom every run starts at (75 %, then the list's entry 9).
+  void MostrarRelatorio(std::shared_ptr<qx::report::Report> relatorio);
+  // The viewer emptied, its report let go.
+  void Limpar();
+  // The viewer's keys: F8 to F11 choose the zoom list's entries 8, 3, 9 and 2, PageDown and PageUp
+  // move a page. False (nothing done) for any other key.
+  bool TeclaVisualizador(int tecla);
 
 signals:
   // A button the screen does not carry out itself.

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -39,6 +38,7 @@
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/GrelhaResultado.h"
 #include "listings/run/RecursosExecucao.h"
+#include "listings/run/TeclasJanela.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls06Regra.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
@@ -47,7 +47,6 @@
 #include "platform/desktop/DataCombo.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/ImageList.h"
-#include "platform/desktop/KeyEvents.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/grid/Carrier.h"
 #include "platform/grid/GridControl.h"
@@ -705,9 +704,7 @@ void frm06VerListagem::MostrarMapa(const std::shared_ptr<ar2004Mapas>& mapa) {
   m_mapa = mapa;
   m_ocupado(true);
   Visualizador->AguardarPaginas();
-  Visualizador->arv->setShownReport(mapa);
-  Visualizador->arv->setZoomPercent(75);
-  Visualizador->EscolherEntradaZoom(9);
+  Visualizador->MostrarRelatorio(mapa);
   setWindowTitle(mapa->Caption());
 }
 
@@ -795,8 +792,7 @@ void frm06VerListagem::resizeEvent(QResizeEvent* event) {
 
 void frm06VerListagem::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
+  TeclasJanela::Activada(this, event);
 }
 
 bool frm06VerListagem::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
@@ -828,57 +824,21 @@ bool frm06VerListagem::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
     case Qt::Key_F3:
       Visualizador->AlternarConteudos();
       return true;
-    case Qt::Key_F4: {
-      if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
-      QWidget* moldura = Moldura();
-      if (moldura->isMaximized()) moldura->showNormal();
-      else moldura->showMaximized();
-      return true;
-    }
-    case Qt::Key_F8:
-    case Qt::Key_F9:
-    case Qt::Key_F10:
-    case Qt::Key_F11:
-      Visualizador->EscolherEntradaZoom(tecla == Qt::Key_F8 ? 8 : tecla == Qt::Key_F9 ? 3 : tecla == Qt::Key_F10 ? 9 : 2);
-      return true;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp:
-      Visualizador->ButtonClick(tecla == Qt::Key_PageDown ? QStringLiteral("NEXTPAGE") : QStringLiteral("PREVIEWPAGE"));
-      return true;
+    case Qt::Key_F4:
+      return TeclasJanela::AlternarMaximizado(Moldura(), mods);
     default:
-      return false;
+      return Visualizador->TeclaVisualizador(tecla);
   }
 }
 
 bool frm06VerListagem::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn) return QWidget::eventFilter(watched, event);
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || (w != this && !isAncestorOf(w))) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::FocusIn) {
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
-    return QWidget::eventFilter(watched, event);
-  }
-  if (w != QApplication::focusWidget() && w != this) return QWidget::eventFilter(watched, event);
-  auto* k = static_cast<QKeyEvent*>(event);
-  const bool naGrelha = w == GridEX1 || GridEX1->isAncestorOf(w);
-  try {
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
-      // In the grid Enter ends the cell's edit; elsewhere it moves on as Tab does (a button takes
-      // it as a press).
-      if (naGrelha) return false;
-      if (auto* b = qobject_cast<QPushButton*>(w)) {
-        b->click();
-        return true;
-      }
-      Principal::Teclado.PressKeyVK(qx::desktop::VK_TAB);
-      return true;
-    }
-    // Esc in the grid is the grid's: it cancels an edit, and closes the window when there is none.
-    if (k->key() == Qt::Key_Escape && naGrelha) return false;
-    return Form_KeyDown(k->key(), k->modifiers());
-  } catch (...) {
-    return true;
-  }
+  TeclasJanela::Filtro filtro;
+  // In the grid Enter ends the cell's edit, and Esc cancels an edit (closing the window when there
+  // is none).
+  filtro.GuardaEnter = filtro.GuardaEsc = [this](QWidget* w) { return w == GridEX1 || GridEX1->isAncestorOf(w); };
+  filtro.KeyDown = [this](int tecla, Qt::KeyboardModifiers mods) { return Form_KeyDown(tecla, mods); };
+  const std::optional<bool> r = TeclasJanela::Filtrar(this, watched, event, filtro);
+  return r ? *r : QWidget::eventFilter(watched, event);
 }
 
 void frm06VerListagem::closeEvent(QCloseEvent* event) {

@@ -3,14 +3,12 @@
 // export hand-over are in frm2004ListaPreview_Email.cpp.
 #include "listings/run/frm2004ListaPreview.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -38,12 +36,12 @@
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/EventosRelatorio.h"
 #include "listings/run/RecursosExecucao.h"
+#include "listings/run/TeclasJanela.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/ImageList.h"
-#include "platform/desktop/KeyEvents.h"
 #include "platform/desktop/Printers.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/report/ReportViewer.h"
@@ -640,10 +638,7 @@ bool frm2004ListaPreview::RunReport() {
     m_mapa = r;
     if (!Principal::ImpressoraFixa) r->Printer().setDeviceName(ListaPrinters->currentText());
     PrepararRelatorio(*r, true);
-    Visualizador->arv->setShownReport(r);
-    Visualizador->arv->show();
-    Visualizador->arv->setZoomPercent(75);
-    Visualizador->EscolherEntradaZoom(9);
+    Visualizador->MostrarRelatorio(r);
     return true;
   } catch (const std::exception& e) {
     m_ocupado(false);
@@ -677,8 +672,7 @@ void frm2004ListaPreview::VoltarEcraFiltro() {
   FrSombra->hide();
   frVer->show();
   TBar->show();
-  Visualizador->arv->setShownReport(nullptr);
-  Visualizador->arv->Clear();
+  Visualizador->Limpar();
   Visualizador->hide();
   frMapa->setEnabled(true);
   AjustarJanela(false);
@@ -749,8 +743,7 @@ void frm2004ListaPreview::resizeEvent(QResizeEvent* event) {
 
 void frm2004ListaPreview::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
+  TeclasJanela::Activada(this, event);
 }
 
 bool frm2004ListaPreview::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
@@ -771,21 +764,13 @@ bool frm2004ListaPreview::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
     case Qt::Key_F9:
     case Qt::Key_F10:
     case Qt::Key_F11:
-      if (ecraVer) {
-        const int entrada = tecla == Qt::Key_F8 ? 8 : tecla == Qt::Key_F9 ? 3 : tecla == Qt::Key_F10 ? 9 : 2;
-        Visualizador->EscolherEntradaZoom(entrada);
-      }
+      if (ecraVer) Visualizador->TeclaVisualizador(tecla);
       return true;
     case Qt::Key_F3:
       if (ecraVer) Visualizador->AlternarConteudos();
       return true;
-    case Qt::Key_F4: {
-      if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
-      QWidget* moldura = Moldura();
-      if (moldura->isMaximized()) moldura->showNormal();
-      else moldura->showMaximized();
-      return true;
-    }
+    case Qt::Key_F4:
+      return TeclasJanela::AlternarMaximizado(Moldura(), mods);
     case Qt::Key_F1:
       MostrarAjuda(this, ContextoAjuda);
       return true;
@@ -794,39 +779,20 @@ bool frm2004ListaPreview::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
       return true;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
-      if (!ecraVer) return false;
-      Visualizador->ButtonClick(tecla == Qt::Key_PageDown ? QStringLiteral("NEXTPAGE") : QStringLiteral("PREVIEWPAGE"));
-      return true;
+      return ecraVer && Visualizador->TeclaVisualizador(tecla);
     default:
       return false;
   }
 }
 
 bool frm2004ListaPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn) return QWidget::eventFilter(watched, event);
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || (w != this && !isAncestorOf(w))) return QWidget::eventFilter(watched, event);
-  if (event->type() == QEvent::FocusIn) {
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
-    return QWidget::eventFilter(watched, event);
-  }
-  if (w != QApplication::focusWidget() && w != this) return QWidget::eventFilter(watched, event);
-  auto* k = static_cast<QKeyEvent*>(event);
-  try {
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
-      // Enter moves on as Tab does; a button takes it as a press, the message box as a new line.
-      if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->click();
-        return true;
-      }
-      if (w == MsgEmail || MsgEmail->isAncestorOf(w)) return false;
-      Principal::Teclado.PressKeyVK(qx::desktop::VK_TAB);
-      return true;
-    }
-    return Form_KeyDown(k->key(), k->modifiers());
-  } catch (...) {
-    return true;
-  }
+  TeclasJanela::Filtro filtro;
+  filtro.QualquerBotao = true;
+  // The message box takes Enter as a new line.
+  filtro.GuardaEnter = [this](QWidget* w) { return w == MsgEmail || MsgEmail->isAncestorOf(w); };
+  filtro.KeyDown = [this](int tecla, Qt::KeyboardModifiers mods) { return Form_KeyDown(tecla, mods); };
+  const std::optional<bool> r = TeclasJanela::Filtrar(this, watched, event, filtro);
+  return r ? *r : QWidget::eventFilter(watched, event);
 }
 
 void frm2004ListaPreview::closeEvent(QCloseEvent* event) {
