@@ -24,6 +24,7 @@
 #include "listings/run/EcraParametros.h"
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/EventosRelatorio.h"
+#include "listings/run/MedidasJanela.h"
 #include "listings/run/RecursosExecucao.h"
 #include "listings/run/TeclasJanela.h"
 #include "listings/run/ErrosExecucao.h"
@@ -38,17 +39,10 @@
 #include "platform/vb/DateTime.h"
 
 using namespace QX2004RotinasBase;
+using namespace MedidasJanela;
 
 namespace {
 
-constexpr int kTwips = 15;  // twips to a screen pixel
-int Px(int twips) { return twips / kTwips; }
-QRect Twips(int esquerda, int topo, int largura, int altura) {
-  return {Px(esquerda), Px(topo), Px(largura), Px(altura)};
-}
-
-const QString kFalhaCarregar = QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM");
-const QString kFalhaConstruir = QStringLiteral("FALHA AO CONSTRUIR LISTAGEM");
 const QString kFalhaExportar = QStringLiteral("FALHA AO EXPORTAR FICHEIRO");
 
 // The panel's parts, in twips: the title frame, the parameter area under it, the bottom row.
@@ -228,7 +222,7 @@ void frm2004ListaNewTeste::Form_Load() {
     InicializarEcra();
     carregada = CarregarListagem();
   } catch (const std::exception& e) {
-    ErrosExecucao::Mostrar(kFalhaCarregar, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaCarregar, e);
     carregada = false;
   }
   if (carregada) {
@@ -238,7 +232,7 @@ void frm2004ListaNewTeste::Form_Load() {
       TmpCn->setValue(Principal::TempoListagens > 30 ? Principal::TempoListagens : 30);
       PrepararEcraFiltro();
     } catch (const std::exception& e) {
-      ErrosExecucao::Mostrar(kFalhaCarregar, e);
+      ErrosExecucao::Mostrar(ErrosExecucao::FalhaCarregar, e);
     }
   } else {
     ComandoSQL.clear();
@@ -271,7 +265,7 @@ bool frm2004ListaNewTeste::CarregarListagem() {
     m_lista.LoadDadosListagem(GridEX1);
   } catch (const std::exception& e) {
     // A design that cannot be read is a listing that cannot be loaded.
-    ErrosExecucao::Mostrar(kFalhaCarregar, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaCarregar, e);
     m_lista.setNumero(0);
   }
   bool resultado = false;
@@ -334,7 +328,7 @@ void frm2004ListaNewTeste::Botao_Click(int index) {
     }
   } catch (const std::exception& e) {
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaConstruir, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
     // The filter screen stays usable: the user can correct a value and run again.
     frMapa->setEnabled(true);
   }
@@ -403,7 +397,7 @@ bool frm2004ListaNewTeste::RunReport() {
     return true;
   } catch (const std::exception& e) {
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaConstruir, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
     return false;
   }
 }

@@ -7,6 +7,10 @@
 
 namespace ErrosExecucao {
 
+// The messages over a listing's failed load and over its failed build.
+inline const QString FalhaCarregar = QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM");
+inline const QString FalhaConstruir = QStringLiteral("FALHA AO CONSTRUIR LISTAGEM");
+
 void Registar(const std::exception& e);
 // For a failure that is not an exception of ours: an "Invalid procedure call" unless one is set.
 void RegistarDesconhecido();

@@ -37,6 +37,7 @@
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/GrelhaResultado.h"
+#include "listings/run/MedidasJanela.h"
 #include "listings/run/RecursosExecucao.h"
 #include "listings/run/TeclasJanela.h"
 #include "listings/sql/Cls2004ListaParSql.h"
@@ -57,17 +58,10 @@
 #include "platform/vb/Strings.h"
 
 using namespace QX2004RotinasBase;
+using namespace MedidasJanela;
 
 namespace {
 
-constexpr int kTwips = 15;  // twips to a screen pixel
-int Px(int twips) { return twips / kTwips; }
-QRect Twips(int esquerda, int topo, int largura, int altura) {
-  return {Px(esquerda), Px(topo), Px(largura), Px(altura)};
-}
-
-const QString kFalhaCarregar = QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM");
-const QString kFalhaConstruir = QStringLiteral("FALHA AO CONSTRUIR LISTAGEM");
 const QString kFalhaInicializar = QStringLiteral("FALHA NA INICIALIZAÇÃO DA LISTAGEM");
 const QString kFalhaMapa = QStringLiteral("FALHA A PREPARAR LISTAGEM");
 const QString kND = QStringLiteral("#N/D#");
@@ -413,7 +407,7 @@ void frm06VerListagem::Form_Load() {
     carregada = false;
     TimerAuto->stop();
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaCarregar, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaCarregar, e);
   }
   if (!carregada) {
     frMapa->show();
@@ -513,7 +507,7 @@ void frm06VerListagem::ListarDados() {
   } catch (const std::exception& e) {
     // The parameter screen stays, ready for a corrected value.
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaConstruir, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
     Botao[0]->setEnabled(true);
     return;
   }

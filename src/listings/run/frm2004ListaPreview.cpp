@@ -35,6 +35,7 @@
 #include "listings/run/EcraVisualizador.h"
 #include "listings/run/ErrosExecucao.h"
 #include "listings/run/EventosRelatorio.h"
+#include "listings/run/MedidasJanela.h"
 #include "listings/run/RecursosExecucao.h"
 #include "listings/run/TeclasJanela.h"
 #include "listings/sql/Cls2004ListaParSql.h"
@@ -50,18 +51,12 @@
 #include "platform/vb/Strings.h"
 
 using namespace QX2004RotinasBase;
+using namespace MedidasJanela;
 
 namespace {
 
-constexpr int kTwips = 15;  // twips to a screen pixel
-int Px(int twips) { return twips / kTwips; }
-QRect Twips(int esquerda, int topo, int largura, int altura) {
-  return {Px(esquerda), Px(topo), Px(largura), Px(altura)};
-}
 constexpr int kLargura = 10600, kAltura = 7000;  // the window's smallest size
 
-const QString kFalhaCarregar = QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM");
-const QString kFalhaConstruir = QStringLiteral("FALHA AO CONSTRUIR LISTAGEM");
 
 QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& onde, bool borda = true) {
   auto* l = new QLabel(texto, pai);
@@ -333,18 +328,18 @@ void frm2004ListaPreview::Form_Load() {
   const std::function<void()> normal = [this] { m_ocupado(false); };
   // 1. Busy; counted among the main window's listing windows.
   m_ocupado(true);
-  Passo(kFalhaCarregar, [this] {
+  Passo(ErrosExecucao::FalhaCarregar, [this] {
     if (!m_isolada && MainWindow())
       MainWindow()->setTag(QString::number(qx::vb::CLng(qx::vb::Val(MainWindow()->Tag())) + 1));
   }, normal);
   // 2. The zoom list is the viewer screen's. 3. The printers.
-  Passo(kFalhaCarregar, [this] { CarregarImpressoras(); }, normal);
+  Passo(ErrosExecucao::FalhaCarregar, [this] { CarregarImpressoras(); }, normal);
   // 4. The run's time-out.
-  Passo(kFalhaCarregar, [this] { TempoExecucao = Principal::TempoComando; }, normal);
+  Passo(ErrosExecucao::FalhaCarregar, [this] { TempoExecucao = Principal::TempoComando; }, normal);
   // 5. The window's bar is the program's.
   Principal::BarraProgresso = Barra;
   // 6. The filter screen.
-  Passo(kFalhaCarregar, [this] {
+  Passo(ErrosExecucao::FalhaCarregar, [this] {
     Visualizador->hide();
     TBar->show();
     Visualizador->arv->setToolbarVisible(false);
@@ -352,12 +347,12 @@ void frm2004ListaPreview::Form_Load() {
     frVer->show();
   }, normal);
   // 7.
-  Passo(kFalhaCarregar, [this] { InicializarEcra(); }, normal);
+  Passo(ErrosExecucao::FalhaCarregar, [this] { InicializarEcra(); }, normal);
   // 8.
   if (AutoVer) DefinirModoFiltro(false);
   // 9 to 11.
   bool carregada = false;
-  Passo(kFalhaCarregar, [&] { carregada = CarregarListagem(); }, normal);
+  Passo(ErrosExecucao::FalhaCarregar, [&] { carregada = CarregarListagem(); }, normal);
   if (!carregada) {
     frMapa->show();
     VoltarEcraFiltro();
@@ -369,12 +364,12 @@ void frm2004ListaPreview::Form_Load() {
       if (chave == QLatin1String("IMPRIMIR") || chave == QLatin1String("PREVIEW")) a->setEnabled(false);
     }
   } else {
-    Passo(kFalhaCarregar, [this] {
+    Passo(ErrosExecucao::FalhaCarregar, [this] {
       frFiltro->Limpar();
       DtEmi->setDate(Principal::DataHoje);
       TmpCn->setValue(TempoExecucao > 30 ? TempoExecucao : 30);
     }, normal);
-    Passo(kFalhaCarregar, [this] {
+    Passo(ErrosExecucao::FalhaCarregar, [this] {
       // Run at once when the listing asks for it, or when the opener does and the listing allows it.
       const bool jaExecutar = m_lista.AutoVer() == 1 || (m_lista.AutoVerDisable() == 0 && AutoVer);
       if (jaExecutar) {
@@ -388,7 +383,7 @@ void frm2004ListaPreview::Form_Load() {
     }, normal);
   }
   // 12.
-  Passo(kFalhaCarregar, [this] {
+  Passo(ErrosExecucao::FalhaCarregar, [this] {
     frMapa->setFrameShape(QFrame::NoFrame);
     AjustarImagemListagem();
   }, normal);
@@ -443,7 +438,7 @@ bool frm2004ListaPreview::CarregarListagem() {
   } catch (const std::exception& e) {
     // A design that cannot be read is a listing that cannot be loaded.
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaCarregar, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaCarregar, e);
     m_ocupado(true);
     m_lista.setNumero(0);
   }
@@ -568,7 +563,7 @@ void frm2004ListaPreview::Botao_Click(int index) {
     }
   } catch (const std::exception& e) {
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaConstruir, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
     // The filter screen stays usable: the user can correct the value and run again.
     frMapa->setEnabled(true);
     Barra->hide();
@@ -642,7 +637,7 @@ bool frm2004ListaPreview::RunReport() {
     return true;
   } catch (const std::exception& e) {
     m_ocupado(false);
-    ErrosExecucao::Mostrar(kFalhaConstruir, e);
+    ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
     return false;
   }
 }
