@@ -42,7 +42,7 @@ class TestLoadFile : public QObject {
   QTreeWidgetItem* open(frmLoadFile& w, short uso) {
     w.Uso = uso;
     w.show();
-    QTest::qWaitFor([&] { return w.TreeFiles->topLevelItemCount() == 1; });
+    if (!QTest::qWaitFor([&] { return w.TreeFiles->topLevelItemCount() == 1; })) qWarning("the file tree never filled");
     return w.TreeFiles->topLevelItem(0);
   }
 

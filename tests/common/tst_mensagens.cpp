@@ -36,7 +36,7 @@ struct Caixa {
     w.sethelpID(help);
     w.setCaption(TituloEmpresa);
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w)) qWarning("the message window was never shown");
   }
 };
 

@@ -253,7 +253,7 @@ private slots:
 
     const qx::report::Page& p1 = r.Pages().Item(0);
     const QStringList t1 = Textos(p1);
-    for (const QString& esperado : {"Vizoravi, Lda", "Vendas 2024", "Lista ana", "V.Qt >= 0", "Região", "Loja",
+    for (const QString esperado : {"Vizoravi, Lda", "Vendas 2024", "Lista ana", "V.Qt >= 0", "Região", "Loja",
                                     "Artigo", "Qt", "Valor", "Pago", "Região: Norte", "Loja: Braga", "Lumivaris",
                                     "Emitido: 05-03-2024", "Pág.", "de"})
       QVERIFY2(t1.contains(esperado), qPrintable(esperado));
@@ -410,7 +410,7 @@ private slots:
     p.start("pdftotext", {"-layout", dir.filePath("grelha.pdf"), "-"});
     QVERIFY(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& esperado : {"Vendas 2024", "Região: Norte", "Loja: Braga", "(Continuação)", "Artigo 90",
+    for (const QString esperado : {"Vendas 2024", "Região: Norte", "Loja: Braga", "(Continuação)", "Artigo 90",
                                     "6.142,50", "Emitido: 05-03-2024"})
       QVERIFY2(texto.contains(esperado), qPrintable(esperado));
     QCOMPARE(texto.count(QChar(12)), r.Pages().Count());  // one form feed per page

@@ -37,7 +37,8 @@ QByteArray ler(const QString& caminho) {
 std::unique_ptr<frmInfoDB> abrir() {
   auto f = std::make_unique<frmInfoDB>();
   f->show();
-  QTest::qWaitFor([&] { return !f->Timer1->isActive() && f->CancelButton->isEnabled(); });
+  if (!QTest::qWaitFor([&] { return !f->Timer1->isActive() && f->CancelButton->isEnabled(); }))
+    qWarning("the window never finished reading");
   return f;
 }
 

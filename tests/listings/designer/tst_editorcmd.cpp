@@ -25,7 +25,7 @@ struct Janela {
     f->Form_Load();
     f->show();
     f->activateWindow();
-    QTest::qWaitForWindowActive(f.get());
+    if (!QTest::qWaitForWindowActive(f.get())) qWarning("the editor window never became active");
   }
   frm2004ListaCmd* operator->() { return f.get(); }
 };

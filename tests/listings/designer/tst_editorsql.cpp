@@ -38,7 +38,7 @@ struct Janela {
     f->Form_Load();
     f->show();
     f->activateWindow();
-    QTest::qWaitForWindowActive(f.get());
+    if (!QTest::qWaitForWindowActive(f.get())) qWarning("the editor window never became active");
   }
   Editor* operator->() { return f.get(); }
 };

@@ -78,12 +78,6 @@ Exemplo Preparar(Desenhador& d) {
   return x;
 }
 
-QStringList Chaves(const qx::grid::GridLayout& g) {
-  QStringList k;
-  for (int i = 1; i <= g.Columns().Count(); ++i) k << g.Columns().Item(i).Key();
-  return k;
-}
-
 // What a reading shows, in one text per object and section (for comparing two designs).
 QStringList Vista(Desenhador& d) {
   QStringList v;

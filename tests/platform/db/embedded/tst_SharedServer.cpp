@@ -239,7 +239,7 @@ private slots:
     }
     QCOMPARE(created, 3);
     QCOMPARE(refused, 11);
-    for (const QString& name : {"Gemea", "Outra1", "Outra2"}) {
+    for (const QString name : {"Gemea", "Outra1", "Outra2"}) {
       QVERIFY(QFileInfo(m_data + "/" + name + ".mdf").isFile());
       QVERIFY(QFileInfo(m_data + "/" + name + "_log.ldf").isFile());
       auto cn = qxtest::connect(name);
