@@ -11,10 +11,9 @@ namespace ExecucaoListagens {
 
 namespace {
 
-// A report run window (or its twin) with the request's members, in their order, then shown.
+// The request's members that the report and grid run windows both take, in their order.
 template <typename Janela>
-void AbrirRelatorio(const cls2004ListaVer::Pedido& p) {
-  auto* j = new Janela;
+void Entregar(Janela* j, const cls2004ListaVer::Pedido& p) {
   j->AdoCn = p.AdoCn;
   j->ListagemLayout = p.ListagemLayout;
   j->Parametros = p.Parametros;
@@ -22,22 +21,23 @@ void AbrirRelatorio(const cls2004ListaVer::Pedido& p) {
   j->Impressora = p.Impressora;
   j->NumeroListagem = p.NumeroListagem;
   j->Ficheiro = p.Ficheiro;
+}
+
+// A report run window (or its twin) with the request's members, then shown.
+template <typename Janela>
+void AbrirRelatorio(const cls2004ListaVer::Pedido& p) {
+  auto* j = new Janela;
+  Entregar(j, p);
   j->UsoMail = p.UsoMail;
   j->Mostrar(p.Dono, p.UsoModal);
 }
 
-// A grid run window (or its twin) with the request's members, in their order, then shown; a load
+// A grid run window (or its twin) with the request's members, then shown; a load
 // that fails goes back to the opener and the window is not shown.
 template <typename Janela>
 void AbrirGrelha(const cls2004ListaVer::Pedido& p) {
   auto* j = new Janela;
-  j->AdoCn = p.AdoCn;
-  j->ListagemLayout = p.ListagemLayout;
-  j->Parametros = p.Parametros;
-  j->AutoVer = p.AutoVer;
-  j->Impressora = p.Impressora;
-  j->NumeroListagem = p.NumeroListagem;
-  j->Ficheiro = p.Ficheiro;
+  Entregar(j, p);
   try {
     j->Mostrar();
   } catch (...) {
