@@ -21,6 +21,7 @@
 #include "common/QX2004RotinasBase_SQL.h"
 #include "exportmail/Cls07Email.h"
 #include "exportmail/QXDtCombo.h"
+#include "gridviews/FerramentasGrelha.h"
 #include "gridviews/ConvencoesGrelha.h"
 #include "gridviews/frm2004Filtrar.h"
 #include "gridviews/frm2004Layout.h"
@@ -434,34 +435,21 @@ void frm07EMailAdress::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("ELIMINAR")) {
     for (QListWidget* l : ListaEnviar) l->clear();
   } else if (chave == QLatin1String("COLUNAS")) {
-    frm2004VerColunas d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
+    FerramentasGrelha::Colunas(this, GridDados);
   } else if (chave == QLatin1String("AGRUPAR")) {
     const bool mostrar = !GridDados->Layout().GroupByBoxVisible();
     GridDados->Layout().setGroupByBoxVisible(mostrar);
     BotaoBarra(chave)->setChecked(mostrar);
   } else if (chave == QLatin1String("PROCURAR")) {
-    frm2004Procurar d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
+    FerramentasGrelha::Procurar(this, GridDados);
   } else if (chave == QLatin1String("FILTRAR")) {
-    frm2004Filtrar d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
     // the conditions stay in the grid's columns and in the view; the list's own query runs again
-    if (d.ok) {
+    if (FerramentasGrelha::Filtrar(this, GridDados)) {
       m_vista.setStringLayout(GridDados->LayoutString());
       CarregarListaEnderecos(false);
     }
   } else if (chave == QLatin1String("ORDENAR")) {
-    frm2004Ordenar d(this);
-    d.grid = &GridDados->Columns();
-    d.mySort = &GridDados->SortKeys();
-    d.exec();
+    FerramentasGrelha::Ordenar(this, GridDados);
   } else if (chave == QLatin1String("LAYOUT")) {
     // the views dialog saves the view in the database whose lists are shown here
     Principal::StrLigacaoGrelha = m_strLigacao;

@@ -12,6 +12,7 @@
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
+#include "gridviews/FerramentasGrelha.h"
 #include "gridviews/ar2004Mapas.h"
 #include "gridviews/frm2004ArPreview.h"
 #include "gridviews/frm2004Niveis.h"
@@ -128,13 +129,9 @@ QWidget* mostrarFilha(QWidget* janela) {
 
 void frmUsingSQL::FerramentaGrelha(int i) {
   switch (i) {
-    case 0: {
-      frm2004VerColunas d(this);
-      d.grid = &grelha->Columns();
-      d.Obj = grelha;
-      d.exec();
+    case 0:
+      FerramentasGrelha::Colunas(this, grelha);
       break;
-    }
     case 1:
       grelha->Layout().setGroupByBoxVisible(!grelha->Layout().GroupByBoxVisible());
       break;
@@ -150,20 +147,12 @@ void frmUsingSQL::FerramentaGrelha(int i) {
         moldura->raise();
       }
       break;
-    case 3: {
-      frm2004Ordenar d(this);
-      d.grid = &grelha->Columns();
-      d.mySort = &grelha->SortKeys();
-      d.exec();
+    case 3:
+      FerramentasGrelha::Ordenar(this, grelha);
       break;
-    }
-    case 4: {
-      frm2004Procurar d(this);
-      d.grid = &grelha->Columns();
-      d.Obj = grelha;
-      d.exec();
+    case 4:
+      FerramentasGrelha::Procurar(this, grelha);
       break;
-    }
     case 5:
       grelha->Layout().setAllowAddNew(!grelha->Layout().AllowAddNew());
       break;

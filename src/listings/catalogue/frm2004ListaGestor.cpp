@@ -30,6 +30,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "common/QX2004RotinasForms.h"
 #include "common/RegistoJanelas.h"
+#include "gridviews/FerramentasGrelha.h"
 #include "gridviews/ar2004Mapas.h"
 #include "gridviews/frm2004ArPreview.h"
 #include "gridviews/frm2004Filtrar.h"
@@ -685,33 +686,20 @@ void frm2004ListaGestor::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("REFRESCAR")) {
     if (FrGrid->isVisibleTo(this)) ConstruirGrelha(false);
   } else if (chave == QLatin1String("COLUNAS")) {
-    frm2004VerColunas d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
+    FerramentasGrelha::Colunas(this, GridDados);
   } else if (chave == QLatin1String("AGRUPAR")) {
     const bool mostrar = !GridDados->Layout().GroupByBoxVisible();
     GridDados->Layout().setGroupByBoxVisible(mostrar);
     BotaoBarra(chave)->setChecked(mostrar);
   } else if (chave == QLatin1String("PROCURAR")) {
-    frm2004Procurar d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
+    FerramentasGrelha::Procurar(this, GridDados);
   } else if (chave == QLatin1String("FILTRAR")) {
-    frm2004Filtrar d(this);
-    d.grid = &GridDados->Columns();
-    d.Obj = GridDados;
-    d.exec();
-    if (d.ok) {
+    if (FerramentasGrelha::Filtrar(this, GridDados)) {
       m_vista.setStringLayout(GridDados->LayoutString());
       ConstruirGrelha(false);
     }
   } else if (chave == QLatin1String("ORDENAR")) {
-    frm2004Ordenar d(this);
-    d.grid = &GridDados->Columns();
-    d.mySort = &GridDados->SortKeys();
-    d.exec();
+    FerramentasGrelha::Ordenar(this, GridDados);
   } else if (chave == QLatin1String("PREVIEW")) {
     ImprimirGrelha(false);
   } else if (chave == QLatin1String("IMPRIMIR")) {

@@ -25,6 +25,7 @@
 #include "common/QX2004RotinasForms.h"
 #include "exportmail/frm07Export.h"
 #include "exportmail/frmExportCSV.h"
+#include "gridviews/FerramentasGrelha.h"
 #include "gridviews/ar2004Mapas.h"
 #include "gridviews/cls2004ViewGrelha.h"
 #include "gridviews/frm2004Filtrar.h"
@@ -606,10 +607,7 @@ void frm06VerListagem::TBar_ButtonClick(const QString& chave) {
     g->Layout().setGroupByBoxVisible(mostrar);
     BotaoTBar(chave)->setChecked(mostrar);
   } else if (chave == QLatin1String("ORDENAR")) {
-    frm2004Ordenar d(OwnerOrMainWindow(this));
-    d.grid = &g->Columns();
-    d.mySort = &g->SortKeys();
-    d.exec();
+    FerramentasGrelha::Ordenar(OwnerOrMainWindow(this), g);
   } else if (chave == QLatin1String("COLUNAS")) {
     frm2004VerColunas d(OwnerOrMainWindow(this));
     d.grid = &g->Columns();
@@ -617,16 +615,9 @@ void frm06VerListagem::TBar_ButtonClick(const QString& chave) {
     if (!m_isolada) d.SqlOFF = Etiquetas.SqlOFF;
     d.exec();
   } else if (chave == QLatin1String("PROCURAR")) {
-    frm2004Procurar d(OwnerOrMainWindow(this));
-    d.grid = &g->Columns();
-    d.Obj = g;
-    d.exec();
+    FerramentasGrelha::Procurar(OwnerOrMainWindow(this), g);
   } else if (chave == QLatin1String("FILTRAR")) {
-    frm2004Filtrar d(OwnerOrMainWindow(this));
-    d.grid = &g->Columns();
-    d.Obj = g;
-    d.exec();
-    if (d.ok && m_vista) {
+    if (FerramentasGrelha::Filtrar(OwnerOrMainWindow(this), g) && m_vista) {
       m_vista->setStringLayout(g->LayoutString());
       InicializaGrelha(false);
     }
