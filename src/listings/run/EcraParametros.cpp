@@ -190,7 +190,18 @@ void EcraParametros::ConstruirParametro(int n, const CampoParametro& campo, cons
     lista->setCurrentIndex(0);
   }
   if (controlo) {
-    controlo->setGeometry(onde);
+    QRect geometria = onde;
+    // The design's width is too narrow for a date with its calendar button in this toolkit: the date
+    // keeps its right edge and grows leftwards over the gap and the label's empty left part (labels
+    // are right-aligned), so the year is not cut and the columns stay where the design puts them.
+    if (controlo == pData.value(n)) {
+      const int falta = qMin(controlo->sizeHint().width() - geometria.width(), etiqueta->width() / 2);
+      if (falta > 0) {
+        geometria.setLeft(geometria.left() - falta);
+        etiqueta->resize(qMax(0, geometria.left() - Px(30) - etiqueta->x()), etiqueta->height());
+      }
+    }
+    controlo->setGeometry(geometria);
     controlo->show();
     if (m_ultimo) QWidget::setTabOrder(m_ultimo, controlo);
     m_ultimo = controlo;

@@ -228,10 +228,14 @@ private slots:
     ecra.Construir("[!T!a:=:A{}] [!N!b:=:B{}] [!D!c:=:C{}]", faz, &par);
     QWidget* controlos[4] = {nullptr, ecra.ptext[1], ecra.pNum[2], ecra.pData[3]};
     QList<int> lido;
-    for (int n = 1; n <= 3; ++n) lido << ecra.pEtiq[n]->x() * 15 << ecra.pEtiq[n]->y() * 15 << controlos[n]->x() * 15;
+    // A date keeps the design's right edge and grows leftwards to show its whole text.
+    for (int n = 1; n <= 3; ++n)
+      lido << ecra.pEtiq[n]->x() * 15 << ecra.pEtiq[n]->y() * 15 << (controlos[n]->geometry().right() + 1 - 1215 / 15) * 15;
     QCOMPARE(lido, esperado);
     QCOMPARE(ecra.pEtiq[1]->width() * 15, ecra.opcoes().LarguraEtiqueta);
     QCOMPARE(controlos[1]->size(), QSize(1215 / 15, 315 / 15));
+    QVERIFY(ecra.pData[3]->width() >= ecra.pData[3]->sizeHint().width());
+    QCOMPARE(ecra.pEtiq[3]->geometry().right() < ecra.pData[3]->x(), true);
   }
 
   // Rows below the area are reached: the area scrolls to the control that takes the focus.
