@@ -442,10 +442,12 @@ QString cls2004Tabelas::ConstruirValores(Recordset& rs) {
       lista += literal;
     }
     return lista + QStringLiteral(" ) ");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS"), 0);
     m_msgErro = QStringLiteral("Rotina de Contruir Valores Falhou");
-    return QString();
+    // A row whose values could not be written stops the copy here, with its reason: an INSERT
+    // without values would only fail again as a syntax error that names nothing.
+    raise(Error(Error::Provider, m_msgErro + QChar(13) + Descricao(e)));
   }
 }
 

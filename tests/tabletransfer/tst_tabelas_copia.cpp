@@ -187,6 +187,24 @@ private slots:
     QVERIFY(dialogos.errors.isEmpty());
   }
 
+  // A value the fixed-point amount cannot hold stops the row copy with the values' failure, after
+  // its window, rather than sending an INSERT without values that fails as a bare syntax error.
+  void valorQueNaoCabe() {
+    transf::CriarBD(QStringLiteral("Grande"), {QStringLiteral("CREATE TABLE Grande (Id int, Dobro float)"),
+                                               QStringLiteral("INSERT INTO Grande VALUES (1, 1.5)"),
+                                               QStringLiteral("INSERT INTO Grande VALUES (2, 1e20)")});
+    transf::CriarBD(QStringLiteral("GrandeCopia"), {QStringLiteral("CREATE TABLE Grande (Id int, Dobro float)")});
+    qx::desktop::ScriptedDialogHost dialogos;
+    auto origem = transf::Ligar(QStringLiteral("Grande"));
+    auto destino = transf::Ligar(QStringLiteral("GrandeCopia"));
+    Motor m(*origem, 1, *destino, 1);
+    QVERIFY(!m.t.OperacaoTabela(QStringLiteral("Grande"), QStringLiteral("Grande"), cls2004Tabelas::OpInserirDados));
+    QVERIFY2(m.t.MsgErro().startsWith(QStringLiteral("FALHA COPIAR DADOS DE Grande PARA Grande\rRotina de Contruir Valores Falhou\r")),
+             qPrintable(m.t.MsgErro()));
+    QVERIFY2(!m.t.MsgErro().contains(QStringLiteral("syntax"), Qt::CaseInsensitive), qPrintable(m.t.MsgErro()));
+    QCOMPARE(dialogos.errors.size(), 1);
+  }
+
   void codigoDesconhecido() {
     auto empresa = transf::Ligar(QStringLiteral("Empresa"));
     Motor m(*empresa, 1, *empresa, 1);
