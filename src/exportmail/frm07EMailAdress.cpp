@@ -437,9 +437,7 @@ void frm07EMailAdress::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("COLUNAS")) {
     FerramentasGrelha::Colunas(this, GridDados);
   } else if (chave == QLatin1String("AGRUPAR")) {
-    const bool mostrar = !GridDados->Layout().GroupByBoxVisible();
-    GridDados->Layout().setGroupByBoxVisible(mostrar);
-    BotaoBarra(chave)->setChecked(mostrar);
+    BotaoBarra(chave)->setChecked(FerramentasGrelha::AlternarGrupos(GridDados));
   } else if (chave == QLatin1String("PROCURAR")) {
     FerramentasGrelha::Procurar(this, GridDados);
   } else if (chave == QLatin1String("FILTRAR")) {

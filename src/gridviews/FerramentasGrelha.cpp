@@ -37,4 +37,10 @@ bool Filtrar(QWidget* dono, qx::grid::GridControl* grelha) {
   return d.ok;
 }
 
+bool AlternarGrupos(qx::grid::GridControl* grelha) {
+  const bool mostrar = !grelha->Layout().GroupByBoxVisible();
+  grelha->Layout().setGroupByBoxVisible(mostrar);
+  return mostrar;
+}
+
 } // namespace FerramentasGrelha

@@ -17,5 +17,8 @@ void Ordenar(QWidget* dono, qx::grid::GridControl* grelha);
 // "Filtrar": the column conditions; true when the user confirmed them (the host then takes the grid's
 // layout into its view and runs its query again).
 bool Filtrar(QWidget* dono, qx::grid::GridControl* grelha);
+// "Grupos Sim/Não": shows the group-by box if hidden, hides it if shown; answers whether it now shows
+// (the host's toggle button follows it).
+bool AlternarGrupos(qx::grid::GridControl* grelha);
 
 } // namespace FerramentasGrelha

@@ -603,9 +603,7 @@ void frm06VerListagem::TBar_ButtonClick(const QString& chave) {
   else if (chave == QLatin1String("MOVEBOTTOM")) g->MoveLast();
   else if (chave == QLatin1String("REFRESCAR")) InicializaGrelha(false);
   else if (chave == QLatin1String("AGRUPAR")) {
-    const bool mostrar = !g->Layout().GroupByBoxVisible();
-    g->Layout().setGroupByBoxVisible(mostrar);
-    BotaoTBar(chave)->setChecked(mostrar);
+    BotaoTBar(chave)->setChecked(FerramentasGrelha::AlternarGrupos(g));
   } else if (chave == QLatin1String("ORDENAR")) {
     FerramentasGrelha::Ordenar(OwnerOrMainWindow(this), g);
   } else if (chave == QLatin1String("COLUNAS")) {
