@@ -33,8 +33,26 @@ HabilitacaoSeccao HabilitarSeccao(int s) {
   return h;
 }
 
-EstadoDesenho::EstadoDesenho(SuperficieDesenho& superficie)
-    : Transferencia(&qx::grid::CarrierLayout()), m_superficie(superficie) {
+OpcoesDesenhador OpcoesDesenhador::Anterior() {
+  OpcoesDesenhador o;
+  o.caption = QStringLiteral("Editor de Listagens Configuráveis");
+  o.tituloMensagens = QStringLiteral("Valdrakoni - Editor Listagens v2.02.0002");
+  o.codigosBarras = false;
+  o.menuMais = false;
+  o.ajuda = false;
+  o.encostarNoMenu = false;
+  o.tipoNoCabecalho = false;
+  o.tecladoAltera = true;
+  o.recusarDimensoes = true;
+  o.locaisPorZona = true;
+  o.paineisAcoplaveis = true;
+  o.separadoresCampo = QStringList{QStringLiteral("Ca&mpo"), QStringLiteral("&Dimensões"), QStringLiteral("F&ormato"),
+                                   QStringLiteral("Ava&nçado")};
+  return o;
+}
+
+EstadoDesenho::EstadoDesenho(SuperficieDesenho& superficie, OpcoesDesenhador opcoes)
+    : Opcoes(std::move(opcoes)), Transferencia(&qx::grid::CarrierLayout()), m_superficie(superficie) {
   for (int i = 0; i <= 10; ++i) Seccoes[size_t(i)].setObjecto(m_superficie.banda(i));
   Cabecalho.data = QDate::currentDate();
 }
@@ -143,7 +161,7 @@ void EstadoDesenho::esvaziarCanvas() {
 
 bool EstadoDesenho::NovoMapa() {
   if (Alterado && !QX2004RotinasBase::MsgBox(QStringLiteral("Ignora as alterações efectuadas no Mapa."), 4, 1,
-                                             TextosDesenhador::TituloEditor))
+                                             Opcoes.tituloMensagens))
     return false;
   NomeFicheiro.clear();
   esvaziarCanvas();
@@ -213,6 +231,12 @@ void EstadoDesenho::AplicarPaginaESeccao() {
 }
 
 // --- objects
+
+QString EstadoDesenho::TextoLocal(int seccao) const {
+  if (!Opcoes.locaisPorZona) return cls2004ListaSeccao::NomeSeccao(seccao);
+  if (seccao < 5) return QStringLiteral("Cabeçalho");
+  return seccao == 5 ? QStringLiteral("Linha") : QStringLiteral("Roda-Pé");
+}
 
 QString EstadoDesenho::TextoLista(int n) const {
   const cls2004ListaElemento& e = *Elementos.at(size_t(n));
@@ -552,6 +576,7 @@ void EstadoDesenho::PassoTeclado(bool tamanho, int dx, int dy) {
     if (encolher && ler(e) <= Passo) continue;
     escrever(e, ler(e) + delta);
   }
+  if (Opcoes.tecladoAltera) Alterado = true;
   if (aoMostrarCampo) aoMostrarCampo();
 }
 
@@ -612,10 +637,13 @@ void EstadoDesenho::preencherPainelCampo() {
   if (aoMostrarCampo) aoMostrarCampo();
 }
 
-void EstadoDesenho::AplicarPropriedadesCampo() {
-  if (ObjectoActual < 0 || size_t(ObjectoActual) >= Elementos.size()) return;
+bool EstadoDesenho::AplicarPropriedadesCampo() {
+  if (ObjectoActual < 0 || size_t(ObjectoActual) >= Elementos.size()) return false;
   cls2004ListaElemento& e = Elemento(ObjectoActual);
   const PainelCampo& p = PaneCampo;
+  if (Opcoes.recusarDimensoes &&
+      (p.largura < 0 || p.altura < 0 || std::nearbyint(p.rotacao) < -32768 || std::nearbyint(p.rotacao) > 32767))
+    return false;
   e.setBarHeight(float(p.barHeight));
   e.setDimX(float(p.dimX));
   e.setMatchFrame(p.matchFrame);
@@ -659,6 +687,7 @@ void EstadoDesenho::AplicarPropriedadesCampo() {
   PaneCampo.tipo = e.Tipo();
   Alterado = true;
   listaMudou();
+  return true;
 }
 
 // --- layout commands

@@ -33,6 +33,31 @@ inline const QString ErroLer = QStringLiteral("Erro ao ler definições");
 inline const QString FalhaSQL = QStringLiteral("FALHA NO EXECUÇÃO DO COMANDO SQL");
 } // namespace TextosDesenhador
 
+// What tells the page designer from the earlier designer that it succeeds: both are this one state and
+// this one window, set up by these options.
+struct OpcoesDesenhador {
+  QString caption = TextosDesenhador::Caption;             // the window's; also the title of its
+                                                           // "not recognised" message
+  QString tituloMensagens = TextosDesenhador::TituloEditor;  // the title of its questions
+  bool codigosBarras = true;        // barcode objects, the page break of an object, the "Barras" tab
+  bool menuMais = true;             // the toolbar's MAIS drop-down (vertical text, contour, colours,
+                                    // duplication)
+  bool ajuda = true;                // the help menu and the help buttons
+  bool encostarNoMenu = true;       // the "&Encostar Campos" items close the gaps (else they do nothing)
+  bool tipoNoCabecalho = true;      // a header write marks the listing as a page design of the
+                                    // current version
+  bool tecladoAltera = false;       // the keyboard's moves and sizes mark the design as changed
+  bool recusarDimensoes = false;    // the field pane refuses a negative width or height and a
+                                    // rotation beyond 16 bits
+  bool locaisPorZona = false;       // "(Local)" names the zone (header, line, footer), not the section
+  bool paineisAcoplaveis = false;   // the panes are dragged along the bar under the title row
+  QStringList separadoresCampo{QStringLiteral("Geral"), QStringLiteral("Dimensões"), QStringLiteral("Formato"),
+                               QStringLiteral("Avançadas")};
+
+  static OpcoesDesenhador Actual() { return {}; }
+  static OpcoesDesenhador Anterior();
+};
+
 // The header tab "&Outros", the page tab "&Página" and the title box, as the window shows them.
 class CamposSQL;
 class QWidget;
@@ -120,7 +145,8 @@ public:
   static constexpr double Margem = 566;
   static constexpr float Passo = 30;
 
-  explicit EstadoDesenho(SuperficieDesenho& superficie);
+  explicit EstadoDesenho(SuperficieDesenho& superficie, OpcoesDesenhador opcoes = OpcoesDesenhador::Actual());
+  const OpcoesDesenhador Opcoes;
   ~EstadoDesenho();
 
   // --- The opener's fields.
@@ -213,7 +239,10 @@ public:
 
   // --- Field pane.
   void MostrarPropriedadesCampo(bool bAlternar);
-  void AplicarPropriedadesCampo();
+  // False (nothing changed) when the pane holds a size or rotation the options refuse.
+  bool AplicarPropriedadesCampo();
+  // What "(Local)" shows for a section.
+  QString TextoLocal(int seccao) const;
   // The list text of an object as the pane writes it.
   QString TextoLista(int n) const;
 

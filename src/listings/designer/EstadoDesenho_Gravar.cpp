@@ -26,7 +26,7 @@ bool EstadoDesenho::LerPropriedadesListagem() {
   cls2004ListaProp& p = PropListagem();
   if (!p.LoadDadosListagem(GridEX1)) {
     NovaListagem();
-    QX2004RotinasBase::MostrarMensagem(QStringLiteral("LISTAGEM EM FORMATO NÃO RECONHECIDO"), TextosDesenhador::Caption, 1);
+    QX2004RotinasBase::MostrarMensagem(QStringLiteral("LISTAGEM EM FORMATO NÃO RECONHECIDO"), Opcoes.caption, 1);
     return false;
   }
   PainelCabecalho& c = Cabecalho;
@@ -65,8 +65,10 @@ bool EstadoDesenho::GuardarPropriedadesListagem(qx::grid::GridLayout& propria, q
   p.setNumero(InteiroLongo(c.numero));
   p.setAutoVer(c.ignorar ? 1 : 0);
   p.setAutoVerDisable(c.forca ? 1 : 0);
-  p.setTipoListagem(1);
-  p.setVerListagem(4);
+  if (Opcoes.tipoNoCabecalho) {
+    p.setTipoListagem(1);
+    p.setVerListagem(4);
+  }
   p.setCmdSQL(ComandoSQL);
   const QString tabela = p.Tabela();
   p.SaveDadosListagem(propria, tabela);

@@ -124,7 +124,8 @@ void EstadoDesenho::lerObjecto(int coluna) {
   Elementos.push_back(std::make_unique<cls2004ListaElemento>());
   OrdemObjectos.push_back(n);
   const short s = o.Seccao();
-  const bool codigo = o.CodBarras();
+  // A designer without barcodes reads a barcode as the label it stands on.
+  const bool codigo = Opcoes.codigosBarras && o.CodBarras();
   ControlosObjecto* c = m_superficie.criarObjecto(n, s, codigo);
   m_controlos.push_back(c);
   c->setLugar(n);
@@ -222,7 +223,7 @@ void EstadoDesenho::lerObjecto(int coluna) {
 bool EstadoDesenho::AbrirFicheiro() {
   if (Alterado &&
       !QX2004RotinasBase::MsgBox(QStringLiteral("Tem um mapa em edição que não está guardado.\rIgnora as alterações efectuadas."),
-                                 1, 3, TextosDesenhador::TituloEditor))
+                                 1, 3, Opcoes.tituloMensagens))
     return false;
   QString caminho, escolhido;
   bool lido = false;

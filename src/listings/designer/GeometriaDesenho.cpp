@@ -65,4 +65,32 @@ Layout CalcularLayout(const EntradaLayout& e) {
   return l;
 }
 
+Deslocamento AjustarBarrasDeslocamento(const Deslocamento& antes, double alturaPagina, double alturaLimites,
+                                       double alturaCabeca, double topoBarra, double topoPagina, double larguraPagina,
+                                       double larguraLimites) {
+  Deslocamento d = antes;
+  auto passo = [](int& alvo, double v) {
+    if (v >= 1) alvo = int(v);
+  };
+  const double vertical = alturaPagina - (alturaLimites - alturaCabeca);
+  BarraDeslocamento& v = d.vertical;
+  v.activa = vertical > 0;
+  if (v.activa) {
+    v.maximo = int(std::nearbyint(vertical));
+    passo(v.grande, std::floor(vertical / 10) + 1);
+    passo(v.pequena, std::floor(vertical / 100) + 1);
+    const double valor = std::nearbyint(topoBarra + topoPagina);
+    if (valor >= 0 && valor <= v.maximo) v.valor = int(valor);
+  }
+  const double horizontal = larguraPagina + 100 - larguraLimites;
+  BarraDeslocamento& h = d.horizontal;
+  h.activa = horizontal > 0;
+  if (h.activa) {
+    h.maximo = int(std::nearbyint(horizontal));
+    passo(h.grande, std::nearbyint(horizontal / 10));
+    passo(h.pequena, std::nearbyint(horizontal / 100));
+  }
+  return d;
+}
+
 } // namespace GeometriaDesenho

@@ -64,4 +64,20 @@ struct Layout {
 };
 Layout CalcularLayout(const EntradaLayout& e);
 
+// A scroll bar's settings, in twips.
+struct BarraDeslocamento {
+  bool activa = true;
+  int maximo = 32767, pequena = 1, grande = 1, valor = 0;
+};
+struct Deslocamento {
+  BarraDeslocamento vertical, horizontal;
+};
+// The scroll bars sized to the page, the vertical one placed on a band's title bar (topoBarra, in
+// the page frame whose top is topoPagina). A bar with nothing to scroll is disabled; a setting a bar
+// would refuse (a step below 1, a value beyond its range) leaves the one it had. Kept for the earlier
+// designer, whose window calls it from no handler: its scroll bars keep their default range.
+Deslocamento AjustarBarrasDeslocamento(const Deslocamento& antes, double alturaPagina, double alturaLimites,
+                                       double alturaCabeca, double topoBarra, double topoPagina, double larguraPagina,
+                                       double larguraLimites);
+
 } // namespace GeometriaDesenho

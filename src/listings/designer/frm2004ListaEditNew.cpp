@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,8 +112,10 @@ const Entrada EntradasEmpresa[] = {
 
 } // namespace
 
-frm2004ListaEditNew::frm2004ListaEditNew(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(TextosDesenhador::Caption);
+frm2004ListaEditNew::frm2004ListaEditNew(QWidget* parent) : frm2004ListaEditNew(OpcoesDesenhador::Actual(), parent) {}
+
+frm2004ListaEditNew::frm2004ListaEditNew(OpcoesDesenhador opcoes, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(opcoes.caption);
   setWindowFlags((windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) & ~Qt::WindowMinimizeButtonHint &
                  ~Qt::WindowContextHelpButtonHint);
   setModal(true);
@@ -126,7 +129,7 @@ frm2004ListaEditNew::frm2004ListaEditNew(QWidget* parent) : QDialog(parent) {
   m_cliente->installEventFilter(this);
 
   criarCanvas();
-  m_estado = std::make_unique<EstadoDesenho>(*m_superficie);
+  m_estado = std::make_unique<EstadoDesenho>(*m_superficie, std::move(opcoes));
   m_estado->Dono = this;
   criarBarra();
   NomeMapa = new QLineEdit(m_cliente);
@@ -146,6 +149,7 @@ frm2004ListaEditNew::frm2004ListaEditNew(QWidget* parent) : QDialog(parent) {
     Titulo->setFont(f);
   }
   m_barra = new QLabel(m_cliente);
+  m_barra->setObjectName(QStringLiteral("barra"));
   criarPainelSeccao();
   criarPainelCampos();
   criarPainelPropriedades();
@@ -199,9 +203,11 @@ void frm2004ListaEditNew::criarBarra() {
       continue;
     }
     const QString chave = QString::fromLatin1(b.chave);
+    if (chave == QStringLiteral("MAIS") && !Opcoes().menuMais) continue;
     QAction* a = Toolbar1->addAction(qx::desktop::ThemeIcon(QString::fromLatin1(b.imagem)), chave);
     qx::desktop::SetButtonKey(a, chave);
-    a->setToolTip(QString::fromUtf8(b.dica));
+    a->setToolTip(chave == QStringLiteral("HELP") && !Opcoes().ajuda ? QStringLiteral("Ajuda Sobre Editor...")
+                                                                      : QString::fromUtf8(b.dica));
     if (chave == QStringLiteral("MAIS") || chave == QStringLiteral("EMPRESA")) {
       auto* menu = new QMenu(this);
       auto entradas = chave == QStringLiteral("MAIS") ? QList<Entrada>(std::begin(EntradasMais), std::end(EntradasMais))
@@ -252,10 +258,11 @@ void frm2004ListaEditNew::criarMenus() {
     m_estado->AdicionarCampo(false);
     m_estado->MostrarPropriedadesCampo(false);
   });
-  accao(editar, QStringLiteral("&Adicionar Código Barras"), {}, [this] {
-    m_estado->AdicionarCampo(true);
-    m_estado->MostrarPropriedadesCampo(false);
-  });
+  if (Opcoes().codigosBarras)
+    accao(editar, QStringLiteral("&Adicionar Código Barras"), {}, [this] {
+      m_estado->AdicionarCampo(true);
+      m_estado->MostrarPropriedadesCampo(false);
+    });
   editar->addSeparator();
   accao(editar, QStringLiteral("Enviar p/ &Traz"), {}, [this] { m_estado->ParaTras(); });
   accao(editar, QStringLiteral("Trazer p/ Frente"), {}, [this] { m_estado->ParaFrente(); });
@@ -281,16 +288,26 @@ void frm2004ListaEditNew::criarMenus() {
   accao(justificar, QStringLiteral("&Direita"), {}, [this] { m_estado->Justificar(1); });
   accao(justificar, QStringLiteral("&Centro"), {}, [this] { m_estado->Justificar(2); });
   QMenu* encostar = formatar->addMenu(QStringLiteral("&Encostar Campos"));
-  m_alinhamento << accao(encostar, QStringLiteral("&Horizontal"), {}, [this] { m_estado->Encostar(true); });
-  m_alinhamento << accao(encostar, QStringLiteral("&Vertical"), {}, [this] { m_estado->Encostar(false); });
+  const bool encostarMenu = Opcoes().encostarNoMenu;
+  m_alinhamento << accao(encostar, QStringLiteral("&Horizontal"), {}, [this, encostarMenu] {
+    if (encostarMenu) m_estado->Encostar(true);
+  });
+  m_alinhamento << accao(encostar, QStringLiteral("&Vertical"), {}, [this, encostarMenu] {
+    if (encostarMenu) m_estado->Encostar(false);
+  });
   accao(formatar, QStringLiteral("&Letra"), {}, [this] { BotaoFerramenta(QStringLiteral("FONTE")); });
 
-  QMenu* ajuda = m_menus->addMenu(QStringLiteral("Aj&uda"));
-  accao(ajuda, QStringLiteral("Ajuda no &Editor"), {}, [this] { QX2004RotinasBase::MostrarAjuda(this, AjudaJanela); });
-  accao(ajuda, QStringLiteral("&Acerca de ..."), {}, [this] {
+  auto acercaDe = [this] {
     if (auto& f = EditoresDesenhador::Registo().acercaDe) f(this);
     else EditoresDesenhador::NaoDisponivel(QStringLiteral("A janela \"Acerca de\" do editor"), this);
-  });
+  };
+  if (Opcoes().ajuda) {
+    QMenu* ajuda = m_menus->addMenu(QStringLiteral("Aj&uda"));
+    accao(ajuda, QStringLiteral("Ajuda no &Editor"), {}, [this] { QX2004RotinasBase::MostrarAjuda(this, AjudaJanela); });
+    accao(ajuda, QStringLiteral("&Acerca de ..."), {}, acercaDe);
+  } else {
+    connect(m_menus->addAction(QStringLiteral("&Acerca de ...")), &QAction::triggered, this, acercaDe);
+  }
 }
 
 void frm2004ListaEditNew::ligarEstado() {
@@ -346,8 +363,14 @@ void frm2004ListaEditNew::layout() {
   Titulo->setGeometry(px(l.titulo));
   m_barra->setGeometry(px(l.barra));
   const int topo = Pixels(l.topoPaineis);
-  frPag->move(Pixels(30), topo);
-  frCampos->move(frPag->geometry().right() + 2, topo);
+  if (Opcoes().paineisAcoplaveis) {
+    // Docked panes keep the left they were dropped at.
+    frPag->move(frPag->x(), topo);
+    frCampos->move(frCampos->x(), topo);
+  } else {
+    frPag->move(Pixels(30), topo);
+    frCampos->move(frPag->geometry().right() + 2, topo);
+  }
   frProp->move(Pixels(l.esquerdaProp), topo);
   m_limites->setGeometry(px(l.limites));
   m_cabeca->setGeometry(0, 0, Pixels(l.larguraRegua), Pixels(l.alturaCabeca));
@@ -381,6 +404,22 @@ bool frm2004ListaEditNew::eventFilter(QObject* o, QEvent* e) {
   if (o == m_cliente && e->type() == QEvent::Resize) {
     if (m_estado) layout();
     return false;
+  }
+  if (m_estado && Opcoes().paineisAcoplaveis && (o == frPag || o == frCampos || o == frProp)) {
+    // A press on a pane's own background drags the pane; the bar shows its border meanwhile.
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      m_painelArrastado = static_cast<QWidget*>(o);
+      m_barra->setFrameShape(QFrame::Box);
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && m_painelArrastado == o) {
+      const QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+      m_painelArrastado = nullptr;
+      m_barra->setFrameShape(QFrame::NoFrame);
+      const QPoint naBarra = m_barra->mapFromGlobal(global);
+      if (m_barra->rect().contains(naBarra)) LargarNaBarra(static_cast<QWidget*>(o), naBarra.x());
+      return true;
+    }
   }
   if (e->type() == QEvent::MouseButtonDblClick) {
     for (int i = 1; i <= 2; ++i)
@@ -521,7 +560,7 @@ void frm2004ListaEditNew::reject() { close(); }
 void frm2004ListaEditNew::closeEvent(QCloseEvent* e) {
   if (m_estado->Alterado &&
       !QX2004RotinasBase::MsgBox(QStringLiteral("Configuração do Mapa não gravada.\nIgnora as alterações efectuadas"), 1, 1,
-                                 TextosDesenhador::TituloEditor, this)) {
+                                 Opcoes().tituloMensagens, this)) {
     m_saidaExplicita = false;
     e->ignore();
     return;
@@ -579,7 +618,7 @@ void frm2004ListaEditNew::EliminarComPergunta() {
   const short n = m_estado->ObjectoActual;
   if (n <= 0) return;
   const QString legenda = m_estado->Controlos(n)->etiqueta()->Caption();
-  if (!QX2004RotinasBase::MsgBox(QStringLiteral("Eliminar o ") + legenda, 4, 3, TextosDesenhador::TituloEditor, this)) return;
+  if (!QX2004RotinasBase::MsgBox(QStringLiteral("Eliminar o ") + legenda, 4, 3, Opcoes().tituloMensagens, this)) return;
   m_estado->MostrarObjecto(n, false);
   m_estado->MarcarEntrada(n, false);
 }
@@ -617,7 +656,7 @@ void frm2004ListaEditNew::BotaoFerramenta(const QString& chaveDada) {
   else if (chave == QStringLiteral("NUMPAG")) e.InserirTotalizador(2);
   else if (chave == QStringLiteral("TOTPAG")) e.InserirTotalizador(1);
   else if (chave == QStringLiteral("PAGXDEY")) e.InserirTotalizador(3);
-  else if (chave == QStringLiteral("HELP")) QX2004RotinasBase::MostrarAjuda(this, AjudaJanela);
+  else if (chave == QStringLiteral("HELP") && Opcoes().ajuda) QX2004RotinasBase::MostrarAjuda(this, AjudaJanela);
 }
 
 void frm2004ListaEditNew::MenuFerramenta(const QString& chave, const QString& texto) {
@@ -634,6 +673,39 @@ void frm2004ListaEditNew::MenuFerramenta(const QString& chave, const QString& te
 
 void frm2004ListaEditNew::ferramentas(bool multiSeleccao) {
   for (QAction* a : std::as_const(m_alinhamento)) a->setEnabled(multiSeleccao);
+}
+
+void frm2004ListaEditNew::LargarNaBarra(QWidget* controlo, int x) {
+  if (!Opcoes().paineisAcoplaveis || !controlo) return;
+  const QString nome = controlo->objectName().toLower();
+  if (nome != QStringLiteral("frprop") && nome != QStringLiteral("frpag") && nome != QStringLiteral("frcampos")) return;
+  controlo->move(m_barra->x() + x, m_barra->y() + Pixels(30));
+  m_barra->setFrameShape(QFrame::NoFrame);
+  controlo->raise();
+}
+
+void frm2004ListaEditNew::AjustarBarrasDeslocamento(int banda) {
+  if (banda < 0 || banda > 10) return;
+  GeometriaDesenho::Deslocamento antes;
+  const auto ler = [](QScrollBar* b) {
+    return GeometriaDesenho::BarraDeslocamento{b->isEnabled(), b->maximum(), b->singleStep(), b->pageStep(), b->value()};
+  };
+  antes.vertical = ler(vBarra);
+  antes.horizontal = ler(Hbarra);
+  const GeometriaDesenho::Deslocamento d = GeometriaDesenho::AjustarBarrasDeslocamento(
+      antes, m_superficie->height() * TwipsPorPixel, m_limites->height() * TwipsPorPixel, m_cabeca->height() * TwipsPorPixel,
+      m_superficie->barra(banda)->y() * TwipsPorPixel, m_superficie->y() * TwipsPorPixel, m_estado->LarguraPagina,
+      m_limites->width() * TwipsPorPixel);
+  const auto aplicar = [](QScrollBar* b, const GeometriaDesenho::BarraDeslocamento& v, bool comValor) {
+    b->setEnabled(v.activa);
+    if (!v.activa) return;
+    b->setMaximum(v.maximo);
+    b->setPageStep(v.grande);
+    b->setSingleStep(v.pequena);
+    if (comValor) b->setValue(v.valor);
+  };
+  aplicar(vBarra, d.vertical, true);
+  aplicar(Hbarra, d.horizontal, false);
 }
 
 void frm2004ListaEditNew::MostrarPainel(int painel, bool mostrar) {

@@ -67,7 +67,8 @@ public:
   void Sair();
   void Propriedades();
   void EditarSQL();
-  void VerListagem();
+  // "Visualizar Listagem": the design as it stands, run in the test window.
+  virtual void VerListagem();
   void AplicarSeccao();
   void AplicarCampo();
   void BotaoFerramenta(const QString& chave);
@@ -79,6 +80,13 @@ public:
   void EditarTextoLongo(int i);
   void TestarTextoEspecial();
   void MostrarPainel(int painel, bool mostrar);  // 0 section, 1 field list, 2 field properties
+  // A control dropped on the bar under the title row at x pixels: a pane docks there (30 twips below
+  // the bar's top, the next layout keeping its left); any other control changes nothing. Only where
+  // the options let the panes be dragged.
+  void LargarNaBarra(QWidget* controlo, int x);
+  // The scroll bars sized to the page and the vertical one on band `banda`'s title bar. No handler
+  // calls it: the scroll bars keep their default range.
+  void AjustarBarrasDeslocamento(int banda);
 
   // --- Controls the tests reach.
   QListWidget* ListObj = nullptr;
@@ -103,8 +111,13 @@ public:
   std::array<QLineEdit*, 3> EcrTxt{};
   QPlainTextEdit* txtSQL = nullptr;
   QComboBox* ListHoriz = nullptr;
+  QLineEdit* ListLocal = nullptr;
 
 protected:
+  // The window set up by the options (the earlier designer is this window with its own).
+  frm2004ListaEditNew(OpcoesDesenhador opcoes, QWidget* parent);
+  const OpcoesDesenhador& Opcoes() const { return m_estado->Opcoes; }
+
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -149,6 +162,7 @@ private:
   QAction* mnuVerCampos = nullptr;
   QAction* mnuEditarIr = nullptr;
   QPointF m_pega;
+  QWidget* m_painelArrastado = nullptr;
   bool m_carregada = false;
   bool m_saidaExplicita = false;
   bool m_aMostrar = false;
@@ -177,7 +191,6 @@ private:
   QDateEdit* DtProp = nullptr;
 
   // Field property pane.
-  QLineEdit* ListLocal = nullptr;
   QLineEdit* ListTipo = nullptr;
   QCheckBox* chkBar = nullptr;
   QCheckBox* chkPag = nullptr;

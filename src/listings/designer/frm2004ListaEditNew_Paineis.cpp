@@ -85,6 +85,7 @@ void Escolher(W* w, F f) {
 void frm2004ListaEditNew::criarPainelSeccao() {
   EstadoDesenho& e = *m_estado;
   frPag = new QGroupBox(m_cliente);
+  frPag->setObjectName(QStringLiteral("frPag"));
   frPag->setMinimumSize(Pixels(3825), Pixels(3105));
   auto* v = new QVBoxLayout(frPag);
   v->setContentsMargins(2, 2, 2, 2);
@@ -274,6 +275,7 @@ void frm2004ListaEditNew::criarPainelSeccao() {
 
 void frm2004ListaEditNew::criarPainelCampos() {
   frCampos = new QGroupBox(QStringLiteral(" &Lista de Campos no Documento"), m_cliente);
+  frCampos->setObjectName(QStringLiteral("frCampos"));
   auto* g = new QGridLayout(frCampos);
   g->setContentsMargins(3, 3, 3, 3);
   g->setSpacing(2);
@@ -312,6 +314,7 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
   EstadoDesenho& e = *m_estado;
   PainelCampo& pc = e.PaneCampo;
   frProp = new QGroupBox(QStringLiteral(" Propriedades do Campo"), m_cliente);
+  frProp->setObjectName(QStringLiteral("frProp"));
   frProp->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(frProp);
   v->setContentsMargins(3, 3, 3, 3);
@@ -336,7 +339,8 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
     return fl;
   };
   // "Geral"
-  QFormLayout* g = novaAba(QStringLiteral("Geral"));
+  const QStringList& abas = Opcoes().separadoresCampo;
+  QFormLayout* g = novaAba(abas.value(0));
   ListLocal = new QLineEdit(frProp);
   ListLocal->setReadOnly(true);
   g->addRow(QStringLiteral(" (Local)"), ListLocal);
@@ -350,6 +354,9 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
   g->addRow(QStringLiteral(" Tipo"), tipoLinha);
   chkPag = new QCheckBox(QStringLiteral("Salto Página"), frProp);
   g->addRow(chkPag);
+  // Without barcodes an object has no page break of its own either.
+  chkBar->setVisible(Opcoes().codigosBarras);
+  chkPag->setVisible(Opcoes().codigosBarras);
   for (int i = 0; i < 3; ++i) {
     EcrTxt[size_t(i)] = new QLineEdit(frProp);
     EcrTxt[size_t(i)]->installEventFilter(this);
@@ -375,7 +382,7 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
                                "VerColuna3=1", "VerColuna4=1", "VerColuna5=1"});
   g->addRow(QStringLiteral(" Visível"), ListVisivel);
   // "Dimensões"
-  QFormLayout* d = novaAba(QStringLiteral("Dimensões"));
+  QFormLayout* d = novaAba(abas.value(1));
   const char* dims[] = {" Esquerda", " Topo", " Largura", " Altura"};
   for (int i = 0; i < 4; ++i) {
     valor[size_t(i)] = Numero(frProp, -99999999, 99999999);
@@ -387,14 +394,15 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
   ListVert = Lista(frProp, {"Topo", "Centrado", "Fundo"});
   d->addRow(QStringLiteral(" Vertical"), ListVert);
   m_lugarRotacao = new QStackedWidget(frProp);
-  valor[4] = Numero(frProp, 0, 9999);
+  // The earlier designer's box takes any whole number: its apply refuses what a rotation cannot hold.
+  valor[4] = Opcoes().recusarDimensoes ? Numero(frProp, -99999999, 99999999) : Numero(frProp, 0, 9999);
   ListRotBar = Lista(frProp, {"0 Graus", "90 Graus", "180 Graus", "270 Graus"});
   m_lugarRotacao->addWidget(valor[4]);
   m_lugarRotacao->addWidget(ListRotBar);
   m_lugarRotacao->setFixedHeight(valor[4]->sizeHint().height());
   d->addRow(QStringLiteral(" Rotação"), m_lugarRotacao);
   // "Formato"
-  QFormLayout* f = novaAba(QStringLiteral("Formato"));
+  QFormLayout* f = novaAba(abas.value(2));
   chkTransp = new QCheckBox(QStringLiteral("Fundo Transparente"), frProp);
   chkBorder = new QCheckBox(QStringLiteral(" Desenha Contorno"), frProp);
   chkLinha = new QCheckBox(QStringLiteral(" Só Linha"), frProp);
@@ -434,7 +442,7 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
   chkAjusta = new QCheckBox(QStringLiteral("Ajustar ás dimensões"), frProp);
   f->addRow(chkAjusta);
   // "Avançadas"
-  QFormLayout* a = novaAba(QStringLiteral("Avançadas"));
+  QFormLayout* a = novaAba(abas.value(3));
   TotalFuncao = Lista(frProp, {"Somar", "Média", "Contar", "Mínimo", "Máximo"});
   a->addRow(QStringLiteral(" Função"), TotalFuncao);
   TotalGrupo = Lista(frProp, {"Nenhum", "1ºGrupo", "2ºGrupo", "3ºGrupo"});
@@ -637,13 +645,13 @@ void frm2004ListaEditNew::mostrarCampo() {
   lblTipo->setText(codigo ? QStringLiteral(" Tipo") : QStringLiteral(" Formato "));
   m_lugarFormato->setCurrentIndex(codigo ? 1 : 0);
   m_lugarRotacao->setCurrentIndex(codigo ? 1 : 0);
-  TabCampo->setTabText(3, codigo ? QStringLiteral("+") : QStringLiteral("Avançadas"));
+  TabCampo->setTabText(3, codigo ? QStringLiteral("+") : Opcoes().separadoresCampo.value(3));
   TabCampo->setTabVisible(4, codigo);
   for (QWidget* w : {static_cast<QWidget*>(chkTransp), static_cast<QWidget*>(chkLinha), static_cast<QWidget*>(chkImagem),
                      static_cast<QWidget*>(btPicture), static_cast<QWidget*>(chkAjusta), static_cast<QWidget*>(TotalFuncao),
                      static_cast<QWidget*>(TotalGrupo), static_cast<QWidget*>(FazResumo)})
     w->setEnabled(!codigo);
-  ListLocal->setText(cls2004ListaSeccao::NomeSeccao(p.posicao));
+  ListLocal->setText(e.TextoLocal(p.posicao));
   static const QStringList tipos{QStringLiteral("Etiqueta"), QStringLiteral("Imagem"), QStringLiteral("Campo")};
   ListTipo->setText(tipos.value(p.tipo));
   chkPag->setChecked(p.saltoPagina);

@@ -1,6 +1,7 @@
 #pragma once
-// A designer without widgets: the state on the in-memory surface, its own transfer grid, and a field
-// list that answers without a server.
+// A designer without widgets (the page designer's, or with other options the earlier designer's):
+// the state on the in-memory surface, its own transfer grid, and a field list that answers without a
+// server.
 #include <QStringList>
 
 #include "listings/designer/EstadoDesenho.h"
@@ -9,10 +10,10 @@
 struct Desenhador {
   SuperficieMemoria superficie;
   qx::grid::GridLayout transferencia;
-  EstadoDesenho e{superficie};
+  EstadoDesenho e;
   QStringList sqlPedidos;
 
-  Desenhador() {
+  explicit Desenhador(OpcoesDesenhador opcoes = OpcoesDesenhador::Actual()) : e(superficie, std::move(opcoes)) {
     e.Transferencia = &transferencia;
     e.listarCampos = [this](const QString& sql, bool& ok) {
       sqlPedidos << sql;
