@@ -363,7 +363,7 @@ void frm2004ListaEditNew::layout() {
   Titulo->setGeometry(px(l.titulo));
   m_barra->setGeometry(px(l.barra));
   const int topo = Pixels(l.topoPaineis);
-  if (Opcoes().paineisAcoplaveis) {
+  if (Opcoes().paineisAcoplaveis && m_paineisAcoplados) {
     // Docked panes keep the left they were dropped at.
     frPag->move(frPag->x(), topo);
     frCampos->move(frCampos->x(), topo);
@@ -680,6 +680,7 @@ void frm2004ListaEditNew::LargarNaBarra(QWidget* controlo, int x) {
   const QString nome = controlo->objectName().toLower();
   if (nome != QStringLiteral("frprop") && nome != QStringLiteral("frpag") && nome != QStringLiteral("frcampos")) return;
   controlo->move(m_barra->x() + x, m_barra->y() + Pixels(30));
+  m_paineisAcoplados = true;
   m_barra->setFrameShape(QFrame::NoFrame);
   controlo->raise();
 }

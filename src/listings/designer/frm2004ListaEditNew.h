@@ -163,6 +163,7 @@ private:
   QAction* mnuEditarIr = nullptr;
   QPointF m_pega;
   QWidget* m_painelArrastado = nullptr;
+  bool m_paineisAcoplados = false;  // a pane was docked: the layout keeps the panes' lefts
   bool m_carregada = false;
   bool m_saidaExplicita = false;
   bool m_aMostrar = false;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,8 +59,9 @@ void Habilitar(QWidget* w, bool ligado, bool comCor) {
   w->setPalette(p);
 }
 
-QToolButton* IconeAjuda(QWidget* pai, long contexto) {
+QToolButton* IconeAjuda(QWidget* pai, long contexto, bool mostrar) {
   auto* b = new QToolButton(pai);
+  b->setVisible(mostrar);
   b->setIcon(qx::desktop::ThemeIcon(QStringLiteral("help-browser")));
   b->setAutoRaise(true);
   QObject::connect(b, &QToolButton::clicked, pai, [pai, contexto] { QX2004RotinasBase::MostrarAjuda(pai->window(), contexto); });
@@ -108,7 +110,7 @@ void frm2004ListaEditNew::criarPainelSeccao() {
   f.setBold(true);
   ListSeccao->setFont(f);
   th->addWidget(ListSeccao, 1);
-  th->addWidget(IconeAjuda(frPag, 10039));
+  th->addWidget(IconeAjuda(frPag, 10039, Opcoes().ajuda));
   v->addWidget(titulo);
   connect(ListSeccao, &QComboBox::activated, this, [this](int i) { escolherSeccao(i); });
 
@@ -270,7 +272,9 @@ void frm2004ListaEditNew::criarPainelSeccao() {
   connect(EcrMenu, &QComboBox::currentIndexChanged, this, [&cb](int x) { cb.menu = std::max(0, x); });
   connect(DtProp, &QDateEdit::dateChanged, this, [&cb](const QDate& d) { cb.data = d; });
   frPag->adjustSize();
-  frPag->resize(std::max(frPag->width(), Pixels(3825)), std::max(frPag->height(), Pixels(3105)));
+  // As wide as its five tab names, so that none hides behind the tab bar's arrows.
+  frPag->resize(std::max({frPag->width(), Pixels(3825), TabSeccao->tabBar()->sizeHint().width() + 16}),
+                std::max(frPag->height(), Pixels(3105)));
 }
 
 void frm2004ListaEditNew::criarPainelCampos() {
@@ -281,7 +285,7 @@ void frm2004ListaEditNew::criarPainelCampos() {
   g->setSpacing(2);
   ListObj = new QListWidget(frCampos);
   g->addWidget(ListObj, 0, 0, 1, 2);
-  g->addWidget(IconeAjuda(frCampos, 10041), 0, 2, Qt::AlignTop);
+  g->addWidget(IconeAjuda(frCampos, 10041, Opcoes().ajuda), 0, 2, Qt::AlignTop);
   auto botao = [this, g](const QString& texto, int linha, int coluna, auto f) {
     auto* b = new QPushButton(texto, frCampos);
     g->addWidget(b, linha, coluna);
@@ -321,7 +325,7 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
   v->setSpacing(2);
   auto* topo = new QHBoxLayout;
   topo->addStretch(1);
-  topo->addWidget(IconeAjuda(frProp, 10040));
+  topo->addWidget(IconeAjuda(frProp, 10040, Opcoes().ajuda));
   auto* fechar = new QToolButton(frProp);
   fechar->setIcon(qx::desktop::ThemeIcon(QStringLiteral("window-close")));
   fechar->setAutoRaise(true);
@@ -520,7 +524,13 @@ void frm2004ListaEditNew::criarPainelPropriedades() {
     connect(ecrFlag[size_t(i)], &QCheckBox::toggled, this, [alvo](bool x) { *alvo = x; });
   }
   frProp->adjustSize();
-  frProp->resize(std::max(frProp->width(), Pixels(3615)), std::max(frProp->height(), Pixels(3765)));
+  int largura = std::max(frProp->width(), Pixels(3615));
+  if (!Opcoes().codigosBarras) {
+    // Without the barcode tab the pane is as wide as its tab names.
+    TabCampo->setTabVisible(4, false);
+    largura = std::max(largura, TabCampo->tabBar()->sizeHint().width() + 16);
+  }
+  frProp->resize(largura, std::max(frProp->height(), Pixels(3765)));
   frProp->hide();
 }
 

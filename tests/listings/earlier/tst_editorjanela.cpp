@@ -144,12 +144,23 @@ private slots:
     QVERIFY(dialogos.messages[0].message.endsWith(" ainda não está disponível nesta versão."));
     QCOMPARE(qx::grid::CarrierLayout().LayoutString(), transporte);
 
+    // "&Abrir" answered OK at its question, then cancelled: the design stays, no longer marked changed.
+    const int objectos = w->ListObj->count();
+    QVERIFY(e.Alterado);
+    dialogos.answerMessage(true);
+    dialogos.cancelFile();
+    w->AbrirFicheiro();
+    QCOMPARE(dialogos.messages.last().title, Titulo);
+    QCOMPARE(w->ListObj->count(), objectos);
+    QVERIFY(!e.Alterado);
+
     // Deleting asks under the earlier designer's title; closing a changed design asks under it too.
     e.ObjectoActual = a;
     dialogos.answerMessage(false);
     w->EliminarComPergunta();
     QCOMPARE(dialogos.messages.last().title, Titulo);
     QVERIFY(e.ListObj[size_t(a)].marcada);
+    e.AdicionarCampo(false);
     dialogos.answerMessage(true);
     w->close();
     QCOMPARE(dialogos.messages.last().title, Titulo);
@@ -162,6 +173,9 @@ private slots:
     w->MostrarPainel(2, true);
     auto* barra = w->findChild<QLabel*>("barra");
     QVERIFY(barra);
+    // Side by side until one is docked.
+    QVERIFY(!w->frPag->geometry().intersects(w->frCampos->geometry()));
+    QVERIFY(!w->frCampos->geometry().intersects(w->frProp->geometry()));
     // The object list pane dragged by its background and dropped on the bar at 4000 twips.
     const QPoint fundo(w->frCampos->width() - 3, w->frCampos->height() - 3);
     QTest::mousePress(w->frCampos, Qt::LeftButton, {}, fundo);
