@@ -47,12 +47,8 @@ const QString kFalhaExportar = QStringLiteral("FALHA AO EXPORTAR FICHEIRO");
 
 // The panel's parts, in twips: the title frame, the parameter area under it, the bottom row.
 constexpr int kEsquerda = 120, kTopoTitulo = 150, kLargura = 7725;
-constexpr int kAlturaTitulo = 900, kAlturaFiltro = 3795;
+constexpr int kAlturaTitulo = 900;
 constexpr int kTopoFiltro = kTopoTitulo + kAlturaTitulo - 90;
-constexpr int kTopoBarra = kTopoFiltro + kAlturaFiltro + 60;
-constexpr int kTopoDatas = kTopoBarra + 195;
-constexpr int kTopoBotoes = kTopoDatas + 420;
-constexpr int kAlturaMapa = kTopoBotoes + 645 + 120;
 
 QLabel* Rotulo(QWidget* pai, const QString& texto, const QRect& onde) {
   auto* l = new QLabel(texto, pai);
@@ -68,13 +64,29 @@ std::function<void(ar2004ListaNewCfg&)>& frm2004ListaNewTeste::AntesImprimir() {
   return gancho;
 }
 
-frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frm2004ListaNewTeste"));
-  setWindowTitle(QStringLiteral("Pré-Visualização de Mapas v2"));
+frm2004ListaNewTeste::Opcoes frm2004ListaNewTeste::OpcoesListagem() {
+  Opcoes o;
+  o.Nome = QStringLiteral("frm2004ListaNewTeste");
+  o.Titulo = QStringLiteral("Pré-Visualização de Mapas v2");
+  o.Visualizador = EcraVisualizador::OpcoesTeste();
+  o.NovoRelatorio = [] { return std::make_shared<ar2004ListaNewCfg>(); };
+  return o;
+}
+
+frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : frm2004ListaNewTeste(OpcoesListagem(), parent) {}
+
+frm2004ListaNewTeste::frm2004ListaNewTeste(const Opcoes& opcoes, QWidget* parent) : QDialog(parent), m_opcoes(opcoes) {
+  setObjectName(m_opcoes.Nome);
+  setWindowTitle(m_opcoes.Titulo);
   setModal(true);
+  const int alturaFiltro = m_opcoes.AlturaFiltro;
+  const int topoBarra = kTopoFiltro + alturaFiltro + 60;
+  const int topoDatas = topoBarra + 195;
+  const int topoBotoes = topoDatas + 420;
+  const int alturaMapa = topoBotoes + 645 + 120;
 
   // The viewer screen, under everything else.
-  Visualizador = new EcraVisualizador(EcraVisualizador::OpcoesTeste(), this);
+  Visualizador = new EcraVisualizador(m_opcoes.Visualizador, this);
   Visualizador->hide();
   connect(Visualizador, &EcraVisualizador::Comando, this, &frm2004ListaNewTeste::ComandoVisualizador);
   connect(Visualizador, &EcraVisualizador::Exportar, this, &frm2004ListaNewTeste::Exportar);
@@ -103,7 +115,7 @@ frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : QDialog(parent) {
   frMapa = new QFrame(frVer);
   frMapa->setObjectName(QStringLiteral("frMapa"));
   frMapa->setFrameShape(QFrame::StyledPanel);
-  frMapa->resize(Px(kLargura + 2 * kEsquerda), Px(kAlturaMapa));
+  frMapa->resize(Px(kLargura + 2 * kEsquerda), Px(alturaMapa));
 
   // The title frame: the title strip, then number, version and date.
   FrTitulo = new QFrame(frMapa);
@@ -145,33 +157,33 @@ frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : QDialog(parent) {
   parametros.TopoPrimeiraLinha = 330;
   parametros.LarguraEtiqueta = 2265;
   parametros.Largura = kLargura;
-  parametros.Altura = kAlturaFiltro;
+  parametros.Altura = alturaFiltro;
   parametros.ValoresComoEscritos = true;
-  parametros.ContinuarAposFalha = true;
+  parametros.ContinuarAposFalha = m_opcoes.ContinuarAposFalha;
   frFiltro = new EcraParametros(parametros, frMapa);
   frFiltro->setObjectName(QStringLiteral("frFiltro"));
 
   // The progress bar, the issue date, the time-out and the buttons.
   Barra = new QProgressBar(frMapa);
   Barra->setObjectName(QStringLiteral("Barra"));
-  Barra->setGeometry(Twips(kEsquerda, kTopoBarra, kLargura, 135));
+  Barra->setGeometry(Twips(kEsquerda, topoBarra, kLargura, 135));
   Barra->setTextVisible(false);
   Barra->hide();
-  Rotulo(frMapa, QStringLiteral(" Emissão : "), Twips(kEsquerda, kTopoDatas, 1020, 315));
+  Rotulo(frMapa, QStringLiteral(" Emissão : "), Twips(kEsquerda, topoDatas, 1020, 315));
   DtEmi = new QDateEdit(frMapa);
   DtEmi->setObjectName(QStringLiteral("DtEmi"));
   DtEmi->setCalendarPopup(true);
   DtEmi->setDisplayFormat(qx::vb::ShortDateMask());
-  DtEmi->setGeometry(Twips(kEsquerda + 1035, kTopoDatas, 1395, 315));
-  Rotulo(frMapa, QStringLiteral(" T.Ligação : "), Twips(kEsquerda + 3900, kTopoDatas, 1245, 315));
+  DtEmi->setGeometry(Twips(kEsquerda + 1035, topoDatas, 1395, 315));
+  Rotulo(frMapa, QStringLiteral(" T.Ligação : "), Twips(kEsquerda + 3900, topoDatas, 1245, 315));
   TmpCn = new QSpinBox(frMapa);
   TmpCn->setObjectName(QStringLiteral("TmpCn"));
   TmpCn->setRange(0, 999999);
   TmpCn->setButtonSymbols(QAbstractSpinBox::NoButtons);
   TmpCn->setAlignment(Qt::AlignRight);
-  TmpCn->setGeometry(Twips(kEsquerda + 5160, kTopoDatas, 795, 315));
+  TmpCn->setGeometry(Twips(kEsquerda + 5160, topoDatas, 795, 315));
   auto* unidade = new QLabel(QStringLiteral(" Seg."), frMapa);
-  unidade->setGeometry(Twips(kEsquerda + 5970, kTopoDatas, 540, 315));
+  unidade->setGeometry(Twips(kEsquerda + 5970, topoDatas, 540, 315));
   const QString textos[3] = {QStringLiteral("&Visualizar (F12)"), QStringLiteral("&Imprimir"), QStringLiteral("&Fechar")};
   const QString icones[3] = {QStringLiteral("document-print-preview"), QStringLiteral("document-print"),
                              QStringLiteral("application-exit")};
@@ -179,7 +191,7 @@ frm2004ListaNewTeste::frm2004ListaNewTeste(QWidget* parent) : QDialog(parent) {
     Botao[i] = new QPushButton(qx::desktop::ThemeIcon(icones[i]), textos[i], frMapa);
     Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
     Botao[i]->setAutoDefault(false);
-    Botao[i]->setGeometry(Twips(kEsquerda + 2595 * i, kTopoBotoes, 2535, 645));
+    Botao[i]->setGeometry(Twips(kEsquerda + 2595 * i, topoBotoes, 2535, 645));
     connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
   }
 
@@ -312,7 +324,7 @@ void frm2004ListaNewTeste::Botao_Click(int index) {
         break;
       case 1: {
         SQLConstruido = ConstruirSQL(ComandoSQL, ResumoParametros);
-        auto r = std::make_shared<ar2004ListaNewCfg>();
+        auto r = m_opcoes.NovoRelatorio();
         m_mapa = r;
         PrepararRelatorio(*r);
         if (AntesImprimir()) AntesImprimir()(*r);
@@ -389,7 +401,7 @@ void frm2004ListaNewTeste::PrepararRelatorio(ar2004ListaNewCfg& r) {
 bool frm2004ListaNewTeste::RunReport() {
   m_ocupado(true);
   try {
-    auto r = std::make_shared<ar2004ListaNewCfg>();
+    auto r = m_opcoes.NovoRelatorio();
     m_mapa = r;
     PrepararRelatorio(*r);
     Visualizador->AguardarPaginas();

@@ -9,13 +9,15 @@
 // tables of every run and print of the window on AdoCn, which stays open.
 //
 // The parameter screen and the viewer screen are the report run window's components (listings/run),
-// set to this window's differences.
+// set to this window's differences. The earlier designer's test window (frm2004ListaTeste) is this
+// window with its own Opcoes.
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "listings/model/cls2004ListaProp.h"
+#include "listings/run/EcraVisualizador.h"
 #include "listings/run/RecursosExecucao.h"
 #include "platform/grid/GridLayout.h"
 
@@ -29,7 +31,6 @@ class QSpinBox;
 class QToolBar;
 class Cls2004ListaParSql;
 class EcraParametros;
-class EcraVisualizador;
 class ar2004ListaNewCfg;
 class cls2004ListaFazSQL;
 namespace qx::db {
@@ -39,8 +40,23 @@ class Connection;
 class frm2004ListaNewTeste : public QDialog {
   Q_OBJECT
 public:
+  // What the two test windows do differently.
+  struct Opcoes {
+    QString Nome;                 // the window's object name
+    QString Titulo;               // the caption until the listing's title replaces it
+    int AlturaFiltro = 3795;      // twips: the parameter area's height
+    // A failing parameter shows "Preparar Ecrã de Filtro." and the next one is built; else the
+    // building ends there, with the load's error window.
+    bool ContinuarAposFalha = true;
+    EcraVisualizador::Opcoes Visualizador;
+    // A new report of the window's builder, for each preview and print.
+    std::function<std::shared_ptr<ar2004ListaNewCfg>()> NovoRelatorio;
+  };
+  static Opcoes OpcoesListagem();
+
   explicit frm2004ListaNewTeste(QWidget* parent = nullptr);
   ~frm2004ListaNewTeste() override;
+  const Opcoes& opcoes() const { return m_opcoes; }
 
   // ---- set by the designer before the window is shown
   qint32 NumeroListagem = 0;
@@ -97,6 +113,7 @@ public:
   static constexpr long ContextoAjuda = 13113;
 
 protected:
+  frm2004ListaNewTeste(const Opcoes& opcoes, QWidget* parent);
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -113,6 +130,7 @@ private:
   void AjustarJanela();
   void Form_Unload();
 
+  Opcoes m_opcoes;
   bool m_carregada = false, m_descarregada = false;
   RecursosExecucao::Ocupado m_ocupado;
   cls2004ListaProp m_lista;

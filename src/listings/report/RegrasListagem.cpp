@@ -71,7 +71,8 @@ QVariant CodigoEspecial(const QString& codigo, const ContextoCodigos& c) {
   if (codigo == QLatin1String("E")) return vb::Trim(app.AppEmpresa());
   if (codigo == QLatin1String("NU")) return vb::Trim(Principal::UtilizadorActual.nome());
   if (codigo == QLatin1String("M")) return vb::Trim(app.AppEmpMorada());
-  if (codigo == QLatin1String("T")) return vb::Trim(app.AppEmpTelefone());
+  if (codigo == QLatin1String("T") || (codigo == QLatin1String("TE") && c.Regras == Variante::Anterior))
+    return vb::Trim(app.AppEmpTelefone());
   if (codigo == QLatin1String("L")) return vb::Trim(app.AppEmpLocal());
   if (codigo == QLatin1String("C")) return vb::Trim(app.AppEmpCPostal());
   if (codigo == QLatin1String("NC")) return vb::Trim(app.AppEmpNCtr());
@@ -139,12 +140,21 @@ QVariant AvaliarCodigo(const QString& textoEspecial, const QString& formato, con
 
 // ------------------------------------------------------------------------------- operators
 
-QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const QString& texto) {
+QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const QString& texto, Variante regras) {
   const QString op = vb::Trim(operacao);
   if (op.isEmpty()) return valor;
   const QChar operador = op[0].toUpper();
   const QString argumento = vb::Trim(op.mid(1));
   try {
+    if (regras == Variante::Anterior) {
+      switch (operador.unicode()) {
+        case 'B': case 'H': return valor;
+        case 'V': return QX2004RotinasBase::EspacarValor(vb::ToText(valor), argumento, 1);
+        case 'X': return QX2004RotinasBase::EspacarTexto(vb::ToText(valor), 1);
+        case 'F': return QX2004RotinasBase::EspacarData(texto, argumento, 1);
+        default: break;
+      }
+    }
     auto numerico = [&] { return QX2004RotinasBase::TextoParaValor(argumento); };
     // "mask:n" of V and F: the mask, the spacing and whether the colon was there.
     auto mascara = [&](QString& m, int& n) {

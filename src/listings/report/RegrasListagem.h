@@ -30,12 +30,18 @@ struct VariaveisSQL {
   QString D, E;
 };
 
+// The two rule sets: the page designer's report, and the earlier designer's report, which knows the
+// code TE (the telephones, as T), has no B or H operator, and spaces V, X and F by one with the whole
+// argument as mask (X spacing out the value, not the text).
+enum class Variante { Actual, Anterior };
+
 // What the special codes read besides the program-wide values (company, user, working year and
 // date): the listing's properties, title and parameter summary.
 struct ContextoCodigos {
   const cls2004ListaProp* Propriedades = nullptr;
   QString TituloMapa;
   QString Parametros;
+  Variante Regras = Variante::Actual;
 };
 
 // A label's special text worked out: "$" and a code gives the code's value (a text, a number or a
@@ -57,7 +63,8 @@ QString SubstituirVariaveis(const QString& sql, const VariaveisSQL& variaveis);
 // A field operator (its operation text as the design holds it) applied to a field's value (a
 // number) and text: * / - + > < S D E I B C V X F H, in either case. An empty or
 // unknown operator gives the value; a failing step leaves it unchanged.
-QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const QString& texto);
+QVariant AplicarOperacao(const QString& operacao, const QVariant& valor, const QString& texto,
+                         Variante regras = Variante::Actual);
 
 // An amount in words by a design's words text ("EUROS", "DOLARES;centavos;*" ...); a words text
 // that names no hundredths word gets "cêntimos".

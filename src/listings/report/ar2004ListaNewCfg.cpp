@@ -22,16 +22,16 @@
 using namespace qx::report;
 namespace vb = qx::vb;
 
-namespace {
-
 // Fills the program's current error from a caught one, for the error window.
-void RegistarErro(const std::exception& e) {
+void ar2004ListaNewCfg::RegistarErro(const std::exception& e) {
   if (auto* d = dynamic_cast<const qx::db::Error*>(&e)) vb::Err().Set(d->Number, d->Description);
   else if (auto* r = dynamic_cast<const vb::RuntimeError*>(&e)) vb::Err().Set(r->Number, r->Description);
   else if (auto* p = dynamic_cast<const ReportError*>(&e)) vb::Err().Set(p->Number, p->Description);
   else if (auto* g = dynamic_cast<const qx::grid::GridError*>(&e)) vb::Err().Set(g->Number, g->Description);
   else vb::Err().Set(vb::ErrInvalidCall, QString::fromLocal8Bit(e.what()));
 }
+
+namespace {
 
 // The text of a column with empty text appended (a null gives "").
 QString TextoColuna(qx::db::Recordset& rs, const QString& coluna) { return vb::ToText(rs.Value(coluna)); }
@@ -64,7 +64,29 @@ Control* ar2004ListaNewCfg::campoOculto(Section* s, const QString& nome, const Q
   return c;
 }
 
-ar2004ListaNewCfg::ar2004ListaNewCfg(QObject* parent) : QObject(parent) {
+ar2004ListaNewCfg::Opcoes ar2004ListaNewCfg::Opcoes::Listagem() { return Opcoes(); }
+
+ar2004ListaNewCfg::Opcoes ar2004ListaNewCfg::Opcoes::Anterior() {
+  Opcoes o;
+  o.PrintID = false;
+  o.DadosPrimeiroRegisto = false;
+  o.QuebrasPagina = false;
+  o.CodigosBarras = false;
+  o.NoGrow = false;
+  o.AlturaDetalhe = false;
+  o.GruposUltimaPagina = 1;
+  o.OperacaoAntesExtenso = true;
+  o.FormatoRotuloMinimo = 1;
+  o.FalhaDesenhoContinua = true;
+  o.DesenhoFixoAnterior = true;
+  o.Regras = RegrasListagem::Variante::Anterior;
+  return o;
+}
+
+ar2004ListaNewCfg::ar2004ListaNewCfg(QObject* parent) : ar2004ListaNewCfg(Opcoes::Listagem(), parent) {}
+
+ar2004ListaNewCfg::ar2004ListaNewCfg(const Opcoes& opcoes, QObject* parent) : QObject(parent), m_opcoes(opcoes) {
+  m_contexto.Regras = m_opcoes.Regras;
   DataControl().setName(QStringLiteral("adoRS"));
   m_seccoes[RH] = addSection(SectionType::ReportHeader, QStringLiteral("RH"));
   m_seccoes[PH] = addSection(SectionType::PageHeader, QStringLiteral("PH"));
@@ -112,14 +134,25 @@ ar2004ListaNewCfg::ar2004ListaNewCfg(QObject* parent) : QObject(parent) {
   for (int k = 0; k < 3; ++k) m_idCtr[k] = campoOculto(d, QStringLiteral("qxIdCtr%1").arg(k + 1), QStringLiteral("IdCtr%1").arg(k + 1));
   for (int k = 0; k < 2; ++k) m_txtCtr[k] = campoOculto(d, QStringLiteral("qxTxtCtr%1").arg(k + 1), QStringLiteral("TxtCtr%1").arg(k + 1));
   for (int k = 0; k < 5; ++k) m_verColuna[k] = campoOculto(d, QStringLiteral("VerColuna%1").arg(k + 1), QStringLiteral("VerColuna%1").arg(k + 1));
-  m_alturaDet = campoOculto(d, QStringLiteral("AlturaDET"), QStringLiteral("AlturaDetalhes"));
-  m_txtPrintID = campoOculto(d, QStringLiteral("TxtPrintID"), QStringLiteral("PrintID"));
+  if (m_opcoes.AlturaDetalhe) m_alturaDet = campoOculto(d, QStringLiteral("AlturaDET"), QStringLiteral("AlturaDetalhes"));
+  if (m_opcoes.PrintID) m_txtPrintID = campoOculto(d, QStringLiteral("TxtPrintID"), QStringLiteral("PrintID"));
   // The four barcode controls stay hidden until the design gives them out.
-  for (int k = 0; k < 4; ++k) {
-    m_codBarra[k] = d->Controls().Add(QStringLiteral("Barcode"), QStringLiteral("CodBarra%1").arg(k + 1));
-    m_codBarra[k]->setVisible(false);
+  if (m_opcoes.CodigosBarras) {
+    for (int k = 0; k < 4; ++k) {
+      m_codBarra[k] = d->Controls().Add(QStringLiteral("Barcode"), QStringLiteral("CodBarra%1").arg(k + 1));
+      m_codBarra[k]->setVisible(false);
+    }
   }
   m_verLinhaPF = campoOculto(m_seccoes[PF], QStringLiteral("qxVerLinhaPF"), QStringLiteral("VerEstaLinha"));
+  if (m_opcoes.DesenhoFixoAnterior) {
+    // Groups of the fixed design, which a hidden group header keeps; neither control prints.
+    m_seccoes[GH1]->setProperty(QStringLiteral("DataField"), QStringLiteral("CtrIdDocumento"));
+    m_seccoes[GH2]->setProperty(QStringLiteral("DataField"), QStringLiteral("NumViaDoc"));
+    m_seccoes[PH]->Controls().Add(QStringLiteral("DDActiveReports.Line"), QStringLiteral("Line1"))->setVisible(false);
+    Control* erros = m_seccoes[PF]->Controls().Add(QStringLiteral("DDActiveReports.Label"), QStringLiteral("lblErrPF"));
+    erros->setCaption(QStringLiteral("&LISTAGEM COM ERROS"));
+    erros->setVisible(false);
+  }
 
   // Events.
   DataInitialize = [this] { PrepararDados(); };
@@ -202,10 +235,12 @@ void ar2004ListaNewCfg::PrepararDados() {
   try {
     m_sqlTrabalho = m_sqlSource;
     m_sqlPrint.clear();
-    const qint64 p = vb::InStr(m_sqlTrabalho, QStringLiteral("<#PID#>"));
-    const qint64 q = vb::InStr(m_sqlTrabalho, QStringLiteral("<#/PID#>"));
-    // A closing tag before the opening one gives a negative length, which fails the run.
-    if (p > 0 && q > 0) m_sqlPrint = vb::Trim(vb::Mid(m_sqlTrabalho, p + 7, q - p - 7));
+    if (m_opcoes.PrintID) {
+      const qint64 p = vb::InStr(m_sqlTrabalho, QStringLiteral("<#PID#>"));
+      const qint64 q = vb::InStr(m_sqlTrabalho, QStringLiteral("<#/PID#>"));
+      // A closing tag before the opening one gives a negative length, which fails the run.
+      if (p > 0 && q > 0) m_sqlPrint = vb::Trim(vb::Mid(m_sqlTrabalho, p + 7, q - p - 7));
+    }
 
     if (!m_fazCmdSQL) vb::Raise(91, QStringLiteral("A listagem não tem processador de SQL."));
     m_fazCmdSQL->setUso(m_tipoUso != 0);
@@ -232,7 +267,7 @@ void ar2004ListaNewCfg::PrepararDados() {
     Printer().setOrientation(m_orientacao == 1 ? 2 : 1);
 
     // The data's record set, read here for its first record and then by the layout.
-    if (m_connAdo) rs = DataControl().Open();
+    if (m_connAdo && m_opcoes.DadosPrimeiroRegisto) rs = DataControl().Open();
     temRegisto = rs && rs->State() == qx::db::adStateOpen && !(rs->Eof() && rs->Bof());
     if (temRegisto) {
       for (int n = 1; n <= 3; ++n) SaltoPaginaGrupo(*rs, n);
@@ -317,7 +352,7 @@ QVariant ar2004ListaNewCfg::CampoMapa(const QString& sCampo) const {
 // ------------------------------------------------------------------------------- print-ID statement
 
 void ar2004ListaNewCfg::NotarPrintID() {
-  if (!m_temPrintID) return;
+  if (!m_temPrintID || !m_txtPrintID) return;
   m_registosPrintID.append(RegistoPrintID{qint32(Pages().Count()), RegrasListagem::InteiroTexto(TextoDe(m_txtPrintID))});
 }
 

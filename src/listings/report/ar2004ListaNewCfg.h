@@ -11,6 +11,9 @@
 //   the listing report run window (view: MyDono set, and print), the PDF writer, the direct print
 //   (RegistarImpressaoDirecta), the designer's test run (TipoUso 0).
 //
+// The earlier designer's report (ar2004ListaCfg, listings/earlier) is this one with the options
+// below set to its differences.
+//
 // The run state (print-ID records, look-up values, line-control value) is reset when each layout
 // pass starts, so the two passes the engine makes when a page count is needed leave the same
 // state as one; the owner receives each event once per layout.
@@ -22,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -77,8 +81,41 @@ public:
     qint32 PrintID = 0;
   };
 
+  // What the two reports do differently; everything else they share.
+  struct Opcoes {
+    // The print-ID statement between "<#PID#>" and "<#/PID#>", and the hidden field "TxtPrintID".
+    bool PrintID = true;
+    // The first record read at preparation: "SPGR<n>" page breaks, e-mail values, the PrintID probe.
+    bool DadosPrimeiroRegisto = true;
+    // Design objects that are page breaks; barcode fields (CodBarra1..4); "NOGROW" columns; the
+    // detail height read per record from "AlturaDetalhes" (the hidden field "AlturaDET").
+    bool QuebrasPagina = true;
+    bool CodigosBarras = true;
+    bool NoGrow = true;
+    bool AlturaDetalhe = true;
+    // How many groups the codes "Menos Ult.Pág. do Grupo n" (10, 11, 12) follow: 3, or only group 1.
+    int GruposUltimaPagina = 3;
+    // A special data field in words: its value in words then the X operator on the words, or its
+    // operator first and the result in words.
+    bool OperacaoAntesExtenso = false;
+    // A special label's result is formatted when its format text has at least this many characters.
+    int FormatoRotuloMinimo = 3;
+    // A design pass that fails: the preparation fails ("FALHA AO INICIAR O RELATÓRIO."), or the pass
+    // shows "ERRO AO PREPARAR/CONFIGURAR A LISTAGEM", ends, and the run goes on.
+    bool FalhaDesenhoContinua = false;
+    // The fixed design groups GH1 by "CtrIdDocumento" and GH2 by "NumViaDoc" (kept by a hidden
+    // group header), and has the hidden line "Line1" and label "lblErrPF".
+    bool DesenhoFixoAnterior = false;
+    RegrasListagem::Variante Regras = RegrasListagem::Variante::Actual;
+
+    static Opcoes Listagem();
+    static Opcoes Anterior();
+  };
+
   explicit ar2004ListaNewCfg(QObject* parent = nullptr);
+  ar2004ListaNewCfg(const Opcoes& opcoes, QObject* parent);
   ~ar2004ListaNewCfg() override;
+  const Opcoes& opcoes() const { return m_opcoes; }
 
   // ---- members set by the caller
   // The design grid: columns 1 to 11 the sections, 12 on the design objects (kept, not owned).
@@ -164,6 +201,8 @@ signals:
   void OnGoBarra(qint32& passo);
 
 private:
+  // Fills the program's current error from a caught one, for the error window.
+  static void RegistarErro(const std::exception& e);
   // template
   qx::report::Control* campoOculto(qx::report::Section* s, const QString& nome, const QString& coluna);
   // preparation run
@@ -183,6 +222,7 @@ private:
   bool PassagemFinal() const;
 
   // members
+  Opcoes m_opcoes;
   qx::grid::GridLayout* m_grid = nullptr;
   cls2004ListaProp* m_propriedades = nullptr;
   std::shared_ptr<qx::db::Connection> m_connAdo;

@@ -76,17 +76,32 @@ bool ar2004ListaNewCfg::PrepararListagem() {
     emit OnCloseBarra();
     return false;
   }
-  qint32 colunas = m_grid->Columns().Count();
-  emit OnOpenBarra(colunas);
-  for (int c = 1; c <= 11; ++c) {
-    qint32 passo = 1;
-    emit OnGoBarra(passo);
-    AplicarSeccao(c);
-  }
-  for (int c = 12; c <= colunas; ++c) {
-    qint32 passo = 1;
-    emit OnGoBarra(passo);
-    ConstruirObjecto(c);
+  const auto passagem = [this] {
+    qint32 colunas = m_grid->Columns().Count();
+    emit OnOpenBarra(colunas);
+    for (int c = 1; c <= 11; ++c) {
+      qint32 passo = 1;
+      emit OnGoBarra(passo);
+      AplicarSeccao(c);
+    }
+    for (int c = 12; c <= colunas; ++c) {
+      qint32 passo = 1;
+      emit OnGoBarra(passo);
+      ConstruirObjecto(c);
+    }
+  };
+  if (!m_opcoes.FalhaDesenhoContinua) {
+    passagem();
+  } else {
+    // What was built before the failure stays, with the tables' entries so far; the run goes on.
+    try {
+      passagem();
+    } catch (const std::exception& e) {
+      RegistarErro(e);
+      QX2004RotinasBase::MostrarErro(QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM"), 0);
+      emit OnCloseBarra();
+      return false;
+    }
   }
   emit OnCloseBarra();
   return true;
@@ -151,7 +166,8 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
   if (numeroSeccao < 0 || numeroSeccao >= NumeroSeccoes) return;
   Section* seccao = m_seccoes[size_t(numeroSeccao)];
   const QString campoNome = vb::Trim(o.CampoNome());
-  const bool saltoPagina = o.SaltoPagina() == 1;
+  const bool saltoPagina = m_opcoes.QuebrasPagina && o.SaltoPagina() == 1;
+  const bool codigoBarras = m_opcoes.CodigosBarras && o.CodBarras();
 
   // An entry of the special-field table for the control built for the object.
   auto entradaEspecial = [&](Control* c, bool campo) {
@@ -234,14 +250,14 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
     Fields().Add(c->Name());
     construido = visibilidade = c;
 
-    if (o.Rotacao() > 0 || o.Especial() || o.TemImagem() || o.CodBarras()) {
+    if (o.Rotacao() > 0 || o.Especial() || o.TemImagem() || codigoBarras) {
       CampoEspecial e = entradaEspecial(c, true);
       // The entry's format is applied at print time instead.
       c->setOutputFormat(QString());
       e.Especial = o.Especial();
       e.Imagem = o.TemImagem();
       m_campos.append(e);
-      if (o.CodBarras() && m_codigosBarras.size() < 4) {
+      if (codigoBarras && m_codigosBarras.size() < 4) {
         DarCodigoBarras(c);
         visibilidade = m_codigosBarras.last().Barras;
       } else if (companheiro) {
@@ -255,7 +271,7 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
   }
 
   // NOGROW: a data field of a data column whose name begins with "NOGROW" keeps its height.
-  if (vb::UCase(vb::Left(o.CampoNome(), 6)) == QLatin1String("NOGROW") && construido &&
+  if (m_opcoes.NoGrow && vb::UCase(vb::Left(o.CampoNome(), 6)) == QLatin1String("NOGROW") && construido &&
       vb::UCase(construido->Name()).startsWith(QLatin1String("FIELD")))
     construido->setProperty(QStringLiteral("CanGrow"), false);
 

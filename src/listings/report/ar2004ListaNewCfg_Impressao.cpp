@@ -29,7 +29,7 @@ QVariant ar2004ListaNewCfg::AvaliarCodigo(int indice) {
 }
 
 QVariant ar2004ListaNewCfg::AplicarOperacao(int indice, const QVariant& valor, const QVariant& texto) {
-  return RegrasListagem::AplicarOperacao(m_campos.at(indice - 1).TextoEspecial, valor, vb::ToText(texto));
+  return RegrasListagem::AplicarOperacao(m_campos.at(indice - 1).TextoEspecial, valor, vb::ToText(texto), m_opcoes.Regras);
 }
 
 // ------------------------------------------------------------------------------- sections
@@ -38,6 +38,11 @@ void ar2004ListaNewCfg::ProcessarSeccao(int seccao) {
   // A data field's text worked out: as an amount in words, or through its operator and format.
   auto avaliarCampo = [this](int i, const QString& texto) -> QString {
     const CampoEspecial& e = m_campos.at(i);
+    if (e.Extenso && m_opcoes.OperacaoAntesExtenso) {
+      const QVariant resultado = AplicarOperacao(i + 1, QVariant::fromValue(QX2004RotinasBase::TextoParaValorLocal(texto)),
+                                                 vb::Trim(texto));
+      return RegrasListagem::ValorPorExtenso(RegrasListagem::ValorMonetario(resultado), e.Formato);
+    }
     if (e.Extenso) {
       QString palavras = RegrasListagem::ValorPorExtenso(QX2004RotinasBase::TextoParaValorLocal(texto), e.Formato);
       if (e.TextoEspecial.startsWith(QLatin1Char('X'), Qt::CaseInsensitive))
@@ -70,7 +75,7 @@ void ar2004ListaNewCfg::ProcessarSeccao(int seccao) {
         const QVariant resultado = AvaliarCodigo(i + 1);
         QString texto;
         if (e.Extenso) texto = RegrasListagem::ValorPorExtenso(RegrasListagem::ValorMonetario(resultado), e.Formato);
-        else if (e.Formato.size() < 3) texto = vb::ToText(resultado);
+        else if (e.Formato.size() < m_opcoes.FormatoRotuloMinimo) texto = vb::ToText(resultado);
         else texto = vb::Format(resultado, e.Formato);
         e.Controlo->setCaption(texto);
       }
@@ -107,8 +112,10 @@ void ar2004ListaNewCfg::CarregarImagemCampo(int indice) {
 }
 
 void ar2004ListaNewCfg::FormatarDetalhe() {
-  const double altura = RegrasListagem::NumeroTexto(TextoDe(m_alturaDet)).ToDouble();
-  if (altura > 0) m_seccoes[Detail]->setHeight(altura);
+  if (m_alturaDet) {
+    const double altura = RegrasListagem::NumeroTexto(TextoDe(m_alturaDet)).ToDouble();
+    if (altura > 0) m_seccoes[Detail]->setHeight(altura);
+  }
   for (int k = 0; k < 5; ++k) m_flagsDetalhe[size_t(k)] = FlagTexto(TextoDe(m_verColuna[size_t(k)]));
   m_controloLinha = RegrasListagem::InteiroLocal(TextoDe(m_ctrLinha));
   m_variaveis.A = RegrasListagem::InteiroLocal(TextoDe(m_idCtr[0]));
@@ -184,7 +191,7 @@ void ar2004ListaNewCfg::VisibilidadeGrupo(int n, bool rodape) {
   }
   // Codes 10 to 12: shown from each first print of the group's header until its footer prints.
   for (const EntradaVisibilidade& e : std::as_const(m_visibilidade)) {
-    if (e.Codigo != 9 + n) continue;
+    if (e.Codigo != 9 + n || n > m_opcoes.GruposUltimaPagina) continue;
     if (rodape) e.Controlo->setVisible(false);
     else if (!repete) e.Controlo->setVisible(true);
   }

@@ -132,6 +132,12 @@ EcraVisualizador::Opcoes EcraVisualizador::OpcoesTeste() {
   return o;
 }
 
+EcraVisualizador::Opcoes EcraVisualizador::OpcoesTesteAnterior() {
+  Opcoes o = OpcoesTeste();
+  o.ZoomAcimaMaximo = 10;
+  return o;
+}
+
 EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWidget(parent), m_opcoes(opcoes) {
   setObjectName(QStringLiteral("EcraVisualizador"));
   auto* layout = new QVBoxLayout(this);

@@ -49,6 +49,8 @@ public:
   static Opcoes OpcoesGrelha();
   // The designer's test run: no status bar, no e-mail, no about box.
   static Opcoes OpcoesTeste();
+  // The earlier designer's test window: the test run's, a typed zoom above 800 giving 10.
+  static Opcoes OpcoesTesteAnterior();
 
   explicit EcraVisualizador(const Opcoes& opcoes, QWidget* parent = nullptr);
   const Opcoes& opcoes() const { return m_opcoes; }
