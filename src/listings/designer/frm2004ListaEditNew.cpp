@@ -599,12 +599,14 @@ void frm2004ListaEditNew::VerListagem() {
   const qint32 numero = qint32(std::nearbyint(EcrNum->value()));
   // The design as it stands goes to the transfer grid; a design that cannot be written runs nothing.
   if (!m_estado->GuardarParaGestor()) return;
-  frm2004ListaNewTeste teste(this);
-  teste.NumeroListagem = numero;
-  teste.AdoCn = AdoCn;
-  teste.ListagemLayout = m_estado->Transferencia->LayoutString();
-  teste.exec();
+  const std::unique_ptr<frm2004ListaNewTeste> teste = NovoTeste();
+  teste->NumeroListagem = numero;
+  teste->AdoCn = AdoCn;
+  teste->ListagemLayout = m_estado->Transferencia->LayoutString();
+  teste->exec();
 }
+
+std::unique_ptr<frm2004ListaNewTeste> frm2004ListaEditNew::NovoTeste() { return std::make_unique<frm2004ListaNewTeste>(this); }
 
 void frm2004ListaEditNew::AplicarSeccao() {
   const int topo = m_superficie->y();

@@ -34,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class ReguaCanvas;
 class SuperficieCanvas;
+class frm2004ListaNewTeste;
 namespace qx::db {
 class Connection;
 }
@@ -69,6 +70,8 @@ public:
   void EditarSQL();
   // "Visualizar Listagem": the design as it stands, run in the test window.
   virtual void VerListagem();
+  // The test window "Visualizar Listagem" opens (the earlier designer's is its own).
+  virtual std::unique_ptr<frm2004ListaNewTeste> NovoTeste();
   void AplicarSeccao();
   void AplicarCampo();
   void BotaoFerramenta(const QString& chave);
