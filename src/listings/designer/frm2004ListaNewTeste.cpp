@@ -254,7 +254,8 @@ void frm2004ListaNewTeste::Form_Load() {
     for (QWidget* w : std::initializer_list<QWidget*>{DtEmi, TmpCn, Botao[0], Botao[1]}) w->setEnabled(false);
     for (QAction* a : TBar->actions()) {
       const QString chave = qx::desktop::ButtonKey(a);
-      if (chave == QLatin1String("VISUALIZAR") || chave == QLatin1String("IMPRIMIR")) a->setEnabled(false);
+      if (chave == QLatin1String("VISUALIZAR") || chave == QLatin1String("IMPRIMIR"))
+        a->setEnabled(m_opcoes.ExecutarInvalida);
     }
   }
 }
@@ -465,7 +466,7 @@ bool frm2004ListaNewTeste::Form_KeyDown(int tecla) {
   switch (tecla) {
     case Qt::Key_F12:
       if (ecraVer) VoltarEcraFiltro();
-      else if (Botao[0]->isEnabled() && frMapa->isEnabled()) Botao_Click(0);
+      else if ((Botao[0]->isEnabled() || m_opcoes.ExecutarInvalida) && frMapa->isEnabled()) Botao_Click(0);
       return true;
     case Qt::Key_Escape:
       if (!ecraVer && Botao[2]->isEnabled() && frMapa->isEnabled()) Botao_Click(2);

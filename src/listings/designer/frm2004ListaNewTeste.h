@@ -48,6 +48,9 @@ public:
     // A failing parameter shows "Preparar Ecrã de Filtro." and the next one is built; else the
     // building ends there, with the load's error window.
     bool ContinuarAposFalha = true;
+    // A listing that could not be loaded can still be run from the toolbar and F12 (with an empty
+    // SQL, whose report then reports its own failure); else they are off with the panel's buttons.
+    bool ExecutarInvalida = false;
     EcraVisualizador::Opcoes Visualizador;
     // A new report of the window's builder, for each preview and print.
     std::function<std::shared_ptr<ar2004ListaNewCfg>()> NovoRelatorio;

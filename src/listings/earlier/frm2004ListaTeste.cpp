@@ -8,6 +8,7 @@ frm2004ListaNewTeste::Opcoes frm2004ListaTeste::OpcoesAnterior() {
   o.Titulo = QStringLiteral("Pré-Visualização de Mapas");
   o.AlturaFiltro = 3435;
   o.ContinuarAposFalha = false;
+  o.ExecutarInvalida = true;
   o.Visualizador = EcraVisualizador::OpcoesTesteAnterior();
   o.NovoRelatorio = [] { return std::make_shared<ar2004ListaCfg>(); };
   return o;

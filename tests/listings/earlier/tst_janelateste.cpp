@@ -36,9 +36,10 @@ QString Desenho(const QString& sql, qint32 numero = 30) {
   return guardarDesenho(d, numero, "Artigos em stock", sql);
 }
 
-std::unique_ptr<frm2004ListaTeste> Abrir(const QString& desenho, const std::shared_ptr<qx::db::Connection>& cn) {
+std::unique_ptr<frm2004ListaTeste> Abrir(const QString& desenho, const std::shared_ptr<qx::db::Connection>& cn,
+                                         qint32 numero = 30) {
   auto j = std::make_unique<frm2004ListaTeste>();
-  j->NumeroListagem = 30;
+  j->NumeroListagem = numero;
   j->AdoCn = cn;
   j->ListagemLayout = desenho;
   j->show();
@@ -161,11 +162,44 @@ private slots:
     QVERIFY(j->EcraFiltroVisivel() && j->frMapa->isEnabled());
   }
 
-  // Typed zooms: above 800 gives 10 here; 1000 reads its first three digits.
-  void zoom() {
-    auto j = Abrir(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), cn);
+  // A listing that could not be loaded: the panel's run buttons are off, but the filter toolbar and
+  // F12 still run it; the report reports its own failure and the window stays usable.
+  void listagemInvalida() {
+    qx::grid::GridLayout g;
+    g.PrinterProperties().setHeaderString(2, "Mapa antigo");
+    auto j = Abrir(g.LayoutString(), cn, 0);
+    QCOMPARE(j->windowTitle(), QString("Mapa antigo"));
+    QCOMPARE(j->frFiltro->lblMsg->text(), QString("LISTAGEM INVÁLIDA/NÃO RECONHECIDA"));
+    QVERIFY(!j->Botao[0]->isEnabled() && !j->Botao[1]->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(j.get()));
+    QSignalSpy carregado(j->Visualizador, &EcraVisualizador::PaginasCompletas);
+    QTest::keyClick(j.get(), Qt::Key_F12);
+    QVERIFY(j->Mapa());
+    QVERIFY(!carregado.isEmpty() || carregado.wait(20000));
+    // the design holds no section: the report's design pass says so and the run ends with its pages
+    QCOMPARE(host->errors.size(), 1);
+    QCOMPARE(host->errors[0].message, QString("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM"));
+    QVERIFY(!QApplication::overrideCursor());
+    j->Visualizador->Botao("FILTRAR")->trigger();
+    QVERIFY(j->EcraFiltroVisivel());
+  }
+
+  // Typed zooms (above 800 gives 10 here; 1000 reads its first three digits) and page boxes.
+  void zoomEPaginas() {
+    auto base = baseEmpresa("TesteAnteriorPaginas", 150);
+    auto j = Abrir(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), base);
     QVERIFY(Executar(*j));
     EcraVisualizador* v = j->Visualizador;
+    const int paginas = v->arv->Pages().Count();
+    QVERIFY(paginas >= 3);
+    const QList<QPair<QString, int>> caixas{{"2", 2}, {"2.7", 2}, {"0", 1}, {"-3", 1}, {"x", 1},
+                                           {QString::number(paginas + 1), 1}, {QString::number(paginas), paginas}};
+    for (const auto& [escrito, pagina] : caixas) {
+      v->NumPag->setText(escrito);
+      v->NumPag_Validate();
+      QCOMPARE(v->NumPag->text(), QString::number(pagina));
+      QCOMPARE(v->arv->CurrentPage(), pagina - 1);
+    }
     const QList<std::tuple<QString, int, QString>> zooms{{"900", 10, "10 %"},   {"1000", 100, "100 %"}, {"5", 10, "10 %"},
                                                          {"75 %", 75, "75 %"},  {"800", 800, "800 %"},
                                                          {"Pág.Inteira", -2, "Pág.Inteira"}};
