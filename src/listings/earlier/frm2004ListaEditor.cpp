@@ -1,9 +1,7 @@
 #include "listings/earlier/frm2004ListaEditor.h"
 
-#include "listings/designer/EditoresDesenhador.h"
+#include "listings/earlier/frm2004ListaTeste.h"
 
 frm2004ListaEditor::frm2004ListaEditor(QWidget* parent) : frm2004ListaEditNew(OpcoesDesenhador::Anterior(), parent) {}
 
-void frm2004ListaEditor::VerListagem() {
-  EditoresDesenhador::NaoDisponivel(QStringLiteral("A janela de teste do editor anterior"), this);
-}
+std::unique_ptr<frm2004ListaNewTeste> frm2004ListaEditor::NovoTeste() { return std::make_unique<frm2004ListaTeste>(this); }

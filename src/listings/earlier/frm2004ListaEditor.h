@@ -12,6 +12,6 @@ class frm2004ListaEditor : public frm2004ListaEditNew {
 public:
   explicit frm2004ListaEditor(QWidget* parent = nullptr);
 
-  // "Visualizar Listagem" runs the design in the earlier test window.
-  void VerListagem() override;
+  // "Visualizar Listagem" runs the design in the earlier test window (frm2004ListaTeste).
+  std::unique_ptr<frm2004ListaNewTeste> NovoTeste() override;
 };

@@ -1,7 +1,7 @@
 // The earlier designer's window offscreen: what it shows of its own on a new design, the panes
 // docked along the bar, the design handed back only by "Sair e Guardar &Listagem", a design whose
-// SQL cannot be read neither saved nor handed back, and a design written here that opens in the page
-// designer and runs through its test run.
+// SQL cannot be read neither saved nor handed back, and a design built here that runs in the earlier
+// test window, opens in the page designer and runs through its test run.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +19,8 @@
 #include "../run/ListagemTeste.h"
 #include "listings/designer/frm2004ListaNewTeste.h"
 #include "listings/earlier/frm2004ListaEditor.h"
+#include "listings/earlier/ar2004ListaCfg.h"
+#include "listings/earlier/frm2004ListaTeste.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/ToolbarButtons.h"
 #include "platform/grid/Carrier.h"
@@ -133,16 +135,10 @@ private slots:
     w->BotaoFerramenta("REMOVEHOR");
     QCOMPARE(e.Elemento(b).Esquerda(), e.Elemento(a).Esquerda() + e.Elemento(a).Largura());
 
-    // HELP does nothing; "Visualizar Listagem" says that the test window is not there yet and
-    // leaves the carrier as it was.
-    const QString transporte = qx::grid::CarrierLayout().LayoutString();
+    // HELP does nothing.
     w->BotaoFerramenta("HELP");
     QVERIFY(dialogos.helps.isEmpty());
     QVERIFY(dialogos.messages.isEmpty());
-    w->VerListagem();
-    QCOMPARE(dialogos.messages.size(), 1);
-    QVERIFY(dialogos.messages[0].message.endsWith(" ainda não está disponível nesta versão."));
-    QCOMPARE(qx::grid::CarrierLayout().LayoutString(), transporte);
 
     // "&Abrir" answered OK at its question, then cancelled: the design stays, no longer marked changed.
     const int objectos = w->ListObj->count();
@@ -277,7 +273,20 @@ private slots:
       QVERIFY(e.AplicarPropriedadesCampo());
       esquerda += 2000;
     }
-    QVERIFY(e.GuardarParaGestor());
+    w->AdoCn = cn;
+    // "Visualizar Listagem": the design as it stands, in the earlier test window and its report.
+    QString numero;
+    QStringList textos;
+    execucao::naProximaModal<frm2004ListaTeste>([&](frm2004ListaTeste* j) {
+      numero = j->LisNum->text();
+      QSignalSpy carregado(j->Visualizador, &EcraVisualizador::PaginasCompletas);
+      j->Botao_Click(0);
+      if (!carregado.isEmpty() || carregado.wait(20000)) textos = execucao::textosPaginas(j->Visualizador->arv);
+      QVERIFY(qobject_cast<ar2004ListaCfg*>(j->Mapa().get()));
+    });
+    w->VerListagem();
+    QCOMPARE(numero, QString("30"));
+    QVERIFY2(textos.contains("Anilha") && textos.contains("Porca"), qPrintable(textos.join('|')));
     const QStringList objectos = Lista(w->ListObj);
     e.Alterado = false;
     w->close();
@@ -299,7 +308,7 @@ private slots:
     novo.Estado().Alterado = false;
     novo.close();
 
-    // And run by the page designer's test run.
+    // And run by the page designer's test run, through ar2004ListaNewCfg.
     frm2004ListaNewTeste j;
     j.NumeroListagem = 30;
     j.AdoCn = cn;
@@ -308,7 +317,7 @@ private slots:
     QSignalSpy carregado(j.Visualizador, &EcraVisualizador::PaginasCompletas);
     j.Botao_Click(0);
     QVERIFY(!carregado.isEmpty() || carregado.wait(20000));
-    const QStringList textos = execucao::textosPaginas(j.Visualizador->arv);
+    textos = execucao::textosPaginas(j.Visualizador->arv);
     QVERIFY2(textos.contains("Anilha") && textos.contains("Parafuso") && textos.contains("Porca"), qPrintable(textos.join('|')));
     QVERIFY2(textos.join('|').contains("Empresa Demonstração, Lda"), qPrintable(textos.join('|')));
     QVERIFY2(dialogos.errors.isEmpty(), qPrintable(dialogos.errors.value(0).message));
