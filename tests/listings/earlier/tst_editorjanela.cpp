@@ -207,6 +207,11 @@ private slots:
     auto w = Abrir(true);
     QVERIFY(w->mnuSairGuardar->isVisible());
     QCOMPARE(w->EcrNum->value(), 12.0);
+    // Read from the carrier, the design has no file name: "&Guardar" asks for one.
+    QVERIFY(w->Estado().NomeFicheiro.isEmpty());
+    dialogos.cancelFile();
+    w->GuardarFicheiro(false);
+    QCOMPARE(dialogos.files.size(), 1);
     w->Estado().AdicionarCampo(false);
     dialogos.answerMessage(true);
     w->close();
