@@ -4,7 +4,6 @@
 // its contents, look-ups, a failed macro block's label and pictures named by the data.
 #include <QDir>
 #include <QImage>
-#include <QRegularExpression>
 
 #include "../report/RelatorioTeste.h"
 #include "QxTest.h"
@@ -19,30 +18,6 @@ using R = ar2004ListaNewCfg;
 using qx::desktop::ScriptedDialogHost;
 
 namespace {
-
-// The controls the design pass added to a section, in order (the fixed design's are named otherwise).
-QList<Control*> construidos(Section* s) {
-  static const QRegularExpression nome(QStringLiteral("^(Field|Label|Image|Line|PageBreak)\\d+$"));
-  QList<Control*> out;
-  for (const auto& c : s->Controls())
-    if (nome.match(c->Name()).hasMatch()) out << c.get();
-  return out;
-}
-
-QStringList textosDe(const Page& p, const QString& controlo) {
-  QStringList out;
-  for (const PageItem& it : p.items())
-    if (it.source == controlo && it.kind == PageItem::Text) out << it.text();
-  return out;
-}
-
-// The texts of a page as read, blanks around each removed.
-QStringList lidos(const Page& p) {
-  QStringList out;
-  for (const PageItem& it : p.items())
-    if (it.kind == PageItem::Text) out << it.text().trimmed();
-  return out;
-}
 
 // A report of the earlier designer set as its test window sets it (test use).
 std::shared_ptr<ar2004ListaCfg> relatorioAnterior(Desenho& d, cls2004ListaProp& p, const std::shared_ptr<qx::db::Connection>& cn,

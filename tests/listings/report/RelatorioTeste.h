@@ -3,6 +3,7 @@
 // written by the model's own writers, a stand-in for the window that owns a report, a fixed working
 // date and company, and the report's pages as texts.
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
@@ -19,7 +20,9 @@
 #include "platform/db/embedded/Admin.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/grid/GridLayout.h"
+#include "platform/report/Control.h"
 #include "platform/report/Pages.h"
+#include "platform/report/Section.h"
 #include "platform/vb/DateTime.h"
 
 namespace relatorio {
@@ -173,6 +176,39 @@ inline QStringList textos(const qx::report::Page& p) {
   QStringList out;
   for (const qx::report::PageItem& it : p.items())
     if (it.kind == qx::report::PageItem::Text) out << it.source + QLatin1Char('=') + it.text();
+  return out;
+}
+
+// The items a control made on a page.
+inline QList<qx::report::PageItem> itens(const qx::report::Page& p, const QString& controlo) {
+  QList<qx::report::PageItem> out;
+  for (const qx::report::PageItem& it : p.items())
+    if (it.source == controlo) out << it;
+  return out;
+}
+
+// The texts a control wrote on a page.
+inline QStringList textosDe(const qx::report::Page& p, const QString& controlo) {
+  QStringList out;
+  for (const qx::report::PageItem& it : itens(p, controlo))
+    if (it.kind == qx::report::PageItem::Text) out << it.text();
+  return out;
+}
+
+// The texts of a page as read, blanks around each removed.
+inline QStringList lidos(const qx::report::Page& p) {
+  QStringList out;
+  for (const qx::report::PageItem& it : p.items())
+    if (it.kind == qx::report::PageItem::Text) out << it.text().trimmed();
+  return out;
+}
+
+// The controls the design pass added to a section, in order (the template's are named otherwise).
+inline QList<qx::report::Control*> construidos(qx::report::Section* s) {
+  static const QRegularExpression nome(QStringLiteral("^(Field|Label|Image|Line|PageBreak)\\d+$"));
+  QList<qx::report::Control*> out;
+  for (const auto& c : s->Controls())
+    if (nome.match(c->Name()).hasMatch()) out << c.get();
   return out;
 }
 

@@ -12,18 +12,6 @@ using namespace relatorio;
 using namespace qx::report;
 using R = ar2004ListaNewCfg;
 
-namespace {
-
-// The controls the design pass added to a section, in order (the template's are named otherwise).
-QList<Control*> construidos(Section* s) {
-  static const QRegularExpression nome(QStringLiteral("^(Field|Label|Image|Line|PageBreak)\\d+$"));
-  QList<Control*> out;
-  for (const auto& c : s->Controls())
-    if (nome.match(c->Name()).hasMatch()) out << c.get();
-  return out;
-}
-
-} // namespace
 
 class TstDesenho : public QObject {
   Q_OBJECT

@@ -15,32 +15,6 @@ using namespace qx::report;
 using R = ar2004ListaNewCfg;
 using qx::desktop::ScriptedDialogHost;
 
-namespace {
-
-// The items a control made on a page.
-QList<PageItem> itens(const Page& p, const QString& controlo) {
-  QList<PageItem> out;
-  for (const PageItem& it : p.items())
-    if (it.source == controlo) out << it;
-  return out;
-}
-
-QStringList textosDe(const Page& p, const QString& controlo) {
-  QStringList out;
-  for (const PageItem& it : itens(p, controlo))
-    if (it.kind == PageItem::Text) out << it.text();
-  return out;
-}
-
-// The texts of a page as read, blanks around each removed.
-QStringList lidos(const Page& p) {
-  QStringList out;
-  for (const PageItem& it : p.items())
-    if (it.kind == PageItem::Text) out << it.text().trimmed();
-  return out;
-}
-
-} // namespace
 
 class TstImpressao : public QObject {
   Q_OBJECT
