@@ -4,34 +4,22 @@
 // ratio should stay near 1. Prints the ratio and the pages laid out a second (processor time of this
 // thread, so other work on the machine does not count).
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 
+#include "../report/BancoRelatorio.h"
 #include "common/Principal.h"
 #include "listings/earlier/ar2004ListaCfg.h"
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
-#include "listings/model/cls2004ListaProp.h"
-#include "listings/sql/cls2004ListaFazSQL.h"
-#include "platform/db/Connection.h"
-#include "platform/db/embedded/Admin.h"
 #include "platform/desktop/DialogHost.h"
-#include "platform/grid/GridLayout.h"
 
 using R = ar2004ListaNewCfg;
+
+using namespace bancorelatorio;
 
 namespace {
 
 constexpr int kRows = 10000;
-
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 void design(qx::grid::GridLayout& g) {
   cls2004ListaObjSeccao s;
@@ -93,65 +81,27 @@ void design(qx::grid::GridLayout& g) {
   page.setTotaisResumo(2);
 }
 
-struct Result {
-  double seconds = 0;
-  int pages = 0;
-};
-
-// One layout of the whole report by a new report of the builder, in processor seconds.
-Result layout(const std::shared_ptr<qx::db::Connection>& cn, const qx::grid::GridLayout& g,
-              const std::function<std::unique_ptr<R>()>& novo) {
-  cls2004ListaProp p;
-  cls2004ListaFazSQL faz;
-  qx::grid::GridLayout copy = g;
-  std::unique_ptr<R> r = novo();
-  r->setConnAdo(cn);
-  r->setGridCFG(&copy);
-  r->setPropriedades(&p);
-  r->setFazCmdSQL(&faz);
-  r->setTituloMapa("Movimentos");
-  r->setTipoUso(0);
-  r->setSQLSource("SELECT Id, Regiao, Loja, Nome, Valor, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Loja, Id");
-  const double start = cpuSeconds();
-  r->Run();
-  return {cpuSeconds() - start, r->Pages().Count()};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir dir;
-  qputenv("QX_EMBEDDED_ROOT", dir.filePath("servers").toUtf8());
-  qputenv("QX_PROGRAM_DIR", dir.filePath("program").toUtf8());
+  prepararAmbiente(dir);
   QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
   qx::desktop::ScriptedDialogHost host;  // a failure is counted, never shown
-
-  namespace admin = qx::db::embedded::admin;
-  admin::createServer("BENCH");
-  admin::createLogin("BENCH", "sa", "Bench-1");
-  admin::createDatabase("BENCH", "Dados");
-  auto cn = std::make_shared<qx::db::Connection>();
-  cn->Open(admin::connectionString("BENCH", "sa", "Bench-1", "Dados"));
-  cn->Execute("CREATE TABLE Dados (Id INT, Regiao NVARCHAR(20), Loja NVARCHAR(20), Nome NVARCHAR(40), "
-              "Valor DECIMAL(12,2), Data DATETIME, VerEstaLinha INT, VerColuna1 INT)");
-  cn->BeginTrans();
-  for (int i = 0; i < kRows; i += 500) {
-    QStringList values;
-    for (int k = i; k < i + 500; ++k)
-      values << QString("(%1, 'Região %2', 'Loja %3', 'Artigo número %1', %4, '2025-%5-%6', %7, %8)")
-                    .arg(k)
-                    .arg(k / 2500, 2, 10, QChar('0'))
-                    .arg(k / 250, 3, 10, QChar('0'))
-                    .arg(1.25 * (k % 97), 0, 'f', 2)
-                    .arg(1 + k % 12, 2, 10, QChar('0'))
-                    .arg(1 + k % 28, 2, 10, QChar('0'))
-                    .arg(k % 3 - 1)
-                    .arg(k % 2);
-    cn->Execute("INSERT INTO Dados VALUES " + values.join(","));
-  }
-  cn->CommitTrans();
+  auto cn = criarDados("CREATE TABLE Dados (Id INT, Regiao NVARCHAR(20), Loja NVARCHAR(20), Nome NVARCHAR(40), "
+                       "Valor DECIMAL(12,2), Data DATETIME, VerEstaLinha INT, VerColuna1 INT)",
+                       kRows, [](int k) {
+                         return QString("(%1, 'Região %2', 'Loja %3', 'Artigo número %1', %4, '2025-%5-%6', %7, %8)")
+                             .arg(k)
+                             .arg(k / 2500, 2, 10, QChar('0'))
+                             .arg(k / 250, 3, 10, QChar('0'))
+                             .arg(1.25 * (k % 97), 0, 'f', 2)
+                             .arg(1 + k % 12, 2, 10, QChar('0'))
+                             .arg(1 + k % 28, 2, 10, QChar('0'))
+                             .arg(k % 3 - 1)
+                             .arg(k % 2);
+                       });
+  const QString sql = "SELECT Id, Regiao, Loja, Nome, Valor, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Loja, Id";
 
   // The two builders in turn, the best of five each, so that a busy moment of the machine weighs on
   // both alike.
@@ -159,9 +109,9 @@ int main(int argc, char** argv) {
   design(g);
   Result earlier{1e300, 0}, current{1e300, 0};
   for (int i = 0; i < 5; ++i) {
-    const Result a = layout(cn, g, [] { return std::make_unique<ar2004ListaCfg>(); });
+    const Result a = layout(cn, g, 0, sql, [] { return std::make_unique<ar2004ListaCfg>(); });
     if (a.seconds < earlier.seconds) earlier = a;
-    const Result b = layout(cn, g, [] { return std::make_unique<R>(); });
+    const Result b = layout(cn, g, 0, sql, [] { return std::make_unique<R>(); });
     if (b.seconds < current.seconds) current = b;
   }
   std::printf("earlier report builder: %d records, two groups, 6 special fields, 7 visibility codes\n", kRows);

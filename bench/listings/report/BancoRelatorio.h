@@ -1,0 +1,81 @@
+// What the listing report benchmarks share: processor time of this thread, the embedded server of
+// the run with its data table, and one layout of a design by a report of either builder.
+#pragma once
+
+#include <QApplication>
+#include <QLocale>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "listings/model/cls2004ListaProp.h"
+#include "listings/report/ar2004ListaNewCfg.h"
+#include "listings/sql/cls2004ListaFazSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/embedded/Admin.h"
+#include "platform/grid/GridLayout.h"
+
+namespace bancorelatorio {
+
+inline double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Before the application exists: offscreen unless told otherwise, the servers and the program's
+// files in the run's temporary folder.
+inline void prepararAmbiente(const QTemporaryDir& dir) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QX_EMBEDDED_ROOT", dir.filePath("servers").toUtf8());
+  qputenv("QX_PROGRAM_DIR", dir.filePath("program").toUtf8());
+}
+
+// A server of the run with the database "Dados", its table made by `criar` and filled with `linhas`
+// rows, 500 to a statement, each row's values written by `valores`.
+inline std::shared_ptr<qx::db::Connection> criarDados(const QString& criar, int linhas, const std::function<QString(int)>& valores) {
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+  namespace admin = qx::db::embedded::admin;
+  admin::createServer("BENCH");
+  admin::createLogin("BENCH", "sa", "Bench-1");
+  admin::createDatabase("BENCH", "Dados");
+  auto cn = std::make_shared<qx::db::Connection>();
+  cn->Open(admin::connectionString("BENCH", "sa", "Bench-1", "Dados"));
+  cn->Execute(criar);
+  cn->BeginTrans();
+  for (int i = 0; i < linhas; i += 500) {
+    QStringList lote;
+    for (int k = i; k < i + 500 && k < linhas; ++k) lote << valores(k);
+    cn->Execute("INSERT INTO Dados VALUES " + lote.join(","));
+  }
+  cn->CommitTrans();
+  return cn;
+}
+
+struct Result {
+  double seconds = 0;
+  int pages = 0;
+};
+
+// One layout of the whole report by a new report of a builder, in processor seconds.
+inline Result layout(const std::shared_ptr<qx::db::Connection>& cn, const qx::grid::GridLayout& g, int tipoUso, const QString& sql,
+                     const std::function<std::unique_ptr<ar2004ListaNewCfg>()>& novo) {
+  cls2004ListaProp p;
+  cls2004ListaFazSQL faz;
+  qx::grid::GridLayout copy = g;
+  std::unique_ptr<ar2004ListaNewCfg> r = novo();
+  r->setConnAdo(cn);
+  r->setGridCFG(&copy);
+  r->setPropriedades(&p);
+  r->setFazCmdSQL(&faz);
+  r->setTituloMapa("Movimentos");
+  r->setTipoUso(tipoUso);
+  r->setSQLSource(sql);
+  const double start = cpuSeconds();
+  r->Run();
+  return {cpuSeconds() - start, r->Pages().Count()};
+}
+
+} // namespace bancorelatorio
