@@ -165,29 +165,34 @@ int main(int argc, char* argv[]) {
   sqlite3* h = session.handle();
   sqlite3_set_authorizer(h, nullptr, nullptr);
   constexpr int kTimes = 200;
-  // the first time: read and rewritten as a statement never seen (the tables' columns are known)
-  double start = cpuMs();
-  for (int k = 0; k < kTimes; ++k)
-    for (const char* s : kStatements) {
-      int params = 0;
-      auto statements = splitBatch(tokenize(QString::fromUtf8(s), Dialect::TSql, &params));
-      RewriteSlot fresh;
-      session.rewrite(statements.front(), &fresh);
-    }
-  const double rewriteMs = cpuMs() - start;
-  start = cpuMs();
-  for (int k = 0; k < kTimes; ++k)
-    for (const QString& sql : rewritten) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(h), sql.toUtf8().constData());
-      sqlite3_finalize(st);
-    }
-  const double prepareMs = cpuMs() - start;
-  std::printf("Reescrita de %zu instruções da consola (%d vezes), primeira vez: front end %.1f ms, prepare do SQLite %.1f ms, "
+  // the first time: read and rewritten as a statement never seen (the tables' columns are known);
+  // five rounds, the two sides one after the other, the best round of each kept (what the work
+  // costs, not what the machine's other work added to it)
+  double rewriteMs = 1e300, prepareMs = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    double start = cpuMs();
+    for (int k = 0; k < kTimes; ++k)
+      for (const char* s : kStatements) {
+        int params = 0;
+        auto statements = splitBatch(tokenize(QString::fromUtf8(s), Dialect::TSql, &params));
+        RewriteSlot fresh;
+        session.rewrite(statements.front(), &fresh);
+      }
+    rewriteMs = std::min(rewriteMs, cpuMs() - start);
+    start = cpuMs();
+    for (int k = 0; k < kTimes; ++k)
+      for (const QString& sql : rewritten) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
+          std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(h), sql.toUtf8().constData());
+        sqlite3_finalize(st);
+      }
+    prepareMs = std::min(prepareMs, cpuMs() - start);
+  }
+  std::printf("Reescrita de %zu instruções da consola (%d vezes, melhor de 5), primeira vez: front end %.1f ms, prepare do SQLite %.1f ms, "
               "razão %.3f (objectivo < 2)\n",
               std::size(kStatements), kTimes, rewriteMs, prepareMs, rewriteMs / prepareMs);
-  start = cpuMs();
+  double start = cpuMs();
   for (int k = 0; k < kTimes; ++k)
     for (const char* s : kStatements) {
       int params = 0;

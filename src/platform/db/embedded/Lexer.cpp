@@ -2,6 +2,8 @@
 
 #include "platform/db/embedded/ServerError.h"
 
+#include <iterator>
+
 namespace qx::db::embedded {
 
 namespace {
@@ -20,6 +22,7 @@ QString excerpt(const QString& sql, int pos) {
 std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount) {
   std::vector<Token> out;
   const int n = sql.size();
+  out.reserve(size_t(n / 4 + 8));  // about one token in four characters: grown rarely
   int i = 0;
   int params = paramCount ? *paramCount : 0;
   auto push = [&](Token::Kind k, QString text, int pos) {
@@ -156,20 +159,31 @@ std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount
       push(Token::Param, QString::number(++params), start);
       continue;
     }
-    // operators
+    // operators (their texts made once and shared by every token)
     static const char* const two[] = {"<=", ">=", "<>", "!=", "!<", "!>", "::", "||"};
+    static const std::vector<QString> twoTexts = [] {
+      std::vector<QString> v;
+      for (const char* op : two) v.push_back(QString::fromLatin1(op));
+      return v;
+    }();
+    static const QString ones = QStringLiteral("(),.;+-*/%=<>&|^~:{}");
+    static const std::vector<QString> oneTexts = [] {
+      std::vector<QString> v;
+      for (const QChar o : ones) v.push_back(QString(o));
+      return v;
+    }();
     bool matched = false;
-    for (const char* op : two) {
-      if (i + 1 < n && sql[i] == QLatin1Char(op[0]) && sql[i + 1] == QLatin1Char(op[1])) {
-        push(Token::Op, QString::fromLatin1(op), start);
+    for (size_t k = 0; k < std::size(two); ++k) {
+      if (i + 1 < n && sql[i] == QLatin1Char(two[k][0]) && sql[i + 1] == QLatin1Char(two[k][1])) {
+        push(Token::Op, twoTexts[k], start);
         i += 2;
         matched = true;
         break;
       }
     }
     if (matched) continue;
-    if (QStringLiteral("(),.;+-*/%=<>&|^~:{}").contains(c)) {
-      push(Token::Op, QString(c), start);
+    if (const qsizetype k = ones.indexOf(c); k >= 0) {
+      push(Token::Op, oneTexts[size_t(k)], start);
       ++i;
       continue;
     }
@@ -179,16 +193,30 @@ std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount
   return out;
 }
 
-QString quoteIdent(const QString& name) {
-  QString s = name;
-  s.replace('"', QStringLiteral("\"\""));
-  return '"' + s + '"';
+namespace {
+
+// The text between two `quote` signs, inner ones doubled; one allocation (names are quoted for every
+// statement the front end writes).
+QString quoted(const QString& text, QChar quote) {
+  QString s;
+  s.reserve(text.size() + 2);
+  s += quote;
+  if (!text.contains(quote)) {
+    s += text;
+  } else {
+    for (const QChar c : text) {
+      if (c == quote) s += quote;
+      s += c;
+    }
+  }
+  s += quote;
+  return s;
 }
 
-QString quoteString(const QString& value) {
-  QString s = value;
-  s.replace('\'', QStringLiteral("''"));
-  return '\'' + s + '\'';
-}
+} // namespace
+
+QString quoteIdent(const QString& name) { return quoted(name, QLatin1Char('"')); }
+
+QString quoteString(const QString& value) { return quoted(value, QLatin1Char('\'')); }
 
 } // namespace qx::db::embedded

@@ -30,10 +30,35 @@ struct Token {
   bool national = false;  // N'…'
 
   bool is(Kind k) const { return kind == k; }
-  bool isWord(const char* w) const { return kind == Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; }
-  bool isOp(const char* o) const { return kind == Op && text == QLatin1String(o); }
+  bool isWord(const char* w) const;
+  bool isOp(const char* o) const;
   bool isNameLike() const { return kind == Word || kind == QuotedId || kind == TempName; }
 };
+
+// Whether `text` is the ASCII word `w` in any case. The rewriter asks this of every token many times
+// over, so ASCII texts are compared here; a text with other characters is compared as Qt compares
+// without case.
+inline bool sameWord(QStringView text, const char* w) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    const char16_t k = char16_t(static_cast<unsigned char>(w[i]));
+    if (k == 0) return false;
+    if (c >= 0x80) return text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    if (c != k && (c < 'a' || c > 'z' || c - 32 != k) && (c < 'A' || c > 'Z' || c + 32 != k)) return false;
+  }
+  return w[n] == 0;
+}
+
+inline bool Token::isWord(const char* w) const { return kind == Word && sameWord(text, w); }
+
+inline bool Token::isOp(const char* o) const {
+  if (kind != Op) return false;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i)
+    if (o[i] == 0 || text[i].unicode() != char16_t(static_cast<unsigned char>(o[i]))) return false;
+  return o[n] == 0;
+}
 
 // Splits the text into tokens, dropping blanks and comments. Throws qx::db::Error on an unclosed
 // quote, bracket or comment. The '?' markers are numbered on from *paramCount (when given), which

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/db/embedded/ServerError.h"
 
@@ -13,10 +15,31 @@ namespace {
 
 // ---- words ------------------------------------------------------------------------------------
 
+// A set of upper-case ASCII words (keywords, hints, catalog names).
+using WordSet = std::unordered_set<std::string_view>;
+
+// Whether a word is in such a set, whatever its case. The rewriter asks this of most tokens:
+// an ASCII word is upper-cased on the stack; any other as Qt upper-cases it.
+bool inWords(const WordSet& set, QStringView w) {
+  char buf[64];
+  const qsizetype n = w.size();
+  if (n <= qsizetype(sizeof buf)) {
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+      const char16_t c = w[i].unicode();
+      if (c >= 0x80) break;
+      buf[i] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    if (i == n) return set.count(std::string_view(buf, size_t(n))) > 0;
+  }
+  const QByteArray up = w.toString().toUpper().toUtf8();
+  return set.count(std::string_view(up.constData(), size_t(up.size()))) > 0;
+}
+
 // T-SQL's reserved words: never a name unless bracketed.
-const QSet<QString>& reservedWords() {
-  static const QSet<QString> s = [] {
-    QSet<QString> r;
+const WordSet& reservedWords() {
+  static const WordSet s = [] {
+    WordSet r;
     for (const char* w :
          {"ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTHORIZATION", "BACKUP", "BEGIN", "BETWEEN", "BREAK",
           "BROWSE", "BULK", "BY", "CASCADE", "CASE", "CHECK", "CHECKPOINT", "CLOSE", "CLUSTERED", "COALESCE",
@@ -36,26 +59,26 @@ const QSet<QString>& reservedWords() {
           "TEXTSIZE", "THEN", "TO", "TOP", "TRAN", "TRANSACTION", "TRIGGER", "TRUNCATE", "TSEQUAL", "UNION",
           "UNIQUE", "UPDATE", "UPDATETEXT", "USE", "USER", "VALUES", "VARYING", "VIEW", "WAITFOR", "WHEN", "WHERE",
           "WHILE", "WITH", "WRITETEXT"})
-      r.insert(QString::fromLatin1(w));
+      r.insert(w);
     return r;
   }();
   return s;
 }
 
-bool isReserved(const QString& w) { return reservedWords().contains(w.toUpper()); }
+bool isReserved(QStringView w) { return inWords(reservedWords(), w); }
 
 // Words SQLite keeps for itself that T-SQL lets stand as plain names: quoted when written.
 bool sqliteReserved(const QString& w) {
-  static const QSet<QString> s = {"AUTOINCREMENT", "DEFERRABLE", "FILTER", "GLOB", "INDEXED", "ISNULL", "LIMIT",
+  static const WordSet s = {"AUTOINCREMENT", "DEFERRABLE", "FILTER", "GLOB", "INDEXED", "ISNULL", "LIMIT",
                                   "MATCH", "NOTHING", "NOTNULL", "REGEXP", "RETURNING", "USING", "WINDOW",
                                   "ABORT", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "ANALYZE", "EXPLAIN",
                                   "REINDEX", "RAISE", "TEMP", "TEMPORARY", "VIRTUAL", "WITHOUT", "ROWID",
                                   "_ROWID_", "OID", "CAST", "COLLATE", "ESCAPE", "OFFSET", "REPLACE"};
-  return s.contains(w.toUpper());
+  return inWords(s, w);
 }
 
-const QSet<QString>& hintWords() {
-  static const QSet<QString> s = {"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "ROWLOCK", "PAGLOCK", "TABLOCK",
+const WordSet& hintWords() {
+  static const WordSet s = {"NOLOCK", "READUNCOMMITTED", "UPDLOCK", "ROWLOCK", "PAGLOCK", "TABLOCK",
                                   "TABLOCKX", "HOLDLOCK", "XLOCK", "READPAST", "READCOMMITTED",
                                   "READCOMMITTEDLOCK", "REPEATABLEREAD", "SERIALIZABLE", "NOWAIT", "FASTFIRSTROW",
                                   "INDEX", "NOEXPAND", "KEEPIDENTITY", "KEEPDEFAULTS", "IGNORE_CONSTRAINTS",
@@ -63,8 +86,8 @@ const QSet<QString>& hintWords() {
   return s;
 }
 
-const QSet<QString>& catalogViews() {
-  static const QSet<QString> s = {"SYSDATABASES", "SYSALTFILES", "SYSFILES", "SYSOBJECTS",
+const WordSet& catalogViews() {
+  static const WordSet s = {"SYSDATABASES", "SYSALTFILES", "SYSFILES", "SYSOBJECTS",
                                   "SYSINDEXES",   "SYSINDEXKEYS", "SYSCOLUMNS"};
   return s;
 }
@@ -161,10 +184,44 @@ void append(QString& out, const QString& piece) {
   out += piece;
 }
 
+// A quoted name or text literal written straight into the statement (as quoteIdent and
+// quoteString write them), with the blank append() would put before it.
+void appendQuoted(QString& out, const QString& text, QChar quote) {
+  if (!out.isEmpty()) {
+    const QChar last = out.back();
+    if (last != '.' && last != '(' && !last.isSpace()) out += ' ';
+  }
+  out += quote;
+  if (!text.contains(quote)) {
+    out += text;
+  } else {
+    for (const QChar c : text) {
+      if (c == quote) out += quote;
+      out += c;
+    }
+  }
+  out += quote;
+}
+
 void render(const Node& n, QString& out) {
   switch (n.kind) {
   case Node::Leaf:
-    append(out, leafText(n));
+    switch (n.tok.kind) {
+    case Token::Word:
+      if (n.done || !sqliteReserved(n.tok.text)) append(out, n.tok.text);
+      else append(out, leafText(n));
+      break;
+    case Token::QuotedId:
+    case Token::TempName:
+      appendQuoted(out, n.tok.text, QLatin1Char('"'));
+      break;
+    case Token::String:
+      appendQuoted(out, n.tok.text, QLatin1Char('\''));
+      break;
+    default:
+      append(out, leafText(n));
+      break;
+    }
     break;
   case Node::Group:
     append(out, QStringLiteral("("));
@@ -179,6 +236,7 @@ void render(const Node& n, QString& out) {
 
 QString render(const NodeSeq& s) {
   QString out;
+  out.reserve(qsizetype(s.size()) * 12);
   for (const Node& n : s) render(n, out);
   return out;
 }
@@ -201,6 +259,7 @@ QString shown(const Node& n) {
 NodeSeq buildTree(const std::vector<Token>& toks, size_t& i, bool inGroup, int depth = 0) {
   if (depth > kMaxNesting) throw nestedTooDeeply();
   NodeSeq out;
+  if (depth == 0) out.reserve(toks.size() - i);
   while (i < toks.size()) {
     const Token& t = toks[i];
     if (t.isOp("(")) {
@@ -612,7 +671,7 @@ public:
     if (!owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
       throw unsupported(QStringLiteral("O esquema '%1'").arg(owner));
     const QString database = db.isEmpty() ? h.currentDatabaseName() : db;
-    if (catalogViews().contains(obj.toUpper())) {
+    if (inWords(catalogViews(), obj)) {
       if (write) throw serverError(259, QStringLiteral("Ad hoc updates to system catalogs are not allowed."));
       schema(database);
       tr.schemas.insert(QStringLiteral("main"));
@@ -632,7 +691,7 @@ public:
     bool any = false;
     for (size_t i = 0; i < g.kids.size(); ++i) {
       const Node& k = g.kids[i];
-      if (k.kind == Node::Leaf && k.tok.kind == Token::Word && hintWords().contains(k.tok.text.toUpper())) {
+      if (k.kind == Node::Leaf && k.tok.kind == Token::Word && inWords(hintWords(), k.tok.text)) {
         any = true;
         continue;
       }
@@ -1064,25 +1123,24 @@ public:
         continue;
       }
       case Token::Word: {
-        const QString up = t.text.toUpper();
-        if (isGroup(s, i + 1) && (!isReserved(up) || up == QLatin1String("CONVERT") || up == QLatin1String("COALESCE") ||
-                                  up == QLatin1String("NULLIF") || up == QLatin1String("LEFT") ||
-                                  up == QLatin1String("RIGHT") || up == QLatin1String("IDENTITY"))) {
+        if (isGroup(s, i + 1) && (!isReserved(t.text) || t.isWord("CONVERT") || t.isWord("COALESCE") ||
+                                  t.isWord("NULLIF") || t.isWord("LEFT") || t.isWord("RIGHT") ||
+                                  t.isWord("IDENTITY"))) {
           Node r = rewriteCall(t.text, s[i + 1]);
           s[i] = std::move(r);
           s[i + 1].gone = true;
           i += 2;
           continue;
         }
-        if (d == Dialect::TSql && up == QLatin1String("CURRENT_TIMESTAMP")) {
+        if (d == Dialect::TSql && t.isWord("CURRENT_TIMESTAMP")) {
           Node r = raw(QStringLiteral("qx_getdate()"));
           r.hint = QStringLiteral("datetime");
           s[i] = r;
           ++i;
           continue;
         }
-        if (d == Dialect::TSql && (up == QLatin1String("CURRENT_USER") || up == QLatin1String("SESSION_USER") ||
-                                   up == QLatin1String("SYSTEM_USER") || up == QLatin1String("USER"))) {
+        if (d == Dialect::TSql && (t.isWord("CURRENT_USER") || t.isWord("SESSION_USER") || t.isWord("SYSTEM_USER") ||
+                                   t.isWord("USER"))) {
           Node r = raw(QStringLiteral("qx_login()"));
           r.hint = QStringLiteral("nvarchar");
           r.isText = true;
@@ -1090,7 +1148,7 @@ public:
           ++i;
           continue;
         }
-        if (isReserved(up)) { ++i; continue; }
+        if (isReserved(t.text)) { ++i; continue; }
         [[fallthrough]];
       }
       case Token::QuotedId:
@@ -2005,7 +2063,7 @@ public:
 // ---- public ------------------------------------------------------------------------------------------
 
 std::vector<Statement> splitBatch(std::vector<Token> tokens) {
-  static const QSet<QString> starters = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER",
+  static const WordSet starters = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER",
                                          "TRUNCATE", "USE", "EXEC", "EXECUTE", "DBCC", "BACKUP", "RESTORE", "SET",
                                          "DECLARE", "PRINT", "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "GRANT",
                                          "REVOKE", "DENY", "RAISERROR", "RETURN", "WHILE", "IF", "WAITFOR", "GOTO"};
@@ -2032,31 +2090,27 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
       continue;
     }
     if (depth == 0 && t.kind == Token::Word && !cur.tokens.empty()) {
-      const QString w = t.text.toUpper();
-      const QString first = cur.tokens.front().kind == Token::Word ? cur.tokens.front().text.toUpper() : QString();
+      const Token& first = cur.tokens.front();
       const Token& prev = cur.tokens.back();
-      const QString p = prev.kind == Token::Word ? prev.text.toUpper() : QString();
-      bool starts = starters.contains(w);
+      bool starts = inWords(starters, t.text);
       if (starts) {
-        if (w == QLatin1String("SELECT")) {
-          if (p == QLatin1String("UNION") || p == QLatin1String("ALL") || p == QLatin1String("EXCEPT") ||
-              p == QLatin1String("INTERSECT") || p == QLatin1String("AS") || p == QLatin1String("DISTINCT"))
+        if (t.isWord("SELECT")) {
+          if (prev.isWord("UNION") || prev.isWord("ALL") || prev.isWord("EXCEPT") || prev.isWord("INTERSECT") ||
+              prev.isWord("AS") || prev.isWord("DISTINCT"))
             starts = false;
-          if (first == QLatin1String("INSERT") && !insertHasSource) starts = false;
-          if (first == QLatin1String("WITH")) starts = false;
-        } else if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
-          if (p == QLatin1String("ON") || p == QLatin1String("OF") || p == QLatin1String("FOR") ||
-              p == QLatin1String("INSTEAD") || p == QLatin1String("AFTER") || prev.isOp(","))
+          if (first.isWord("INSERT") && !insertHasSource) starts = false;
+          if (first.isWord("WITH")) starts = false;
+        } else if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE")) {
+          if (prev.isWord("ON") || prev.isWord("OF") || prev.isWord("FOR") || prev.isWord("INSTEAD") ||
+              prev.isWord("AFTER") || prev.isOp(","))
             starts = false;
-        } else if (w == QLatin1String("SET")) {
-          if (first == QLatin1String("UPDATE") || first == QLatin1String("ALTER") || p == QLatin1String("DELETE") ||
-              p == QLatin1String("UPDATE"))
+        } else if (t.isWord("SET")) {
+          if (first.isWord("UPDATE") || first.isWord("ALTER") || prev.isWord("DELETE") || prev.isWord("UPDATE"))
             starts = false;
-        } else if (w == QLatin1String("DROP") || w == QLatin1String("ALTER")) {
-          if (first == QLatin1String("ALTER")) starts = false;
-        } else if (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) {
-          if (first == QLatin1String("INSERT")) starts = false;
-        } else if (w == QLatin1String("SET") || w == QLatin1String("DELETE")) {
+        } else if (t.isWord("DROP") || t.isWord("ALTER")) {
+          if (first.isWord("ALTER")) starts = false;
+        } else if (t.isWord("EXEC") || t.isWord("EXECUTE")) {
+          if (first.isWord("INSERT")) starts = false;
         }
       }
       if (starts) flush();
@@ -2064,11 +2118,11 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
     if (depth == 0 && t.kind == Token::Word && !cur.tokens.empty() &&
         (t.isWord("VALUES") || t.isWord("SELECT") || t.isWord("DEFAULT")))
       insertHasSource = true;
-    cur.tokens.push_back(t);
+    cur.tokens.push_back(std::move(t));
   }
   flush();
   // A procedure named without EXEC as the first statement of a batch is a call, as T-SQL reads it.
-  if (!out.empty() && !out.front().keyword.isEmpty() && !starters.contains(out.front().keyword) &&
+  if (!out.empty() && !out.front().keyword.isEmpty() && !inWords(starters, out.front().keyword) &&
       out.front().keyword != QLatin1String("WITH")) {
     if (out.front().tokens.size() == 1 || out.front().tokens[1].kind != Token::Op ||
         out.front().tokens[1].isOp(".") || out.front().tokens[1].isOp(","))
