@@ -176,7 +176,6 @@ QString bracket(const QString& name) {
 
 // ---- Field ---------------------------------------------------------------------------------
 
-QVariant Field::Value() const { return m_rs->currentValue(m_index); }
 QVariant Field::OriginalValue() const { return m_rs->currentOriginal(m_index); }
 void Field::setValue(const QVariant& v) { m_rs->setCurrentValue(m_index, v); }
 bool Field::IsNull() const { return isNull(Value()); }
@@ -600,11 +599,11 @@ int Recordset::FieldIndex(const QString& name) const {
   return -1;
 }
 
-Field Recordset::Fields(int index) {
+Field Recordset::checkedField(int index) {
   requireOpen();
   if (index < 0 || index >= m_columns.size())
     fail(Error(Error::NotFound, QStringLiteral("Não foi possível encontrar o item na colecção (índice %1).").arg(index)));
-  return Field(this, index, &m_columns[index]);
+  return Field(this, index, &m_columns.at(index));
 }
 
 Field Recordset::Fields(const QString& name) {
@@ -625,6 +624,7 @@ Recordset::Row& Recordset::currentRow() {
 const Recordset::Row& Recordset::currentRow() const { return const_cast<Recordset*>(this)->currentRow(); }
 
 QVariant Recordset::currentValue(int column) const {
+  if (const QVariant* v = bufferedValue(column)) return *v;
   requireOpen();
   return currentRow().values.value(column);
 }

@@ -106,7 +106,10 @@ public:
   void setAbsolutePosition(long position);
 
   int FieldCount() const { return int(m_columns.size()); }
-  Field Fields(int index);
+  Field Fields(int index) {
+    if (m_open && index >= 0 && index < m_columns.size()) return Field(this, index, &m_columns.at(index));
+    return checkedField(index);
+  }
   Field Fields(const QString& name);  // case-insensitive; throws NotFound
   int FieldIndex(const QString& name) const;  // -1 when absent
   QVariant Value(const QString& name) { return Fields(name).Value(); }
@@ -170,6 +173,16 @@ private:
   };
 
   [[noreturn]] void fail(const Error& e) const;
+  Field checkedField(int index);
+  // The current row's value where it is plainly at hand (a row of the buffer, no row being added,
+  // not deleted), else nullptr: reading fields row after row costs no call into the buffer's logic.
+  const QVariant* bufferedValue(int column) const {
+    if (!m_open || m_keyed || m_editMode == adEditAdd || m_pos < m_base) return nullptr;
+    const size_t at = size_t(m_pos - m_base);
+    if (at >= m_rows.size() || m_rows[at].deleted) return nullptr;
+    const QVariantList& values = m_rows[at].values;
+    return column >= 0 && column < values.size() ? &values.at(column) : nullptr;
+  }
   void execute(const QString& sql);
   Row& rowAt(long index);        // a row of the buffer or of a window (read as needed)
   Row& keyedRow(long index);
@@ -237,5 +250,10 @@ private:
   friend class Connection;
   friend class Field;
 };
+
+inline QVariant Field::Value() const {
+  if (const QVariant* v = m_rs->bufferedValue(m_index)) return *v;
+  return m_rs->currentValue(m_index);
+}
 
 } // namespace qx::db

@@ -284,7 +284,7 @@ private:
   void describe();
   void finish();
   void freeHandle();
-  QVariant readText(SQLUSMALLINT col);
+  void readText(SQLUSMALLINT col, QVariant& value);
   QVariant readBinary(SQLUSMALLINT col);
 
   OdbcConnection* m_cn;
@@ -559,16 +559,37 @@ void OdbcStatement::describe() {
   }
 }
 
-QVariant OdbcStatement::readText(SQLUSMALLINT col) {
+// A text value, written into `value`. A forward read hands the same row list back for each row:
+// where the text held there is no longer shared and has room, it takes the new characters in
+// place, so that a long read costs no allocation per row.
+void OdbcStatement::readText(SQLUSMALLINT col, QVariant& value) {
   SQLWCHAR buf[1024];
   SQLLEN ind = 0;
   SQLRETURN rc = SQLGetData(m_h, col, SQL_C_WCHAR, buf, sizeof buf, &ind);
-  if (rc == SQL_NO_DATA) return QString(QLatin1String(""));
+  if (rc == SQL_NO_DATA) {
+    value = QString(QLatin1String(""));
+    return;
+  }
   if (!SQL_SUCCEEDED(rc)) check(rc);
-  if (ind == SQL_NULL_DATA) return {};
+  if (ind == SQL_NULL_DATA) {
+    value = QVariant();
+    return;
+  }
   const qsizetype room = qsizetype(sizeof buf / sizeof(SQLWCHAR)) - 1;
-  if (rc == SQL_SUCCESS || (ind != SQL_NO_TOTAL && ind / qsizetype(sizeof(SQLWCHAR)) <= room))
-    return fromW(buf, std::min<qsizetype>(ind / qsizetype(sizeof(SQLWCHAR)), room));
+  if (rc == SQL_SUCCESS || (ind != SQL_NO_TOTAL && ind / qsizetype(sizeof(SQLWCHAR)) <= room)) {
+    const qsizetype n = std::min<qsizetype>(ind / qsizetype(sizeof(SQLWCHAR)), room);
+    // (a leading byte-order mark goes through fromW, which drops it as it always did)
+    if (value.typeId() == QMetaType::QString && value.isDetached() && (n == 0 || buf[0] != 0xFEFF)) {
+      auto* s = static_cast<QString*>(const_cast<void*>(value.constData()));
+      if (s->isDetached() && s->capacity() >= n) {
+        s->resize(n);
+        std::memcpy(s->data(), buf, size_t(n) * sizeof(QChar));
+        return;
+      }
+    }
+    value = fromW(buf, n);
+    return;
+  }
   // Longer than the buffer: read the rest in chunks, whatever its length.
   QString out = fromW(buf, room);
   if (ind != SQL_NO_TOTAL) out.reserve(ind / qsizetype(sizeof(SQLWCHAR)));
@@ -584,7 +605,7 @@ QVariant OdbcStatement::readText(SQLUSMALLINT col) {
     }
     out += fromW(chunk.data(), chunkRoom);
   }
-  return out;
+  value = std::move(out);
 }
 
 QVariant OdbcStatement::readBinary(SQLUSMALLINT col) {
@@ -647,19 +668,20 @@ void OdbcStatement::readCurrent(QVariantList& row) {
   for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(m_columns.size()); ++c) {
     QVariant& value = out[c - 1];
     const Bound& b = m_bound[c - 1];
+    // setValue reuses the value's own storage where it already holds that type
     if (b.bound) {
       if (b.ind == SQL_NULL_DATA) {
         value = QVariant();
         continue;
       }
       switch (m_kinds[c - 1]) {
-        case Kind::Int: value = QVariant(int(b.v.i)); break;
-        case Kind::Bool: value = QVariant(b.v.i != 0); break;
-        case Kind::BigInt: value = QVariant(qlonglong(b.v.b)); break;
-        case Kind::Double: value = QVariant(b.v.d); break;
+        case Kind::Int: value.setValue(int(b.v.i)); break;
+        case Kind::Bool: value.setValue(b.v.i != 0); break;
+        case Kind::BigInt: value.setValue(qlonglong(b.v.b)); break;
+        case Kind::Double: value.setValue(b.v.d); break;
         case Kind::Timestamp:
-          value = wallClock(b.v.ts.year, b.v.ts.month, b.v.ts.day, b.v.ts.hour, b.v.ts.minute, b.v.ts.second,
-                            b.v.ts.fraction / 1000000u);
+          value.setValue(wallClock(b.v.ts.year, b.v.ts.month, b.v.ts.day, b.v.ts.hour, b.v.ts.minute, b.v.ts.second,
+                                   b.v.ts.fraction / 1000000u));
           break;
         case Kind::Date: value = QVariant(QDate(b.v.date.year, b.v.date.month, b.v.date.day)); break;
         case Kind::Time: value = QVariant(QTime(b.v.time.hour, b.v.time.minute, b.v.time.second)); break;
@@ -674,27 +696,29 @@ void OdbcStatement::readCurrent(QVariantList& row) {
         SQLINTEGER v = 0;
         check(SQLGetData(m_h, c, SQL_C_SLONG, &v, 0, &ind));
         if (ind == SQL_NULL_DATA) value = QVariant();
-        else if (m_kinds[c - 1] == Kind::Bool) value = QVariant(v != 0);
-        else value = QVariant(int(v));
+        else if (m_kinds[c - 1] == Kind::Bool) value.setValue(v != 0);
+        else value.setValue(int(v));
         break;
       }
       case Kind::BigInt: {
         SQLBIGINT v = 0;
         check(SQLGetData(m_h, c, SQL_C_SBIGINT, &v, 0, &ind));
-        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
+        if (ind == SQL_NULL_DATA) value = QVariant();
+        else value.setValue(qlonglong(v));
         break;
       }
       case Kind::Double: {
         double v = 0;
         check(SQLGetData(m_h, c, SQL_C_DOUBLE, &v, 0, &ind));
-        value = ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
+        if (ind == SQL_NULL_DATA) value = QVariant();
+        else value.setValue(v);
         break;
       }
       case Kind::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};
         check(SQLGetData(m_h, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind));
         if (ind == SQL_NULL_DATA) value = QVariant();
-        else value = wallClock(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, ts.fraction / 1000000u);
+        else value.setValue(wallClock(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, ts.fraction / 1000000u));
         break;
       }
       case Kind::Date: {
@@ -710,11 +734,12 @@ void OdbcStatement::readCurrent(QVariantList& row) {
         break;
       }
       case Kind::Binary: value = readBinary(c); break;
-      case Kind::Text: value = readText(c); break;
+      case Kind::Text: readText(c, value); break;
       case Kind::TextTimestamp:
       case Kind::TextDate:
       case Kind::TextTime: {
-        const QVariant v = readText(c);
+        QVariant v;
+        readText(c, v);
         value = v.isValid() ? parseDateText(v.toString(), m_kinds[c - 1]) : v;
         break;
       }

@@ -208,6 +208,31 @@ private slots:
     QVERIFY(!bad.Fields(0).Value().toDateTime().isValid());
   }
 
+  // A forward read writes each text into the one it read before where nothing else holds that one:
+  // a text longer or shorter than the last, empty, NULL, or longer than one read of the driver
+  // comes whole, and a value kept by the caller stays as it was read.
+  void forwardOnlyTextsReadInPlace() {
+    Connection cn;
+    cn.Open(m_cs);
+    cn.Execute(QStringLiteral("CREATE TABLE t (id int, nome ntext)"));
+    const QString longText = QString(3000, QChar(u'ç')) + QStringLiteral("fim");
+    const QVariantList texts = {QStringLiteral("Conceição"), QStringLiteral("Zé"), QStringLiteral(""), QVariant(),
+                                QStringLiteral("Ana Maria"), longText, QStringLiteral("x")};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      cn.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {int(i), texts[i]});
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT id, nome FROM t ORDER BY id"), cn, adOpenForwardOnly, adLockReadOnly);
+    QVariant kept;
+    int row = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++row) {
+      QVERIFY2(rs.Fields(1).Value() == texts[row], qPrintable(QStringLiteral("row %1").arg(row)));
+      QCOMPARE(rs.Fields(1).Value().isValid(), texts[row].isValid());
+      if (row == 4) kept = rs.Fields(1).Value();
+    }
+    QCOMPARE(row, int(texts.size()));
+    QCOMPARE(kept, QVariant(QStringLiteral("Ana Maria")));
+  }
+
   // Cursor kinds: forward-only cannot go back and has no count; static and keyset move freely.
   void cursorsAndNavigation() {
     Connection cn;
