@@ -481,6 +481,9 @@ bool Recordset::hasLiveRow() {
 }
 
 bool Recordset::Eof() {
+  // standing on a row of the buffer: no read needed to know
+  if (m_open && !m_keyed && m_editMode != adEditAdd && m_pos >= m_base && m_pos - m_base < long(m_rows.size()))
+    return false;
   requireOpen();
   if (m_editMode == adEditAdd) return false;
   if (m_pos < 0) return !hasLiveRow();
@@ -509,6 +512,22 @@ void Recordset::MoveFirst() {
 }
 
 void Recordset::MoveNext() {
+  // A forward-only, read-only read (the long reads): the next row is read into the one row kept,
+  // as ensureRow does it, without the general path's checks.
+  if (m_open && m_editMode == adEditNone && !m_keyed && m_cursor == adOpenForwardOnly && !updatable() && m_pending &&
+      m_rows.size() == 1 && m_pos == m_base && !m_rows.front().deleted) {
+    ++m_pos;
+    bool got = false;
+    try {
+      got = fetchInto(m_rows.front());
+    } catch (const Error&) {
+      m_rows.clear();
+      ++m_base;
+      throw;
+    }
+    if (got) ++m_base;
+    return;
+  }
   requireOpen();
   savePending();
   if (Eof()) fail(Error(Error::NoCurrentRecord, noCurrentText()));

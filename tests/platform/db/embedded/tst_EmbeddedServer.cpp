@@ -219,6 +219,29 @@ private slots:
     QCOMPARE(qxtest::scalar(*cn, "UPDATE Contagem SET Nome = Nome; SELECT @@ROWCOUNT").toInt(), 3);
   }
 
+  // A forward-only read whose statement fails at a row: the rows before it come, the failure comes
+  // with the move that reaches it, and the recordset is then at its end (no half-read row).
+  void forwardReadFailingMidway() {
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE Meio (Id int, Texto nvarchar(10))"));
+    cn->Execute(QStringLiteral("INSERT INTO Meio VALUES (1, '10'); INSERT INTO Meio VALUES (2, '20'); "
+                               "INSERT INTO Meio VALUES (3, 'abc'); INSERT INTO Meio VALUES (4, '40')"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, CONVERT(int, Texto) FROM Meio"), *cn, adOpenForwardOnly, adLockReadOnly);
+    QCOMPARE(rs.Fields(1).Value(), QVariant(10));
+    rs.MoveNext();
+    QCOMPARE(rs.Fields(1).Value(), QVariant(20));
+    try {
+      rs.MoveNext();
+      QFAIL("the conversion of 'abc' did not fail");
+    } catch (const Error& e) {
+      QCOMPARE(e.NativeError, 245L);
+    }
+    QVERIFY(rs.Eof());
+    QVERIFY_THROWS_EXCEPTION(Error, rs.Fields(1).Value());
+    rs.Close();
+  }
+
   void parametersAreBound() {
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
     cn->Execute(QStringLiteral("CREATE TABLE Param (Id int, Nome nvarchar(30), Data datetime, Valor money, Foto image)"));
