@@ -142,20 +142,28 @@ namespace {
 
 // Draws the items of a page from its display list: the font and the pen are set when they change,
 // and a text is clipped to its frame only where it would spill over it.
+//
+// Lines drawn from their glyphs without a clip, one after another in the same font and colour, are
+// gathered into one glyph run and drawn together when the font or the colour changes, before any
+// other item or clipped text, and at the page's end: a PDF writer pays its fixed part of a text
+// (state, colour, font, text matrix) once for the lot instead of once a line. The order of the
+// items is kept, so what lies over what does not change.
 class PagePainter {
 public:
-  PagePainter(QPainter& p, const Page& page) : p(p), page(page) {}
+  PagePainter(QPainter& p, const Page& page, TextRuns runs) : p(p), page(page), m_gather(runs == TextRuns::Gathered) {}
 
   void paint() {
     for (qsizetype i = 0; i < page.itemCount(); ++i) {
       if (page.kindAt(i) == PageItem::Text) {
         text(i);
       } else {
+        flush();
         paintItem(p, page.item(i));
         m_font = nullptr;  // the other items set their own pens
         m_penKnown = false;
       }
     }
+    flush();
   }
 
 private:
@@ -166,10 +174,12 @@ private:
     if (page.lineCountAt(i) == 0) return;
     const FontMeasure& fm = FontMeasure::of(st.font);
     if (&fm != m_font) {
+      flush();
       p.setFont(fm.twipsFont());
       m_font = &fm;
     }
     if (!m_penKnown || st.color != m_pen) {
+      flush();
       p.setPen(toQColor(st.color));
       m_pen = st.color;
       m_penKnown = true;
@@ -182,6 +192,7 @@ private:
       at = lf + 1;
     }
     if (st.angle % 3600 != 0) {
+      flush();
       p.save();
       p.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
       p.translate(rect.center());
@@ -199,6 +210,7 @@ private:
     if (draw(rect, st, fm, false)) return;
     // what spills over the frame is left out, not only clipped, so that a PDF's text holds what
     // the page shows
+    flush();
     p.save();
     p.setClipRect(rect.adjusted(0, 0, 1, 1), Qt::IntersectClip);
     for (const ShownLine& l : shownLines(all, fm, rect, st.align, st.valign)) p.drawText(QPointF(l.x, l.y + fm.ascent()), l.text);
@@ -233,16 +245,21 @@ private:
         const double w = clipped ? fm.width(line) : m_widths[k];
         x = st.align == 1 ? box.right() - w : box.left() + (box.width() - w) / 2;
       }
-      drawLine(QPointF(x, y + ascent), line, fm);
+      drawLine(QPointF(x, y + ascent), line, fm, !clipped);
       y += lh;
     }
     return true;
   }
 
   // A line of text from its glyphs where the font allows it (no shaping again of what the layout
-  // measured), else shaped by the painter.
-  void drawLine(QPointF baseline, QStringView line, const FontMeasure& fm) {
+  // measured), else shaped by the painter. With `gather`, the glyphs join the pending run.
+  void drawLine(QPointF baseline, QStringView line, const FontMeasure& fm, bool gather) {
     if (!line.isEmpty() && fm.glyphs(line, m_glyphIndexes, m_glyphPositions)) {
+      if (gather && m_gather) {
+        gatherLine(baseline, fm);
+        return;
+      }
+      flush();
       QGlyphRun run;
       run.setRawFont(fm.rawFont());
       run.setGlyphIndexes(m_glyphIndexes);
@@ -250,13 +267,70 @@ private:
       p.drawGlyphRun(baseline, run);
       return;
     }
+    flush();
     p.drawText(baseline, QString::fromRawData(line.data(), line.size()));
+  }
+
+  // A PDF writer places each glyph by its step from the one before, written with nine digits and
+  // the rest cut off, where a line drawn alone starts from the page's origin. A line joins the
+  // run only where both come to the same place, so that viewers and text extractors see the very
+  // places they see when each line is drawn alone. Places are counted in 1/64 twip, as the painter
+  // keeps them.
+  static qint64 fixed(double v) { return std::llround(v * 64); }
+  static bool writtenWhole(qint64 n) {
+    n = n < 0 ? -n : n;
+    int digits = 0;
+    for (qint64 whole = n / 64; whole > 0; whole /= 10) ++digits;
+    const int decimals = 9 - digits;
+    if (decimals >= 6) return true;  // any 64th fits in six decimals
+    if (decimals <= 0) return n % 64 == 0;
+    return n % (qint64(1) << (6 - decimals)) == 0;
+  }
+
+  void gatherLine(QPointF baseline, const FontMeasure& fm) {
+    const qint64 y = fixed(baseline.y());
+    const qint64 x0 = fixed(baseline.x() + m_glyphPositions.front().x());
+    const bool startsWhole = writtenWhole(x0) && writtenWhole(y);
+    if (!m_runIndexes.isEmpty() &&
+        (m_runFont != &fm || !m_runWhole || !startsWhole || !writtenWhole(x0 - m_runLastX) || !writtenWhole(y - m_runLastY)))
+      flush();
+    if (m_runIndexes.isEmpty()) m_runWhole = startsWhole;
+    m_runFont = &fm;
+    m_runIndexes.append(m_glyphIndexes);
+    qint64 last = x0;
+    for (const QPointF& at : std::as_const(m_glyphPositions)) {
+      const QPointF p = baseline + at;
+      const qint64 x = fixed(p.x());
+      if (!writtenWhole(x - last)) m_runWhole = false;
+      last = x;
+      m_runPositions.append(p);
+    }
+    m_runLastX = last;
+    m_runLastY = y;
+  }
+
+  // Draws the gathered glyphs (all in the painter's current pen, in one font).
+  void flush() {
+    if (m_runIndexes.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(m_runFont->rawFont());
+    run.setGlyphIndexes(m_runIndexes);
+    run.setPositions(m_runPositions);
+    p.drawGlyphRun(QPointF(), run);
+    m_runIndexes.clear();
+    m_runPositions.clear();
   }
 
   QPainter& p;
   const Page& page;
   QList<quint32> m_glyphIndexes;
   QList<QPointF> m_glyphPositions;
+  const bool m_gather;
+  const FontMeasure* m_runFont = nullptr;
+  QList<quint32> m_runIndexes;
+  QList<QPointF> m_runPositions;
+  bool m_runWhole = false;  // every glyph of the run lands where it lands drawn alone
+  qint64 m_runLastX = 0, m_runLastY = 0;
   const FontMeasure* m_font = nullptr;
   OleColor m_pen = 0;
   bool m_penKnown = false;
@@ -266,22 +340,22 @@ private:
 
 } // namespace
 
-void paintPage(QPainter& p, const Page& page) {
+void paintPage(QPainter& p, const Page& page, TextRuns runs) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  PagePainter(p, page).paint();
+  PagePainter(p, page, runs).paint();
   p.restore();
 }
 
-QImage renderPage(const Page& page, double pixelsPerTwip) {
+QImage renderPage(const Page& page, double pixelsPerTwip, TextRuns runs) {
   const QSize size(qMax(1, int(std::ceil(page.Width() * pixelsPerTwip))), qMax(1, int(std::ceil(page.Height() * pixelsPerTwip))));
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
   QPainter p(&img);
   p.scale(pixelsPerTwip, pixelsPerTwip);
-  paintPage(p, page);
+  paintPage(p, page, runs);
   return img;
 }
 

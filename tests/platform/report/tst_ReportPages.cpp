@@ -7,7 +7,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "QxTest.h"
@@ -103,6 +107,61 @@ void compareWithGolden(const Report& r, const QString& name) {
   QCOMPARE(got.size(), want.size());
 }
 
+// A page whose texts change font, colour, clip and rotation from one to the next, with a box laid
+// over a text and under the next, texts the painter shapes itself between glyph runs, and texts
+// at places a PDF writes with more than nine digits.
+Page mixedTextsPage() {
+  Page page(12000, 8000);
+  auto text = [&](QRectF r, const QString& t, const char* name, int size, OleColor color = kBlack) {
+    PageItem it;
+    it.rect = r;
+    it.lines = t.split('\n');
+    it.font.Name = name;
+    it.font.Size = size;
+    it.color = color;
+    return it;
+  };
+  page.add(text(QRectF(100, 100, 3000, 300), "Região Norte", "Arial", 10));
+  page.add(text(QRectF(3200, 100, 3000, 300), "Artigo 12", "Arial", 10));
+  PageItem right = text(QRectF(6300, 100, 1999.37, 300), "1.234,56", "Arial", 10);
+  right.align = 1;
+  page.add(right);
+  page.add(text(QRectF(100, 400, 3000, 300), "vermelho", "Arial", 10, 0x0000FF));
+  page.add(text(QRectF(3200, 400, 3000, 300), "de novo a preto", "Arial", 10));
+  PageItem bold = text(QRectF(100, 700, 5000, 400), "Times negrito", "Times New Roman", 12);
+  bold.font.Bold = true;
+  page.add(bold);
+  page.add(text(QRectF(100, 1200, 4000, 800), "primeira linha\nsegunda linha\nterceira", "Arial", 10));
+  page.add(text(QRectF(4200, 1200, 900, 300), "um texto que não cabe na caixa", "Arial", 10));  // clipped
+  page.add(text(QRectF(5200, 1200, 900, 300), "depois do corte", "Arial", 10));
+  PageItem turned = text(QRectF(100, 2100, 400, 2000), "rodado 90", "Arial", 10);
+  turned.angle = 900;
+  page.add(turned);
+  page.add(text(QRectF(600, 2100, 3000, 300), "por baixo da caixa", "Arial", 10));
+  PageItem box;
+  box.kind = PageItem::Box;
+  box.rect = QRectF(700, 2150, 800, 500);
+  box.filled = true;
+  box.fill = 0x00FFFF;
+  page.add(box);
+  page.add(text(QRectF(600, 2300, 3000, 300), "por cima da caixa", "Arial", 10));
+  PageItem underlined = text(QRectF(600, 2700, 3000, 300), "sublinhado", "Arial", 10);
+  underlined.font.Underline = true;
+  page.add(underlined);
+  page.add(text(QRectF(600, 3000, 3000, 300), "Ελληνικά", "Arial", 10));
+  page.add(text(QRectF(600, 3300, 3000, 300), "fim 0,015625", "Arial", 10));
+  for (int i = 0; i < 8; ++i)  // odd places far apart
+    page.add(text(QRectF(1000.015625 * i + 600, 3600 + 300.046875 * i, 1500, 300), QString("linha %1 iíl").arg(i), "Arial", 9));
+  return page;
+}
+
+QByteArray run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return "failed: " + p.readAllStandardError();
+  return p.readAllStandardOutput();
+}
+
 } // namespace
 
 class TestReportPages : public QObject {
@@ -162,6 +221,35 @@ private slots:
         p.end();
         QVERIFY2(drawn == shaped, qPrintable(QString("%1, style %2").arg(name).arg(style)));
       }
+  }
+
+  // Lines gathered into glyph runs draw what each line drawn alone draws: the same pixels, and in
+  // a PDF the same words at the same places.
+  void gatheredLinesDrawAsLinesDrawnAlone() {
+    const Page page = mixedTextsPage();
+    for (double scale : {1.0 / 15, 0.25})
+      QVERIFY2(renderPage(page, scale, TextRuns::Gathered) == renderPage(page, scale, TextRuns::LineByLine), qPrintable(QString::number(scale)));
+
+    QTemporaryDir dir;
+    QByteArray words[2], layout[2];
+    for (int k = 0; k < 2; ++k) {
+      const QString path = dir.filePath(QString("p%1.pdf").arg(k));
+      {
+        QPdfWriter writer(path);
+        writer.setResolution(int(kTwipsPerInch));
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(600, 400), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        paintPage(p, page, k == 0 ? TextRuns::Gathered : TextRuns::LineByLine);
+      }
+      QList<QByteArray> lines = run("pdftotext", {"-bbox", path, "-"}).split('\n');
+      std::sort(lines.begin(), lines.end());
+      words[k] = lines.join('\n');
+      layout[k] = run("pdftotext", {"-layout", path, "-"});
+    }
+    QVERIFY(words[0].contains(">vermelho</word>"));
+    QVERIFY(words[0].contains(">sublinhado</word>"));
+    QCOMPARE(words[0], words[1]);
+    QCOMPARE(layout[0], layout[1]);
   }
 };
 
