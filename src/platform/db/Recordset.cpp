@@ -440,6 +440,22 @@ Recordset::Row& Recordset::keyedRow(long index) {
   return m_windows.back().rows[size_t(index - first)];
 }
 
+// A forward-only, read-only read: the next row read into the one row kept, which then stands one
+// further; false at the end of the result.
+bool Recordset::readIntoKeptRow() {
+  bool got = false;
+  try {
+    got = fetchInto(m_rows.front());
+  } catch (const Error&) {
+    // A row read halfway is no row: none is left to move back to.
+    m_rows.clear();
+    ++m_base;
+    throw;
+  }
+  if (got) ++m_base;
+  return got;
+}
+
 bool Recordset::ensureRow(long index) {
   if (m_keyed) return index >= 0 && index < rowTotal();
   if (index < m_base) return false;
@@ -447,17 +463,7 @@ bool Recordset::ensureRow(long index) {
     if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
       // Forward-only keeps only the row it stands on; a read-only one reads into the same row.
       if (m_rows.size() == 1 && !updatable()) {
-        bool got = false;
-        try {
-          got = fetchInto(m_rows.front());
-        } catch (const Error&) {
-          // A row read halfway is no row: none is left to move back to.
-          m_rows.clear();
-          ++m_base;
-          throw;
-        }
-        if (!got) break;
-        ++m_base;
+        if (!readIntoKeptRow()) break;
         continue;
       }
       m_base += long(m_rows.size());
@@ -517,15 +523,7 @@ void Recordset::MoveNext() {
   if (m_open && m_editMode == adEditNone && !m_keyed && m_cursor == adOpenForwardOnly && !updatable() && m_pending &&
       m_rows.size() == 1 && m_pos == m_base && !m_rows.front().deleted) {
     ++m_pos;
-    bool got = false;
-    try {
-      got = fetchInto(m_rows.front());
-    } catch (const Error&) {
-      m_rows.clear();
-      ++m_base;
-      throw;
-    }
-    if (got) ++m_base;
+    readIntoKeptRow();
     return;
   }
   requireOpen();

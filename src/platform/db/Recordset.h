@@ -191,6 +191,7 @@ private:
   bool ensureRow(long index);   // true when row `index` exists in the buffer (fetching as needed)
   bool fetchOne();              // appends the next row of the result; false at its end
   bool fetchInto(Row& row);     // reads the next row of the result into `row`; false at its end
+  bool readIntoKeptRow();
   void startResult();
   void closeQuietly();
   void skipDeleted(int direction);

@@ -193,23 +193,25 @@ std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount
   return out;
 }
 
+void appendQuoted(QString& out, const QString& text, QChar quote) {
+  out += quote;
+  if (!text.contains(quote)) {
+    out += text;
+  } else {
+    for (const QChar c : text) {
+      if (c == quote) out += quote;
+      out += c;
+    }
+  }
+  out += quote;
+}
+
 namespace {
 
-// The text between two `quote` signs, inner ones doubled; one allocation (names are quoted for every
-// statement the front end writes).
 QString quoted(const QString& text, QChar quote) {
   QString s;
   s.reserve(text.size() + 2);
-  s += quote;
-  if (!text.contains(quote)) {
-    s += text;
-  } else {
-    for (const QChar c : text) {
-      if (c == quote) s += quote;
-      s += c;
-    }
-  }
-  s += quote;
+  appendQuoted(s, text, quote);
   return s;
 }
 

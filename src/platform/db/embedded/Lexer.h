@@ -69,5 +69,8 @@ std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount
 QString quoteIdent(const QString& name);
 // A text literal as SQLite reads it: apostrophes doubled.
 QString quoteString(const QString& value);
+// `text` between two `quote` signs, inner ones doubled, appended to `out` (as the two above write
+// it, without a copy of its own: the front end quotes names and texts for every statement).
+void appendQuoted(QString& out, const QString& text, QChar quote);
 
 } // namespace qx::db::embedded

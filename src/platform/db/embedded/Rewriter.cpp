@@ -184,23 +184,14 @@ void append(QString& out, const QString& piece) {
   out += piece;
 }
 
-// A quoted name or text literal written straight into the statement (as quoteIdent and
-// quoteString write them), with the blank append() would put before it.
-void appendQuoted(QString& out, const QString& text, QChar quote) {
+// A quoted name or text literal written straight into the statement, with the blank append()
+// would put before it.
+void appendQuotedPiece(QString& out, const QString& text, QChar quote) {
   if (!out.isEmpty()) {
     const QChar last = out.back();
     if (last != '.' && last != '(' && !last.isSpace()) out += ' ';
   }
-  out += quote;
-  if (!text.contains(quote)) {
-    out += text;
-  } else {
-    for (const QChar c : text) {
-      if (c == quote) out += quote;
-      out += c;
-    }
-  }
-  out += quote;
+  appendQuoted(out, text, quote);
 }
 
 void render(const Node& n, QString& out) {
@@ -213,10 +204,10 @@ void render(const Node& n, QString& out) {
       break;
     case Token::QuotedId:
     case Token::TempName:
-      appendQuoted(out, n.tok.text, QLatin1Char('"'));
+      appendQuotedPiece(out, n.tok.text, QLatin1Char('"'));
       break;
     case Token::String:
-      appendQuoted(out, n.tok.text, QLatin1Char('\''));
+      appendQuotedPiece(out, n.tok.text, QLatin1Char('\''));
       break;
     default:
       append(out, leafText(n));
