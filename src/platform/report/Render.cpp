@@ -279,6 +279,7 @@ private:
   static qint64 fixed(double v) { return std::llround(v * 64); }
   static bool writtenWhole(qint64 n) {
     n = n < 0 ? -n : n;
+    if (n < 64 * 1000) return true;  // three whole digits leave six decimals
     int digits = 0;
     for (qint64 whole = n / 64; whole > 0; whole /= 10) ++digits;
     const int decimals = 9 - digits;
