@@ -271,11 +271,11 @@ private:
     p.drawText(baseline, QString::fromRawData(line.data(), line.size()));
   }
 
-  // A PDF writer places each glyph by its step from the one before, written with nine digits and
-  // the rest cut off, where a line drawn alone starts from the page's origin. A line joins the
-  // run only where both come to the same place, so that viewers and text extractors see the very
-  // places they see when each line is drawn alone. Places are counted in 1/64 twip, as the painter
-  // keeps them.
+  // A PDF writer places each glyph of a run by its step from the one before (the first by its
+  // place on the page), each number written with nine digits and the rest cut off. A line joins
+  // the run only where the steps to it and along the run are written whole, so that its glyphs land
+  // exactly where they land when the line is drawn alone. Places are counted in 1/64 twip, as the
+  // painter keeps them.
   static qint64 fixed(double v) { return std::llround(v * 64); }
   static bool writtenWhole(qint64 n) {
     n = n < 0 ? -n : n;
@@ -300,11 +300,11 @@ private:
     m_runIndexes.append(m_glyphIndexes);
     qint64 last = x0;
     for (const QPointF& at : std::as_const(m_glyphPositions)) {
-      const QPointF p = baseline + at;
-      const qint64 x = fixed(p.x());
+      const QPointF place = baseline + at;
+      const qint64 x = fixed(place.x());
       if (!writtenWhole(x - last)) m_runWhole = false;
       last = x;
-      m_runPositions.append(p);
+      m_runPositions.append(place);
     }
     m_runLastX = last;
     m_runLastY = y;
