@@ -9,8 +9,6 @@
 #include "../report/BancoRelatorio.h"
 #include "common/Principal.h"
 #include "listings/earlier/ar2004ListaCfg.h"
-#include "listings/model/Cls2004ListaObjecto.h"
-#include "listings/model/cls2004ListaObjSeccao.h"
 #include "platform/desktop/DialogHost.h"
 
 using R = ar2004ListaNewCfg;
@@ -22,41 +20,14 @@ namespace {
 constexpr int kRows = 10000;
 
 void design(qx::grid::GridLayout& g) {
-  cls2004ListaObjSeccao s;
-  s.setGrelha(&g);
-  for (short n = 1; n <= 11; ++n) {
-    s.AddColumn(n);
-    s.setSeccao(n - 1);
-    s.setVisivel(true);
-    s.setAltura(n == 6 ? 300 : 280);
-  }
-  s.SetColumn(3);
-  s.setCampo("Regiao");
-  s.setRepetir(1);
-  s.SetColumn(4);
-  s.setCampo("Loja");
-  Cls2004ListaObjecto o;
-  o.setGrelha(&g);
-  short col = 12;
+  Desenho d(g);
+  d.seccao(R::GH1).setRepetir(1);
+  d.seccao(R::GH2).setCampo("Loja");
   auto add = [&](int section, const QString& field, const QString& text, float left, float width = 1400) -> Cls2004ListaObjecto& {
-    o.AddColumn(col++);
-    o.setSeccao(short(section));
-    o.setCampoNome(field);
-    o.setTexto(text);
-    o.setEsquerda(left);
-    o.setLargura(width);
-    o.setAltura(250);
-    o.setLetraName("Arial");
-    o.setLetraSize(qx::vb::Currency(8));
-    o.setTransparente(true);
-    o.setTemBorders(false);
-    return o;
+    return d.add(section, field, text, left, width);
   };
-  auto special = [&](Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt) -> Cls2004ListaObjecto& {
-    x.setEspecial(true);
-    x.setCmdSQL(cmd);
-    x.setFormato(fmt);
-    return x;
+  auto special = [](Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt) -> Cls2004ListaObjecto& {
+    return Desenho::special(x, cmd, fmt);
   };
   special(add(R::PH, "", "Título", 0, 4000), "$NL", "");
   special(add(R::PH, "", "Data", 4500), "$D", "dd-MM-yyyy");

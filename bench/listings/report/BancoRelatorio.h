@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "listings/model/Cls2004ListaObjecto.h"
+#include "listings/model/cls2004ListaObjSeccao.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/report/ar2004ListaNewCfg.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
@@ -53,6 +55,54 @@ inline std::shared_ptr<qx::db::Connection> criarDados(const QString& criar, int 
   cn->CommitTrans();
   return cn;
 }
+
+// A bench design in a layout: the eleven sections shown, 280 twips high (the detail 300), GH1
+// grouped by Regiao; objects added in Arial 8, transparent, without a contour, one after another.
+class Desenho {
+public:
+  explicit Desenho(qx::grid::GridLayout& g) {
+    m_seccao.setGrelha(&g);
+    for (short n = 1; n <= 11; ++n) {
+      m_seccao.AddColumn(n);
+      m_seccao.setSeccao(n - 1);
+      m_seccao.setVisivel(true);
+      m_seccao.setAltura(n == 6 ? 300 : 280);
+    }
+    seccao(ar2004ListaNewCfg::GH1).setCampo("Regiao");
+    m_objecto.setGrelha(&g);
+  }
+  // The section column of section number s.
+  cls2004ListaObjSeccao& seccao(int s) {
+    m_seccao.SetColumn(short(s + 1));
+    return m_seccao;
+  }
+  Cls2004ListaObjecto& add(int section, const QString& field, const QString& text, float left, float width = 1400) {
+    m_objecto.AddColumn(m_coluna++);
+    m_objecto.setSeccao(short(section));
+    m_objecto.setCampoNome(field);
+    m_objecto.setTexto(text);
+    m_objecto.setEsquerda(left);
+    m_objecto.setLargura(width);
+    m_objecto.setAltura(250);
+    m_objecto.setLetraName("Arial");
+    m_objecto.setLetraSize(qx::vb::Currency(8));
+    m_objecto.setTransparente(true);
+    m_objecto.setTemBorders(false);
+    return m_objecto;
+  }
+  // The object as a special field with its command and format.
+  static Cls2004ListaObjecto& special(Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt, bool especial = true) {
+    x.setEspecial(especial);
+    x.setCmdSQL(cmd);
+    x.setFormato(fmt);
+    return x;
+  }
+
+private:
+  cls2004ListaObjSeccao m_seccao;
+  Cls2004ListaObjecto m_objecto;
+  short m_coluna = 12;
+};
 
 struct Result {
   double seconds = 0;

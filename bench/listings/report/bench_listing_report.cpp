@@ -7,8 +7,6 @@
 
 #include "BancoRelatorio.h"
 #include "common/Principal.h"
-#include "listings/model/Cls2004ListaObjecto.h"
-#include "listings/model/cls2004ListaObjSeccao.h"
 #include "platform/desktop/DialogHost.h"
 
 using R = ar2004ListaNewCfg;
@@ -21,38 +19,11 @@ constexpr int kRows = 10000;
 
 // The design: with `flags` the six special fields, the four visibility codes and the barcode are on.
 void design(qx::grid::GridLayout& g, bool flags) {
-  cls2004ListaObjSeccao s;
-  s.setGrelha(&g);
-  for (short n = 1; n <= 11; ++n) {
-    s.AddColumn(n);
-    s.setSeccao(n - 1);
-    s.setVisivel(true);
-    s.setAltura(n == 6 ? 300 : 280);
-  }
-  s.SetColumn(3);
-  s.setCampo("Regiao");
-  Cls2004ListaObjecto o;
-  o.setGrelha(&g);
-  short col = 12;
+  Desenho d(g);
   auto add = [&](int section, const QString& field, const QString& text, float left, float width = 1400) -> Cls2004ListaObjecto& {
-    o.AddColumn(col++);
-    o.setSeccao(short(section));
-    o.setCampoNome(field);
-    o.setTexto(text);
-    o.setEsquerda(left);
-    o.setLargura(width);
-    o.setAltura(250);
-    o.setLetraName("Arial");
-    o.setLetraSize(qx::vb::Currency(8));
-    o.setTransparente(true);
-    o.setTemBorders(false);
-    return o;
+    return d.add(section, field, text, left, width);
   };
-  auto special = [&](Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt) {
-    x.setEspecial(flags);
-    x.setCmdSQL(cmd);
-    x.setFormato(fmt);
-  };
+  auto special = [flags](Cls2004ListaObjecto& x, const QString& cmd, const QString& fmt) { Desenho::special(x, cmd, fmt, flags); };
   special(add(R::PH, "", "Título", 0, 4000), "$NL", "");
   special(add(R::PH, "", "Data", 4500), "$D", "dd-MM-yyyy");
   add(R::PH, "", "Primeira página", 6500, 2000).setVisivel(flags ? 1 : 0);
