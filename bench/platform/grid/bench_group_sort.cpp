@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     rows.setLayout(&layout);
     UnboundRows fns;
     fns.read = [&](long r) { return QVariantList{values[size_t(r)].first, values[size_t(r)].second}; };
-    rows.setSource(MakeUnboundSource(&layout, n, fns));
+    rows.setSource(MakeUnboundSource(n, fns));
     QElapsedTimer t;
     t.start();
     const long shown = rows.displayCount();  // arranges: groups, then the sort key inside them

@@ -1136,7 +1136,7 @@ void GridControl::SetUnbound(long rowCount, UnboundRows rows) {
   m_isUnbound = true;
   m_unbound = std::move(rows);
   m_unboundCount = rowCount;
-  m_rows.setSource(MakeUnboundSource(&m_layout, rowCount, m_unbound));
+  m_rows.setSource(MakeUnboundSource(rowCount, m_unbound));
   m_current = -1;
   refreshAll();
   if (m_rows.knownRecords() > 0) setCurrentSource(m_rows.sourceRow(0));
@@ -1149,7 +1149,7 @@ void GridControl::Refetch() {
   m_canvas->closeEditor(false);
   m_pending.clear();
   m_onNewRow = false;
-  if (m_isUnbound) m_rows.setSource(MakeUnboundSource(&m_layout, m_unboundCount, m_unbound));
+  if (m_isUnbound) m_rows.setSource(MakeUnboundSource(m_unboundCount, m_unbound));
   else if (m_rs) m_rows.setSource(MakeRecordsetSource(m_rs));
   refreshAll();
   m_current = -1;

@@ -161,7 +161,7 @@ private:
 
 class UnboundSource final : public GridSource {
 public:
-  UnboundSource(GridLayout* layout, long count, UnboundRows rows) : m_layout(layout), m_fns(std::move(rows)) {
+  UnboundSource(long count, UnboundRows rows) : m_fns(std::move(rows)) {
     m_rows.reserve(size_t(std::max(0L, count)));
     for (long r = 0; r < count; ++r) m_rows.push_back(m_fns.read ? m_fns.read(r) : QVariantList());
     m_deleted.assign(m_rows.size(), false);
@@ -199,7 +199,6 @@ public:
   bool isDeleted(long row) const override { return m_deleted[size_t(row)]; }
 
 private:
-  GridLayout* m_layout;
   UnboundRows m_fns;
   std::vector<QVariantList> m_rows;
   std::vector<bool> m_deleted;
@@ -287,8 +286,8 @@ struct SortColumn {
 
 std::unique_ptr<GridSource> MakeRecordsetSource(db::Recordset* rs) { return std::make_unique<RecordsetSource>(rs); }
 
-std::unique_ptr<GridSource> MakeUnboundSource(GridLayout* layout, long rowCount, UnboundRows rows) {
-  return std::make_unique<UnboundSource>(layout, rowCount, std::move(rows));
+std::unique_ptr<GridSource> MakeUnboundSource(long rowCount, UnboundRows rows) {
+  return std::make_unique<UnboundSource>(rowCount, std::move(rows));
 }
 
 // ---- texts of values --------------------------------------------------------------------------

@@ -69,7 +69,7 @@ struct UnboundRows {
   std::function<QVariantList(long row)> read;
   std::function<void(long row, const QVariantList& values)> write;
 };
-std::unique_ptr<GridSource> MakeUnboundSource(GridLayout* layout, long rowCount, UnboundRows rows);
+std::unique_ptr<GridSource> MakeUnboundSource(long rowCount, UnboundRows rows);
 
 // One row as shown: a group row or a record.
 struct DisplayRow {

@@ -164,7 +164,6 @@ private:
   std::unique_ptr<qx::db::Connection> m_ownConnection;
   long m_index = -1;       // index of the record in m_cur
   Record m_cur, m_next;
-  bool m_end = false;
   QSet<QString> m_missingReported;
 
   // sections
