@@ -38,6 +38,8 @@ function(qx_tests)
     add_executable(${target} ${src} ${ARG_SUPPORT})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} qx_testsupport Qt6::Test)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # Test tables write only the leading fields of a case and let the rest take their defaults.
+    target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
     target_compile_definitions(${target} PRIVATE
       QX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
       QX_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
