@@ -417,9 +417,7 @@ bool frm2004ListaNewTeste::RunReport() {
 
 void frm2004ListaNewTeste::Carregado() {
   m_ocupado(false);
-  TBar->hide();
-  frVer->hide();
-  Visualizador->show();
+  Visualizador->MostrarEmVezDe(TBar, frVer);
   AjustarJanela();
   // The parameter that had the focus is hidden now: the viewer takes it, so that the viewer
   // screen's keys reach the window.
@@ -431,10 +429,7 @@ void frm2004ListaNewTeste::Carregado() {
 bool frm2004ListaNewTeste::EcraFiltroVisivel() const { return !frVer->isHidden(); }
 
 void frm2004ListaNewTeste::VoltarEcraFiltro() {
-  frVer->show();
-  TBar->show();
-  Visualizador->Limpar();
-  Visualizador->hide();
+  Visualizador->VoltarA(TBar, frVer);
   frMapa->setEnabled(true);
   AjustarJanela();
   if (QWidget* w = frFiltro->PrimeiroControlo()) w->setFocus();

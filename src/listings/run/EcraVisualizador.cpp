@@ -283,6 +283,19 @@ void EcraVisualizador::Limpar() {
   arv->Clear();
 }
 
+void EcraVisualizador::MostrarEmVezDe(QWidget* barraFiltro, QWidget* ecraFiltro) {
+  barraFiltro->hide();
+  ecraFiltro->hide();
+  show();
+}
+
+void EcraVisualizador::VoltarA(QWidget* barraFiltro, QWidget* ecraFiltro) {
+  ecraFiltro->show();
+  barraFiltro->show();
+  Limpar();
+  hide();
+}
+
 bool EcraVisualizador::TeclaVisualizador(int tecla) {
   switch (tecla) {
     case Qt::Key_F8:

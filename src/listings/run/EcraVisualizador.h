@@ -88,6 +88,10 @@ public:
   void MostrarRelatorio(std::shared_ptr<qx::report::Report> relatorio);
   // The viewer emptied, its report let go.
   void Limpar();
+  // The window's two screens: the viewer in place of the filter toolbar and screen, or back to them
+  // with the viewer emptied and hidden.
+  void MostrarEmVezDe(QWidget* barraFiltro, QWidget* ecraFiltro);
+  void VoltarA(QWidget* barraFiltro, QWidget* ecraFiltro);
   // The viewer's keys: F8 to F11 choose the zoom list's entries 8, 3, 9 and 2, PageDown and PageUp
   // move a page. False (nothing done) for any other key.
   bool TeclaVisualizador(int tecla);

@@ -644,9 +644,7 @@ bool frm2004ListaPreview::RunReport() {
 
 void frm2004ListaPreview::Carregado() {
   m_ocupado(false);
-  TBar->hide();
-  frVer->hide();
-  Visualizador->show();
+  Visualizador->MostrarEmVezDe(TBar, frVer);
   AjustarJanela(false);
   // The keys of the viewer screen reach the window through the viewer: the parameter that had the
   // focus is hidden now.
@@ -665,10 +663,7 @@ bool frm2004ListaPreview::EcraFiltroVisivel() const { return !frVer->isHidden();
 void frm2004ListaPreview::VoltarEcraFiltro() {
   frEmail->hide();
   FrSombra->hide();
-  frVer->show();
-  TBar->show();
-  Visualizador->Limpar();
-  Visualizador->hide();
+  Visualizador->VoltarA(TBar, frVer);
   frMapa->setEnabled(true);
   AjustarJanela(false);
   if (QWidget* w = frFiltro->PrimeiroControlo()) w->setFocus();
