@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     const Result b = layout(cn, g, 0, sql, [] { return std::make_unique<R>(); });
     if (b.seconds < current.seconds) current = b;
   }
-  std::printf("earlier report builder: %d records, two groups, 6 special fields, 7 visibility codes\n", kRows);
+  std::printf("earlier report builder: %d records, two groups, 6 special fields, 6 visibility codes\n", kRows);
   std::printf("  ar2004ListaCfg    : %8.3f s  %4d pages  %8.1f pages/s\n", earlier.seconds, earlier.pages,
               earlier.pages / earlier.seconds);
   std::printf("  ar2004ListaNewCfg : %8.3f s  %4d pages  %8.1f pages/s\n", current.seconds, current.pages,

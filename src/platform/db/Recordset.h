@@ -55,8 +55,9 @@ private:
 //   the keys of the whole result are read when it opens (RecordCount is known at once) and the rows
 //   in windows of kWindowRows as navigation and the grid reach them, at most kWindowsKept windows
 //   kept. A window read again shows the rows as they are then (changes of others included; a row
-//   deleted meanwhile counts as deleted). The embedded server reads so a SELECT of one table;
-//   ODBC drivers, and every other statement, are read as below;
+//   deleted meanwhile counts as deleted). The embedded server reads so a SELECT of one table, an
+//   ODBC driver a plain SELECT over its keyset cursor where it offers one; every other statement,
+//   and every statement through a driver without keyset cursors, is read as below;
 // - otherwise through a buffer of the data layer's own (as a client-side cursor): rows are fetched
 //   as navigation needs them, so a million-row result shows its first rows at once; RecordCount and
 //   MoveLast read to the end. A forward-only recordset keeps only its current row and cannot move back.
