@@ -137,6 +137,30 @@ private slots:
     QCOMPARE(f.grid.SortKeys().Item(1).ColumnIndex(), 2);
   }
 
+  // Texts sort as a reader expects, not by their codes: case and accents do not move a name away
+  // from its letter, an accent only orders names otherwise equal, and names equal but for case keep
+  // the order they came in; groups follow the same order.
+  void textsSortByLetterNotByCode() {
+    Fixture f;
+    const QStringList nomes = {"Óscar", "ANA", "bruno", "Álvaro", "Ana", "Élio", "José", "alberto", "Zé", "Jose", "Eva"};
+    f.people.clear();
+    for (const QString& n : nomes) f.people.push_back({1, n, 0, 0});
+    f.bind();
+    f.grid.SortKeys().Add(2, SortAscending);
+    QStringList nomesOrdenados;
+    for (long r = 0; r < long(nomes.size()); ++r) nomesOrdenados << f.nameAt(r);
+    QCOMPARE(nomesOrdenados, QStringList({"alberto", "Álvaro", "ANA", "Ana", "bruno", "Élio", "Eva", "Jose", "José",
+                                          "Óscar", "Zé"}));
+    f.grid.SortKeys().Clear();
+    f.grid.Groups().Add(2);
+    QStringList grupos;
+    for (const QString& linha : f.shown())
+      if (linha.startsWith('[')) grupos << linha;
+    QCOMPARE(grupos.first(), QStringLiteral("[alberto|1]"));
+    QCOMPARE(grupos.last(), QStringLiteral("[Zé|1]"));
+    QVERIFY2(grupos.indexOf(QStringLiteral("[Élio|1]")) == grupos.indexOf(QStringLiteral("[Eva|1]")) - 1, qPrintable(grupos.join(' ')));
+  }
+
   void findMovesTheCurrentRow_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("condition");
