@@ -241,7 +241,11 @@ private slots:
         QPainter p(&writer);
         paintPage(p, page, k == 0 ? TextRuns::Gathered : TextRuns::LineByLine);
       }
-      QList<QByteArray> lines = run("pdftotext", {"-bbox", path, "-"}).split('\n');
+      // the words alone: the page's header carries the file's creation time, which two files
+      // written a second apart do not share
+      QList<QByteArray> lines;
+      for (const QByteArray& line : run("pdftotext", {"-bbox", path, "-"}).split('\n'))
+        if (line.contains("<word ")) lines << line;
       std::sort(lines.begin(), lines.end());
       words[k] = lines.join('\n');
       layout[k] = run("pdftotext", {"-layout", path, "-"});
