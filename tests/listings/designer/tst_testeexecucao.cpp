@@ -75,23 +75,6 @@ QString DesenhoEscrito(const QString& sql, const QStringList& campos = {"Nome", 
   return w->Estado().Transferencia->LayoutString();
 }
 
-// The test run as the designer opens it, shown (not modal, so that the test goes on).
-std::unique_ptr<frm2004ListaNewTeste> Abrir(const QString& desenho, const std::shared_ptr<qx::db::Connection>& cn,
-                                            qint32 numero = 30) {
-  auto j = std::make_unique<frm2004ListaNewTeste>();
-  j->NumeroListagem = numero;
-  j->AdoCn = cn;
-  j->ListagemLayout = desenho;
-  j->show();
-  return j;
-}
-
-bool Executar(frm2004ListaNewTeste& j) {
-  QSignalSpy carregado(j.Visualizador, &EcraVisualizador::PaginasCompletas);
-  j.Botao_Click(0);
-  return !carregado.isEmpty() || carregado.wait(20000);
-}
-
 QAction* BotaoTBar(frm2004ListaNewTeste& j, const QString& chave) {
   for (QAction* a : j.TBar->actions())
     if (qx::desktop::ButtonKey(a) == chave) return a;
@@ -134,7 +117,7 @@ private slots:
   }
 
   void filtroExecucaoEVolta() {
-    auto j = Abrir(desenho, cn);
+    auto j = abrirTeste<frm2004ListaNewTeste>(desenho, cn);
     QCOMPARE(j->windowTitle(), QString("Artigos em stock"));
     QCOMPARE(j->LisNum->text(), QString("30"));
     QVERIFY(j->EcraFiltroVisivel());
@@ -152,7 +135,7 @@ private slots:
 
     j->frFiltro->pNum[1]->setText("5");
     j->TmpCn->setValue(45);
-    QVERIFY(Executar(*j));
+    QVERIFY(executarTeste(*j));
     QCOMPARE(Principal::TempoListagens, 45);
     QVERIFY(!j->EcraFiltroVisivel());
     QVERIFY(j->Visualizador->isVisible());
@@ -197,11 +180,11 @@ private slots:
 
   // "&Fechar" keeps the time-out; the close box does not.
   void tempoGuardadoPelosBotoes() {
-    auto j = Abrir(desenho, cn);
+    auto j = abrirTeste<frm2004ListaNewTeste>(desenho, cn);
     j->TmpCn->setValue(70);
     j->close();
     QCOMPARE(Principal::TempoListagens, 20);
-    auto k = Abrir(desenho, cn);
+    auto k = abrirTeste<frm2004ListaNewTeste>(desenho, cn);
     k->TmpCn->setValue(71);
     k->Botao[2]->click();
     QVERIFY(!k->isVisible());
@@ -211,13 +194,13 @@ private slots:
   void zoomEPaginas() {
     auto base = baseEmpresa("TestePaginas", 150);
     const QString des = DesenhoEscrito("SELECT Nome, Stock FROM Artigos ORDER BY Nome");
-    auto j = Abrir(des, base);
+    auto j = abrirTeste<frm2004ListaNewTeste>(des, base);
     EcraVisualizador* v = j->Visualizador;
     // before any report every page typed is page 1
     v->NumPag->setText("3");
     v->NumPag_Validate();
     QCOMPARE(v->NumPag->text(), QString("1"));
-    QVERIFY(Executar(*j));
+    QVERIFY(executarTeste(*j));
     const int paginas = v->arv->Pages().Count();
     QVERIFY(paginas >= 3);
     QCOMPARE(v->MaxPag->text(), QString::number(paginas));
@@ -264,7 +247,7 @@ private slots:
       ligacoes << r.ConnAdo();
       r.Printer().setOutputFileName(pdf);
     };
-    auto j = Abrir(desenho, cn);
+    auto j = abrirTeste<frm2004ListaNewTeste>(desenho, cn);
     j->frFiltro->ptext[2]->setText("P%");
     j->Botao_Click(1);
     QCOMPARE(ligacoes.size(), 1);
@@ -298,7 +281,7 @@ private slots:
     QFETCH(QString, nome);
     QFETCH(QString, legenda);
     QFETCH(QString, extensao);
-    auto j = Abrir(desenho, cn);
+    auto j = abrirTeste<frm2004ListaNewTeste>(desenho, cn);
     const QString pasta = qxtest::scratchPath("exportar-" + tipo);
     QDir().mkpath(pasta);
     const QString ficheiro = pasta + "/" + nome;
@@ -308,7 +291,7 @@ private slots:
     QCOMPARE(host->messages.last().message, QString("Não existem páginas para exportar."));
     QVERIFY(QDir(pasta).entryList(QDir::Files).isEmpty());
 
-    QVERIFY(Executar(*j));
+    QVERIFY(executarTeste(*j));
     host->answerFile(ficheiro);
     j->Visualizador->EntradaExportar(tipo)->trigger();
     QCOMPARE(host->files.last().title, legenda);
@@ -352,7 +335,7 @@ private slots:
   void cargaFalhada() {
     QFETCH(QString, desenho);
     QFETCH(int, erros);
-    auto j = Abrir(desenho, cn, 0);
+    auto j = abrirTeste<frm2004ListaNewTeste>(desenho, cn, 0);
     QCOMPARE(host->errors.size(), erros);
     if (erros) QCOMPARE(host->errors[0].message, QString("FALHA A CARREGAR DADOS DA LISTAGEM"));
     else QCOMPARE(j->windowTitle(), QString("Mapa antigo"));
@@ -374,7 +357,7 @@ private slots:
   // cannot compose and says so; the filter screen stays usable.
   void execucaoFalhada() {
     const QString des = DesenhoEscrito("SELECT Nome, Stock FROM Artigos WHERE [!L!Stock:=:Estado{}] AND [!T!Nome:LIKE:Nome{%}]");
-    auto j = Abrir(des, cn);
+    auto j = abrirTeste<frm2004ListaNewTeste>(des, cn);
     QCOMPARE(host->errors.size(), 1);
     QCOMPARE(host->errors[0].message, QString("Preparar Ecrã de Filtro."));
     QVERIFY(j->frFiltro->ptext.value(2));
@@ -402,7 +385,7 @@ private slots:
     QString numero;
     naProximaModal<frm2004ListaNewTeste>([&](frm2004ListaNewTeste* j) {
       numero = j->LisNum->text();
-      if (Executar(*j)) textos = textosPaginas(j->Visualizador->arv);
+      if (executarTeste(*j)) textos = textosPaginas(j->Visualizador->arv);
     });
     w->VerListagem();
     QCOMPARE(numero, QString("30"));

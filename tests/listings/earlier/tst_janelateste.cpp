@@ -36,22 +36,6 @@ QString Desenho(const QString& sql, qint32 numero = 30) {
   return guardarDesenho(d, numero, "Artigos em stock", sql);
 }
 
-std::unique_ptr<frm2004ListaTeste> Abrir(const QString& desenho, const std::shared_ptr<qx::db::Connection>& cn,
-                                         qint32 numero = 30) {
-  auto j = std::make_unique<frm2004ListaTeste>();
-  j->NumeroListagem = numero;
-  j->AdoCn = cn;
-  j->ListagemLayout = desenho;
-  j->show();
-  return j;
-}
-
-bool Executar(frm2004ListaTeste& j) {
-  QSignalSpy carregado(j.Visualizador, &EcraVisualizador::PaginasCompletas);
-  j.Botao_Click(0);
-  return !carregado.isEmpty() || carregado.wait(20000);
-}
-
 // The cells of a workbook's first sheet as openpyxl reads them.
 QString LerLivro(const QString& ficheiro) {
   QProcess p;
@@ -86,12 +70,12 @@ private slots:
   // The run through the earlier report, F12 back and again, and the temporary tables of both runs
   // dropped at close with the connection left open.
   void execucaoEVolta() {
-    auto j = Abrir(Desenho(kSQL), cn);
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho(kSQL), cn);
     QCOMPARE(j->windowTitle(), QString("Artigos em stock"));
     QCOMPARE(j->frFiltro->height() * 15, 3435);
     QCOMPARE(j->TmpCn->value(), 30);
     j->frFiltro->pNum[1]->setText("5");
-    QVERIFY(Executar(*j));
+    QVERIFY(executarTeste(*j));
     QVERIFY(dynamic_cast<ar2004ListaCfg*>(j->Mapa().get()));
     QCOMPARE(j->Mapa()->TipoUso(), short(0));
     QStringList textos = textosPaginas(j->Visualizador->arv);
@@ -105,7 +89,7 @@ private slots:
     QTest::keyClick(j->Visualizador->arv, Qt::Key_F12);
     QVERIFY(j->EcraFiltroVisivel());
     j->frFiltro->pNum[1]->setText("10");
-    QVERIFY(Executar(*j));
+    QVERIFY(executarTeste(*j));
     textos = textosPaginas(j->Visualizador->arv);
     QVERIFY(textos.contains("Parafuso") && !textos.contains("Anilha"));
     QCOMPARE(tabelasTemporarias(*cn).size(), 1);
@@ -125,7 +109,7 @@ private slots:
                         "AND [!d!Fim:<=:Desde{01-03-2004}] AND [!N!Valor:>:Valor{0}] AND [!L!Zona:=:Zona{Norte;1;Sul}] "
                         "AND [!D!Fecho:=:Fecho{ pmc }] AND [!N!Nome2:=:Cliente{7}] AND [!D!Data2:<:Desde{}] "
                         "AND Obs = '{Cliente}' AND V = {Valor} AND Z = {Zona} AND D = '{Desde}')";
-    auto j = Abrir(Desenho(sql), cn);
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho(sql), cn);
     EcraParametros* f = j->frFiltro;
     QCOMPARE(f->ParametrosEcra.size(), 7);
     // two to a row, odd ones on the left; the input after its 2265-twip label and 30 twips
@@ -152,7 +136,7 @@ private slots:
   // handles its own errors): the load's message, the later parameters not built, and a run that
   // cannot compose says so and leaves the filter screen usable.
   void parametroQueFalha() {
-    auto j = Abrir(Desenho("SELECT Nome, Stock FROM Artigos WHERE [!L!Stock:=:Estado{}] AND [!T!Nome:LIKE:Nome{%}]"), cn);
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho("SELECT Nome, Stock FROM Artigos WHERE [!L!Stock:=:Estado{}] AND [!T!Nome:LIKE:Nome{%}]"), cn);
     QCOMPARE(host->errors.size(), 1);
     QCOMPARE(host->errors[0].message, QString("FALHA A CARREGAR DADOS DA LISTAGEM"));
     QVERIFY(!j->frFiltro->ptext.value(2));
@@ -167,7 +151,7 @@ private slots:
   void listagemInvalida() {
     qx::grid::GridLayout g;
     g.PrinterProperties().setHeaderString(2, "Mapa antigo");
-    auto j = Abrir(g.LayoutString(), cn, 0);
+    auto j = abrirTeste<frm2004ListaTeste>(g.LayoutString(), cn, 0);
     QCOMPARE(j->windowTitle(), QString("Mapa antigo"));
     QCOMPARE(j->frFiltro->lblMsg->text(), QString("LISTAGEM INVÁLIDA/NÃO RECONHECIDA"));
     QVERIFY(!j->Botao[0]->isEnabled() && !j->Botao[1]->isEnabled());
@@ -187,8 +171,8 @@ private slots:
   // Typed zooms (above 800 gives 10 here; 1000 reads its first three digits) and page boxes.
   void zoomEPaginas() {
     auto base = baseEmpresa("TesteAnteriorPaginas", 150);
-    auto j = Abrir(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), base);
-    QVERIFY(Executar(*j));
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), base);
+    QVERIFY(executarTeste(*j));
     EcraVisualizador* v = j->Visualizador;
     const int paginas = v->arv->Pages().Count();
     QVERIFY(paginas >= 3);
@@ -220,7 +204,7 @@ private slots:
       QCOMPARE(r.ConnAdo(), cn);
       r.Printer().setOutputFileName(pdf);
     };
-    auto j = Abrir(Desenho(kSQL), cn);
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho(kSQL), cn);
     j->frFiltro->ptext[2]->setText("P%");
     j->Botao_Click(1);
     QCOMPARE(impressos.size(), 1);
@@ -246,8 +230,8 @@ private slots:
   void exportacoes() {
     QFETCH(QString, tipo);
     QFETCH(QString, nome);
-    auto j = Abrir(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), cn);
-    QVERIFY(Executar(*j));
+    auto j = abrirTeste<frm2004ListaTeste>(Desenho("SELECT Nome, Stock FROM Artigos ORDER BY Nome"), cn);
+    QVERIFY(executarTeste(*j));
     const QString pasta = qxtest::scratchPath("anterior-exportar-" + tipo);
     QDir().mkpath(pasta);
     const QString ficheiro = pasta + "/" + nome;

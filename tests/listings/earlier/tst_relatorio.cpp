@@ -255,33 +255,14 @@ private slots:
   void paginasComDoisGrupos() {
     ScriptedDialogHost host;
     Desenho d;
-    for (int s : {int(R::RH), int(R::GH3), int(R::GF3), int(R::RF)}) d.seccao(s).setVisivel(false);
-    cls2004ListaObjSeccao& g1 = d.seccao(R::GH1);
-    g1.setCampo("Regiao");
-    g1.setRepetir(1);
-    g1.setSaltoPagina(1);
-    d.seccao(R::GH2).setCampo("Loja");
-    d.seccao(R::Detail).setAltura(2800);
-    float x = 0;
-    auto codigo = [&](int s, const QString& nome, int cod) { d.rotulo(s, nome, x += 600).setVisivel(short(cod)); };
-    for (int c : {1, 2, 3, 4}) codigo(R::PH, QString("p%1").arg(c), c);
-    d.campo(R::GH1, "Regiao", 0);
-    for (int c : {5, 6, 7, 8, 9, 13}) codigo(R::GH1, QString("g%1").arg(c), c);
-    d.campo(R::GH2, "Loja", 0);
-    d.campo(R::Detail, "Id", 0);
-    codigo(R::Detail, "d1", 1);
-    for (int c : {7, 8, 9, 13, 14, 10, 11}) codigo(R::Detail, QString("d%1").arg(c), c);
-    Cls2004ListaObjecto& pesquisa = d.rotulo(R::Detail, "", 0, 300);  // Label: the look-up by ![D]
-    pesquisa.setEspecial(true);
-    pesquisa.setCmdSQL("SELECT Nome FROM Clientes WHERE Nome = ![d] OR Id = ![a] + 1 ORDER BY Id");
-    pesquisa.setFormato("/");
-    pesquisa.setLargura(4000);
-    d.campo(R::Detail, "Foto", 5000, 300).setTemImagem(true);
-    codigo(R::GF2, "s8", 8);
-    codigo(R::GF2, "s12", 12);
-    codigo(R::GF1, "t5", 5);
-    codigo(R::GF1, "t6", 6);
-    for (int c : {1, 2, 3, 4, 7, 8, 9, 10}) codigo(R::PF, QString("f%1").arg(c), c);
+    desenhoDoisGrupos(d, 2800, {7, 8, 9, 13, 14, 10, 11}, {8, 12}, [&] {
+      Cls2004ListaObjecto& pesquisa = d.rotulo(R::Detail, "", 0, 300);  // Label: the look-up by ![D]
+      pesquisa.setEspecial(true);
+      pesquisa.setCmdSQL("SELECT Nome FROM Clientes WHERE Nome = ![d] OR Id = ![a] + 1 ORDER BY Id");
+      pesquisa.setFormato("/");
+      pesquisa.setLargura(4000);
+      d.campo(R::Detail, "Foto", 5000, 300).setTemImagem(true);
+    });
 
     cls2004ListaFazSQL faz;
     // a macro block that fails marks the report and the data still print

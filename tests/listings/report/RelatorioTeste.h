@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "common/Principal.h"
@@ -140,6 +141,38 @@ private:
   Cls2004ListaObjecto m_objecto;
   short m_proximo = 12;
 };
+
+// The two-group pages both builders' tests print (over Mov): regions, each from a new page and
+// repeated on the pages it runs on, shops inside them; the report header and footer and the third
+// group hidden. Labels carrying a visibility code, one after another: p1-p4 in the page header,
+// g5-g13 in the region's header, d1 and `codigosDetalhe` in the detail, then what `noDetalhe` adds,
+// s and `codigosLoja` in the shop's footer, t5 and t6 in the region's, f1-f10 in the page footer.
+inline void desenhoDoisGrupos(Desenho& d, float alturaDetalhe, std::initializer_list<int> codigosDetalhe,
+                              std::initializer_list<int> codigosLoja, const std::function<void()>& noDetalhe = {}) {
+  using R = ar2004ListaNewCfg;
+  for (int s : {int(R::RH), int(R::GH3), int(R::GF3), int(R::RF)}) d.seccao(s).setVisivel(false);
+  cls2004ListaObjSeccao& g1 = d.seccao(R::GH1);
+  g1.setCampo(QStringLiteral("Regiao"));
+  g1.setRepetir(1);
+  g1.setSaltoPagina(1);
+  d.seccao(R::GH2).setCampo(QStringLiteral("Loja"));
+  d.seccao(R::Detail).setAltura(alturaDetalhe);
+  float x = 0;
+  auto codigo = [&](int s, const QString& prefixo, int cod) {
+    d.rotulo(s, prefixo + QString::number(cod), x += 600).setVisivel(short(cod));
+  };
+  for (int c : {1, 2, 3, 4}) codigo(R::PH, QStringLiteral("p"), c);
+  d.campo(R::GH1, QStringLiteral("Regiao"), 0);
+  for (int c : {5, 6, 7, 8, 9, 13}) codigo(R::GH1, QStringLiteral("g"), c);
+  d.campo(R::GH2, QStringLiteral("Loja"), 0);
+  d.campo(R::Detail, QStringLiteral("Id"), 0);
+  codigo(R::Detail, QStringLiteral("d"), 1);
+  for (int c : codigosDetalhe) codigo(R::Detail, QStringLiteral("d"), c);
+  if (noDetalhe) noDetalhe();
+  for (int c : codigosLoja) codigo(R::GF2, QStringLiteral("s"), c);
+  for (int c : {5, 6}) codigo(R::GF1, QStringLiteral("t"), c);
+  for (int c : {1, 2, 3, 4, 7, 8, 9, 10}) codigo(R::PF, QStringLiteral("f"), c);
+}
 
 // A stand-in for the listing report run window: what the report wrote into it, member by member.
 class DonoTeste : public DonoRelatorioListagem {

@@ -109,6 +109,27 @@ inline bool aguardarRelatorio(frm2004ListaPreview* j, const std::function<void()
   return !carregado.isEmpty() || carregado.wait(ms);
 }
 
+// The designer's test run, or its earlier twin, as the designer opens it, shown (not modal, so
+// that the test goes on).
+template <typename Janela>
+std::unique_ptr<Janela> abrirTeste(const QString& desenho, const std::shared_ptr<qx::db::Connection>& cn,
+                                   qint32 numero = 30) {
+  auto j = std::make_unique<Janela>();
+  j->NumeroListagem = numero;
+  j->AdoCn = cn;
+  j->ListagemLayout = desenho;
+  j->show();
+  return j;
+}
+
+// Runs a test run's listing from its first button and waits until the viewer has the pages.
+template <typename Janela>
+bool executarTeste(Janela& j) {
+  QSignalSpy carregado(j.Visualizador, &EcraVisualizador::PaginasCompletas);
+  j.Botao_Click(0);
+  return !carregado.isEmpty() || carregado.wait(20000);
+}
+
 // Every text of the viewer's pages, page after page.
 inline QStringList textosPaginas(const qx::report::ReportViewer* arv) {
   QStringList out;
