@@ -74,17 +74,11 @@ int main(int argc, char** argv) {
                        });
   const QString sql = "SELECT Id, Regiao, Loja, Nome, Valor, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Loja, Id";
 
-  // The two builders in turn, the best of five each, so that a busy moment of the machine weighs on
-  // both alike.
   qx::grid::GridLayout g;
   design(g);
-  Result earlier{1e300, 0}, current{1e300, 0};
-  for (int i = 0; i < 5; ++i) {
-    const Result a = layout(cn, g, 0, sql, [] { return std::make_unique<ar2004ListaCfg>(); });
-    if (a.seconds < earlier.seconds) earlier = a;
-    const Result b = layout(cn, g, 0, sql, [] { return std::make_unique<R>(); });
-    if (b.seconds < current.seconds) current = b;
-  }
+  const auto [earlier, current] =
+      melhorDeCinco([&] { return layout(cn, g, 0, sql, [] { return std::make_unique<ar2004ListaCfg>(); }); },
+                    [&] { return layout(cn, g, 0, sql, [] { return std::make_unique<R>(); }); });
   std::printf("earlier report builder: %d records, two groups, 6 special fields, 6 visibility codes\n", kRows);
   std::printf("  ar2004ListaCfg    : %8.3f s  %4d pages  %8.1f pages/s\n", earlier.seconds, earlier.pages,
               earlier.pages / earlier.seconds);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
@@ -126,6 +127,19 @@ inline Result layout(const std::shared_ptr<qx::db::Connection>& cn, const qx::gr
   const double start = cpuSeconds();
   r->Run();
   return {cpuSeconds() - start, r->Pages().Count()};
+}
+
+// Two layouts in turn, the best of five of each, so that a busy moment of the machine weighs on
+// both alike.
+inline std::pair<Result, Result> melhorDeCinco(const std::function<Result()>& a, const std::function<Result()>& b) {
+  std::pair<Result, Result> melhor{{1e300, 0}, {1e300, 0}};
+  for (int i = 0; i < 5; ++i) {
+    const Result x = a();
+    if (x.seconds < melhor.first.seconds) melhor.first = x;
+    const Result y = b();
+    if (y.seconds < melhor.second.seconds) melhor.second = y;
+  }
+  return melhor;
 }
 
 } // namespace bancorelatorio

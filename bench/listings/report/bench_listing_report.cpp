@@ -74,18 +74,11 @@ int main(int argc, char** argv) {
   const QString sql = "SELECT Id, Regiao, Nome, Valor, Codigo, Data, VerEstaLinha, VerColuna1 FROM Dados ORDER BY Regiao, Id";
   auto novo = [] { return std::make_unique<R>(); };
 
-  // The two designs in turn, the best of five each, so that a busy moment of the machine weighs on
-  // both alike.
   qx::grid::GridLayout plain, flagged;
   design(plain, false);
   design(flagged, true);
-  Result off{1e300, 0}, on{1e300, 0};
-  for (int i = 0; i < 5; ++i) {
-    const Result a = layout(cn, plain, 1, sql, novo);
-    if (a.seconds < off.seconds) off = a;
-    const Result b = layout(cn, flagged, 1, sql, novo);
-    if (b.seconds < on.seconds) on = b;
-  }
+  const auto [off, on] = melhorDeCinco([&] { return layout(cn, plain, 1, sql, novo); },
+                                       [&] { return layout(cn, flagged, 1, sql, novo); });
   std::printf("listing report: %d records, 15 design objects (6 special, 4 visibility codes, 1 barcode)\n", kRows);
   std::printf("  flags off : %8.3f s  %4d pages  %8.1f pages/s\n", off.seconds, off.pages, off.pages / off.seconds);
   std::printf("  flags on  : %8.3f s  %4d pages  %8.1f pages/s\n", on.seconds, on.pages, on.pages / on.seconds);
