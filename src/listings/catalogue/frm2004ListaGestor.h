@@ -156,6 +156,7 @@ public:
   void CarregarUtilizadores();
   void EliminarListagem();
   QString NumeroVizinho(long linhas);
+  QString VizinhoDaFicha(long linhas);
   QString NomeImpressora() const;
   void ActualizarTabela();
   QStringList CodigosUtilizadores() const { return m_codigos; }

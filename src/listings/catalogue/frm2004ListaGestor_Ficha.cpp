@@ -545,7 +545,9 @@ void frm2004ListaGestor::ModoFicha(int modo) {
 }
 
 void frm2004ListaGestor::ActivarCampos(bool activo) {
-  const bool alerta = !Frsql->testAttribute(Qt::WA_Disabled);
+  // The alert frame's own state, as the alert box and the clearing set it: a disabled tab (modes 2
+  // and 4) disables the frame with it, and is enabled again only after these boxes are set.
+  const bool alerta = !Frsql->testAttribute(Qt::WA_ForceDisabled);
   for (int i = 0; i < 7; ++i) EcrTxt[i]->setEnabled(activo && (i < 5 || alerta));
   EcrData[0]->setEnabled(activo);
   for (QCheckBox* f : ecrFlag) f->setEnabled(activo);

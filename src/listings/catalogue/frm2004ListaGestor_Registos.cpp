@@ -232,17 +232,36 @@ QString frm2004ListaGestor::NumeroVizinho(long linhas) {
   return n;
 }
 
-void frm2004ListaGestor::EliminarListagem() {
-  if (!GridDados->Recordset() || GridDados->RecordCount() < 1) return;
-  const long linhas = GridDados->RecordCount();
+// The listing to show once the record face's listing is deleted. The list may stand on another
+// listing than the face (a filter or a view leaving the face's listing out, a typed number, a save):
+// when the list holds the face's listing, the neighbour of its row; otherwise the listing the list
+// stands on, which the delete leaves in it. The list's current row is put back.
+QString frm2004ListaGestor::VizinhoDaFicha(long linhas) {
   const long linha = GridDados->Row();
-  NumeroAnterior = qint32(qx::vb::Val(ValorColunaLista(QStringLiteral("NumListagem"))));
+  const int col = GridDados->Columns().IndexOf(QStringLiteral("NumListagem"));
+  QString vizinho;
+  if (col > 0 && GridDados->Find(col, qx::grid::FindEqual, NumeroAnterior, {}, 0, 1)) vizinho = NumeroVizinho(linhas);
+  else vizinho = ValorColunaLista(QStringLiteral("NumListagem"));
+  GridDados->setRow(linha);
+  return vizinho.trimmed().isEmpty() ? QStringLiteral(" ") : vizinho;
+}
+
+void frm2004ListaGestor::EliminarListagem() {
+  const long linhas = GridDados->Recordset() ? GridDados->RecordCount() : 0;
+  const long linha = GridDados->Row();
   QString vizinho, titulo, legenda;
   if (FichaVisivel) {
-    vizinho = NumeroVizinho(linhas);
+    // Exactly the listing the face shows, whatever row the list stands on.
+    if (FichaNova) {
+      MostrarMensagem(QStringLiteral("A ficha não mostra nenhuma listagem gravada: não há listagem a eliminar."), Titulo, 1);
+      return;
+    }
+    vizinho = linhas >= 1 ? VizinhoDaFicha(linhas) : QStringLiteral(" ");
     titulo = Texto(0);
     legenda = Texto(4);
   } else {
+    if (linhas < 1) return;
+    NumeroAnterior = qint32(qx::vb::Val(ValorColunaLista(QStringLiteral("NumListagem"))));
     titulo = ValorColunaLista(QStringLiteral("DescListagem"));
     legenda = ValorColunaLista(QStringLiteral("NomeMenuListagem"));
   }

@@ -91,6 +91,24 @@ int contarLog(qx::db::Connection& cn) {
   }
 }
 
+// Filters the list on the number through the filter dialog, as the user does.
+void filtrarNumero(frm2004ListaGestor& j, int operador, qint32 valor) {
+  bool preenchido = false;
+  QTimer::singleShot(0, &j, [&] {
+    auto* d = qobject_cast<frm2004Filtrar*>(QApplication::activeModalWidget());
+    if (!d) return;
+    auto& l = d->Linhas[0];
+    if (l.Activo) l.Activo->setChecked(true);
+    l.cbField->setCurrentIndex(l.cbField->findText(QStringLiteral("Nº")));
+    l.Operador->setCurrentIndex(operador);
+    l.txtValor->setText(QString::number(valor));
+    preenchido = l.cbField->currentIndex() >= 0;
+    d->Botao[0]->click();
+  });
+  j.TBar_ButtonClick("FILTRAR");
+  QVERIFY(preenchido);
+}
+
 } // namespace
 
 class TestCatalogo : public QObject {
@@ -507,6 +525,125 @@ private slots:
     QCOMPARE(linhas(*cn, "SELECT COUNT(*) FROM Listagens"), QStringList({"0"}));
     QCOMPARE(j->ModoActual, 4);
     QVERIFY(j->FichaNova);
+    fechar(j);
+  }
+
+  // "&Eliminar" on the record face deletes the listing the face shows, whatever row the list
+  // stands on (a filter leaving the face's listing out), and the log pairs its number with its
+  // title; a face without a stored listing refuses. Afterwards the face shows the list's listing.
+  void eliminarAListagemDaFicha_data() {
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<QString>("eliminada");  // "number|title" in the log, empty: nothing deleted
+    QTest::addColumn<QStringList>("restantes");
+    QTest::newRow("número escrito fora do filtro") << "escrito" << "3|Vendas" << QStringList({"1", "2"});
+    QTest::newRow("gravada fora do filtro") << "gravada" << "9|Nova" << QStringList({"1", "2", "3"});
+    QTest::newRow("ficha nova") << "nova" << QString() << QStringList({"1", "2", "3"});
+  }
+  void eliminarAListagemDaFicha() {
+    QFETCH(QString, caminho);
+    QFETCH(QString, eliminada);
+    QFETCH(QStringList, restantes);
+    auto cn = nova(novaBase(), kTres);
+    MainWindowStandIn mw;
+    qx::desktop::ScriptedDialogHost host;
+    QPointer<frm2004ListaGestor> j = abrir();
+    filtrarNumero(*j, 6, 3);  // "Menor do que " 3: listings 1 and 2
+    QCOMPARE(j->GridDados->RecordCount(), 2L);
+    j->GridDados->MoveFirst();
+    j->MostrarGrelha();
+    QCOMPARE(j->Numero(), 1);
+    if (caminho == "escrito") {
+      escreverNumero(*j, 3);
+      QCOMPARE(texto(*j, 0), QStringLiteral("Vendas"));
+    } else {
+      j->TBar_ButtonClick("NOVO");
+      escreverNumero(*j, 9);
+      if (caminho == "gravada") {
+        j->setTexto(0, QStringLiteral("Nova"));
+        j->TBar_ButtonClick("GRAVAR");
+        QCOMPARE(j->Numero(), 9);
+      }
+    }
+    QCOMPARE(j->ValorColunaLista("NumListagem"), QStringLiteral("1"));  // the list stands elsewhere
+    const int mensagens = host.messages.size();
+    if (!eliminada.isEmpty()) host.answerMessage(true);
+    j->EliminarListagem();
+    QCOMPARE(linhas(*cn, "SELECT NumListagem FROM Listagens ORDER BY NumListagem"), restantes);
+    const QStringList log = contarLog(*cn) ? linhas(*cn, "SELECT IdRefST, DescSt FROM InfoBase WHERE EstadoST = 2") : QStringList();
+    if (eliminada.isEmpty()) {
+      QVERIFY(log.isEmpty());
+      QCOMPARE(host.messages.size(), mensagens + 1);
+      QCOMPARE(host.messages.last().message,
+               QStringLiteral("A ficha não mostra nenhuma listagem gravada: não há listagem a eliminar."));
+      QVERIFY(j->FichaNova);
+    } else {
+      QCOMPARE(log, QStringList({eliminada}));
+      QCOMPARE(host.messages.last().message, QStringLiteral("Confirma a Eliminação desta Listagem"));
+      QCOMPARE(j->ModoActual, 3);
+      QCOMPARE(j->Numero(), 1);
+      QCOMPARE(texto(*j, 0), QStringLiteral("Clientes"));
+    }
+    fechar(j);
+  }
+
+  // The alert boxes (SQL, comparison, value, action, message) follow the alert frame in every mode
+  // that enables the data controls: a stored alert listing shows them enabled however the face
+  // reached mode 3 (after the disabled tab of modes 4 and 2 too); a new listing in mode 6 has them
+  // enabled, the clearing having enabled the frame; unticking the alert box disables them.
+  void caixasDeAlertaPorModo_data() {
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("activas");
+    QTest::newRow("alerta mostrada") << "mostrada" << 3 << true;
+    QTest::newRow("NOVO e a última da lista") << "novo-ultima" << 3 << true;
+    QTest::newRow("renumeração anulada") << "renumerar-anular" << 3 << true;
+    QTest::newRow("renumeração gravada") << "renumerar-gravar" << 3 << true;
+    QTest::newRow("NOVO e um número livre") << "novo-livre" << 6 << true;
+    QTest::newRow("NOVO e uma listagem sem alerta") << "novo-sem-alerta" << 3 << false;
+    QTest::newRow("alerta desmarcada") << "desmarcada" << 1 << false;
+    QTest::newRow("NOVO") << "novo" << 4 << false;
+  }
+  void caixasDeAlertaPorModo() {
+    QFETCH(QString, caminho);
+    QFETCH(int, modo);
+    QFETCH(bool, activas);
+    auto cn = nova(novaBase(), kTres);
+    cn->Execute("UPDATE Listagens SET AlertaListagem = 1, SQLListagem = 'SELECT COUNT(*) FROM Users', MsgListagem = 'Aviso' "
+                "WHERE NumListagem = 3");
+    MainWindowStandIn mw;
+    qx::desktop::ScriptedDialogHost host;
+    Principal::UtilizadorActual.setSupervisor(true);
+    QPointer<frm2004ListaGestor> j = abrir();
+    j->GridDados->MoveLast();
+    j->MostrarGrelha();
+    QCOMPARE(j->Numero(), 3);
+    QVERIFY(j->ecrFlag[2]->isChecked());
+    if (caminho.startsWith("novo")) {
+      j->TBar_ButtonClick("NOVO");
+      if (caminho == "novo-ultima") j->MoverRegisto(3);
+      else if (caminho == "novo-livre") escreverNumero(*j, 44);
+      else if (caminho == "novo-sem-alerta") escreverNumero(*j, 1);
+    } else if (caminho.startsWith("renumerar")) {
+      j->lblCodigo_Click();
+      QCOMPARE(j->ModoActual, 2);
+      if (caminho == "renumerar-anular") {
+        j->AnularFicha();
+      } else {
+        j->EcrCodigo->setText("9");
+        bool cancelar = false;
+        j->EcrCodigo_Validate(cancelar);
+        j->TBar_ButtonClick("GRAVAR");
+        QCOMPARE(j->Numero(), 9);
+      }
+    } else if (caminho == "desmarcada") {
+      j->ecrFlag[2]->setChecked(false);
+    }
+    QCOMPARE(j->ModoActual, modo);
+    for (QWidget* w : {j->EcrTxt[5], j->EcrTxt[6], static_cast<QWidget*>(j->Ecrlist[0]), static_cast<QWidget*>(j->Ecrlist[1]),
+                       static_cast<QWidget*>(j->EcrValor[0])})
+      QVERIFY2(w->isEnabled() == activas, qPrintable(w->objectName()));
+    if (activas && modo == 3) QCOMPARE(texto(*j, 6), QStringLiteral("Aviso"));
+    Principal::UtilizadorActual.setSupervisor(false);
     fechar(j);
   }
 
