@@ -118,13 +118,17 @@ void EstadoDesenho::PrepararPaineis() {
   // made when it runs.
 }
 
-void EstadoDesenho::Carregar() {
-  PrepararPaineis();
+void EstadoDesenho::seccoesNovas() {
   for (int i = 0; i <= 10; ++i) Seccoes[size_t(i)].Incializa();
   LarguraPagina = LarguraNova;
   Pagina.margemSuperior = Pagina.margemEsquerda = Pagina.margemInferior = Margem;
   layout();
   EscolherSeccao(1);
+}
+
+void EstadoDesenho::Carregar() {
+  PrepararPaineis();
+  seccoesNovas();
   UltimoObjecto = 0;
   ListObj.assign(1, EntradaObjecto{QStringLiteral("<Base>"), true});
   ObjectoMarcado = 0;
@@ -133,11 +137,12 @@ void EstadoDesenho::Carregar() {
   MostrarPropriedadesCampo(false);
   reporSeleccao();
   if (TemListagem) {
-    CarregarDaGrelha();
+    DesenhoDevolvivel = CarregarDaGrelha();
     Cabecalho.numero = NumListagem;
   } else {
     CriarCabecalhoPadrao();
     NovaListagem();
+    DesenhoDevolvivel = true;
   }
   listaMudou();
   if (aoCabecalho) aoCabecalho();

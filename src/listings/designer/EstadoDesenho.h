@@ -31,6 +31,9 @@ inline const QString TituloEditor = QStringLiteral("Valdrakoni - Editor Listagen
 inline const QString Caption = QStringLiteral("Editor de Listagens Configuráveis v3.1.01");
 inline const QString ErroLer = QStringLiteral("Erro ao ler definições");
 inline const QString FalhaSQL = QStringLiteral("FALHA NO EXECUÇÃO DO COMANDO SQL");
+inline const QString DesenhoNaoLido =
+    QStringLiteral("O desenho guardado da listagem não foi lido: a listagem mantém-no tal como está.\r"
+                   "Para o substituir, crie um mapa novo ou abra um ficheiro de listagem.");
 } // namespace TextosDesenhador
 
 // What tells the page designer from the earlier designer that it succeeds: both are this one state and
@@ -165,6 +168,10 @@ public:
   short ObjectoMarcado = 0;
   short SeccaoActual = 1;
   bool Alterado = false;
+  // The canvas holds a design the listing may take back: false once a stored design could not be
+  // read whole (the canvas then holds a part of it, or nothing), until a new design is made or a
+  // listing file is read whole. The listing keeps its stored design meanwhile.
+  bool DesenhoDevolvivel = true;
   QString NomeFicheiro;
   float LarguraPagina = LarguraNova;
   QString ComandoSQL;
@@ -283,18 +290,23 @@ public:
   void EscreverDesenho(qx::grid::GridLayout& grelha, bool imagensDeCampos);
 
   // --- Reading.
-  void CarregarDaGrelha() { LerDesenho(QString()); }
+  bool CarregarDaGrelha() { return LerDesenho(QString()); }
   // "&Abrir": false when nothing was read.
   bool AbrirFicheiro();
   // Reads the design of the file (empty: the transfer grid); false when it was not read (the error
-  // window shown; canvas and state as they were).
+  // window shown; canvas and state as they were when the source failed its check). A grid holding
+  // only a listing header (a listing the catalogue has just made) is read as a new design under
+  // that header: the standard page header and footer in new sections.
   bool LerDesenho(const QString& sFicheiro);
   // Fills the field lists from ComandoSQL.
   void CarregarCamposSQL();
 
 private:
   void criarBase();
+  // The eleven sections and the page as a new design has them, section 1 current.
+  void seccoesNovas();
   void esvaziarCanvas();
+  void lerSeccoesEObjectos();
   void lerObjecto(int coluna);
   void reporSeleccao();
   void preencherPainelCampo();

@@ -40,10 +40,13 @@ bool EstadoDesenho::LerDesenho(const QString& sFicheiro) {
   // The whole source is loaded and checked first: a file or layout that cannot be read leaves the
   // canvas, the grids and the state as they were.
   qx::grid::GridLayout nova;
+  bool semDesenho = false;
   try {
     if (sFicheiro.isEmpty()) nova = *Transferencia;
     else nova.LoadLayoutFile(sFicheiro);
-    VerificarDesenho(nova);
+    // No column at all: a listing header without a design yet (a new listing of the catalogue).
+    semDesenho = nova.Columns().Count() == 0;
+    if (!semDesenho) VerificarDesenho(nova);
   } catch (const std::exception& e) {
     ErroDesenhador::Registar(e);
     QX2004RotinasBase::MostrarErro(TextosDesenhador::ErroLer, 0);
@@ -54,6 +57,8 @@ bool EstadoDesenho::LerDesenho(const QString& sFicheiro) {
     return false;
   }
 
+  // From here on the canvas no longer holds the design it held.
+  DesenhoDevolvivel = false;
   Alterado = false;
   esvaziarCanvas();
   listaMudou();
@@ -63,46 +68,23 @@ bool EstadoDesenho::LerDesenho(const QString& sFicheiro) {
   SeccaoGrelha.setGrelha(&GridEX1);
   if (sFicheiro.isEmpty()) CopiarImagensDoGestor();
   if (!LerPropriedadesListagem()) return false;
-  CarregarCamposSQL();
-  try {
-    SeccaoActual = -1;
-    for (short n = 1; n <= 11; ++n) {
-      SeccaoGrelha.SetColumn(n);
-      cls2004ListaSeccao& s = Seccoes[size_t(n - 1)];
-      s.Incializa();
-      s.setAltura(SeccaoGrelha.Altura());
-      s.setCampo(SeccaoGrelha.campo());
-      s.setColunas(SeccaoGrelha.Colunas());
-      s.setDireccaoColunas(SeccaoGrelha.DirColunas());
-      s.setEspacoColunas(SeccaoGrelha.EspColunas());
-      s.setGrupoJunto(SeccaoGrelha.JuntoCom());
-      s.setManterJunto(SeccaoGrelha.MaterJunto());
-      s.setNumeroColunas(SeccaoGrelha.NumColunas());
-      s.setPodeCrescer(SeccaoGrelha.PodeCrescer());
-      s.setRepetir(SeccaoGrelha.Repetir());
-      s.setSaltoColuna(SeccaoGrelha.SaltoColuna());
-      s.setSaltoPagina(SeccaoGrelha.SaltoPagina());
-      s.setSeguidos(SeccaoGrelha.Seguidos());
-      s.setVisivel(SeccaoGrelha.Visivel());
-      if (s.Visivel() && SeccaoActual == -1) SeccaoActual = short(n - 1);
-      Pagina.largura = SeccaoGrelha.Largura();
-      LarguraPagina = float(Pagina.largura);
-      Pagina.margemEsquerda = SeccaoGrelha.Esquerda();
-      Pagina.margemSuperior = SeccaoGrelha.Topo();
-      Pagina.margemInferior = SeccaoGrelha.Inferior();
-      Pagina.orientacao = SeccaoGrelha.Orientacao();
+  if (semDesenho) {
+    // A new listing has no SQL yet more often than not: its field list stays empty, with no error
+    // window for an SQL nobody has written.
+    if (ComandoSQL.trimmed().isEmpty()) ListaCampos.clear();
+    else CarregarCamposSQL();
+    seccoesNovas();
+    CriarCabecalhoPadrao();
+  } else {
+    CarregarCamposSQL();
+    try {
+      lerSeccoesEObjectos();
+    } catch (const std::exception& e) {
+      ErroDesenhador::Registar(e);
+      QX2004RotinasBase::MostrarErro(TextosDesenhador::ErroLer, 0);
+      listaMudou();
+      return false;
     }
-    if (SeccaoActual == -1) {
-      Seccoes[5].setVisivel(true);
-      SeccaoActual = 5;
-    }
-    const int colunas = GridEX1.Columns().Count();
-    for (int c = 12; c <= colunas; ++c) lerObjecto(c);
-  } catch (const std::exception& e) {
-    ErroDesenhador::Registar(e);
-    QX2004RotinasBase::MostrarErro(TextosDesenhador::ErroLer, 0);
-    listaMudou();
-    return false;
   }
   layout();
   Cabecalho.documento = NomeFicheiro;
@@ -113,7 +95,45 @@ bool EstadoDesenho::LerDesenho(const QString& sFicheiro) {
   preencherPainelCampo();
   listaMudou();
   if (aoCabecalho) aoCabecalho();
+  Alterado = false;
+  DesenhoDevolvivel = true;
   return true;
+}
+
+void EstadoDesenho::lerSeccoesEObjectos() {
+  SeccaoActual = -1;
+  for (short n = 1; n <= 11; ++n) {
+    SeccaoGrelha.SetColumn(n);
+    cls2004ListaSeccao& s = Seccoes[size_t(n - 1)];
+    s.Incializa();
+    s.setAltura(SeccaoGrelha.Altura());
+    s.setCampo(SeccaoGrelha.campo());
+    s.setColunas(SeccaoGrelha.Colunas());
+    s.setDireccaoColunas(SeccaoGrelha.DirColunas());
+    s.setEspacoColunas(SeccaoGrelha.EspColunas());
+    s.setGrupoJunto(SeccaoGrelha.JuntoCom());
+    s.setManterJunto(SeccaoGrelha.MaterJunto());
+    s.setNumeroColunas(SeccaoGrelha.NumColunas());
+    s.setPodeCrescer(SeccaoGrelha.PodeCrescer());
+    s.setRepetir(SeccaoGrelha.Repetir());
+    s.setSaltoColuna(SeccaoGrelha.SaltoColuna());
+    s.setSaltoPagina(SeccaoGrelha.SaltoPagina());
+    s.setSeguidos(SeccaoGrelha.Seguidos());
+    s.setVisivel(SeccaoGrelha.Visivel());
+    if (s.Visivel() && SeccaoActual == -1) SeccaoActual = short(n - 1);
+    Pagina.largura = SeccaoGrelha.Largura();
+    LarguraPagina = float(Pagina.largura);
+    Pagina.margemEsquerda = SeccaoGrelha.Esquerda();
+    Pagina.margemSuperior = SeccaoGrelha.Topo();
+    Pagina.margemInferior = SeccaoGrelha.Inferior();
+    Pagina.orientacao = SeccaoGrelha.Orientacao();
+  }
+  if (SeccaoActual == -1) {
+    Seccoes[5].setVisivel(true);
+    SeccaoActual = 5;
+  }
+  const int colunas = GridEX1.Columns().Count();
+  for (int c = 12; c <= colunas; ++c) lerObjecto(c);
 }
 
 void EstadoDesenho::lerObjecto(int coluna) {

@@ -328,9 +328,9 @@ void frm2004ListaEditNew::Carregar() {
   m_carregada = true;
   m_estado->NumeroMenus = EcrMenu->count();
   m_estado->NumeroEcras = EcrForm->count();
-  const bool comDesenho = m_estado->TemListagem;
+  m_comDesenho = m_estado->TemListagem;
   m_estado->Carregar();
-  mnuSairGuardar->setVisible(comDesenho);
+  mostrarSairGuardar();
   TabCampo->setCurrentIndex(0);
   TabSeccao->setCurrentIndex(3);
   layout();
@@ -524,13 +524,17 @@ void frm2004ListaEditNew::escolherSeccao(int i) {
 
 // --- file and exit commands
 
+void frm2004ListaEditNew::mostrarSairGuardar() { mnuSairGuardar->setVisible(m_comDesenho && m_estado->DesenhoDevolvivel); }
+
 void frm2004ListaEditNew::NovoMapa() {
-  if (m_estado->NovoMapa()) mnuSairGuardar->setVisible(false);
+  if (m_estado->NovoMapa()) m_comDesenho = false;
+  mostrarSairGuardar();
   layout();
 }
 
 void frm2004ListaEditNew::AbrirFicheiro() {
   m_estado->AbrirFicheiro();
+  mostrarSairGuardar();
   layout();
 }
 
@@ -542,6 +546,11 @@ void frm2004ListaEditNew::GuardarModelo() {
 }
 
 void frm2004ListaEditNew::SairEGuardar() {
+  // A stored design that could not be read is never replaced by what the canvas holds of it.
+  if (!m_estado->DesenhoDevolvivel) {
+    QX2004RotinasBase::MostrarMensagem(TextosDesenhador::DesenhoNaoLido, Opcoes().caption, 1, 0, this);
+    return;
+  }
   if (!m_estado->GuardarParaGestor()) return;
   m_estado->TemListagem = true;
   m_estado->NomeListagem = NomeMapa->text();

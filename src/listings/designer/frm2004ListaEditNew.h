@@ -149,6 +149,8 @@ private:
   void premirObjecto(int n, QPointF ponto, Qt::KeyboardModifiers m);
   void largarObjecto(int n, QPoint global);
   void escolherSeccao(int i);
+  // "Sair e Guardar &Listagem" is shown while the window, opened with a design, may hand one back.
+  void mostrarSairGuardar();
 
   std::unique_ptr<EstadoDesenho> m_estado;
   SuperficieCanvas* m_superficie = nullptr;
@@ -168,6 +170,7 @@ private:
   QWidget* m_painelArrastado = nullptr;
   bool m_paineisAcoplados = false;  // a pane was docked: the layout keeps the panes' lefts
   bool m_carregada = false;
+  bool m_comDesenho = false;  // opened with a design, and no new design made since
   bool m_saidaExplicita = false;
   bool m_aMostrar = false;
 

@@ -315,6 +315,46 @@ private slots:
     }
   }
 
+  // A grid holding only a listing header (the catalogue's new listing) opens as a new design under
+  // that header: the sections and the standard objects of a new design, the header's title, group
+  // and SQL; handed back, it is a whole design that reads again.
+  void cabecalhoSemDesenhoAbreComoNovo() {
+    qx::desktop::ScriptedDialogHost dialogos;
+    const QString sql = "SELECT Codigo, Nome FROM Clientes";
+    cls2004ListaProp p;
+    p.setNumero(31);
+    p.setTitulo("Facturas por cliente");
+    p.setReferente("Vendas");
+    p.setCmdSQL(sql);
+    Desenhador d;
+    p.SaveDadosListagem(d.transferencia, "Listagens");
+    QCOMPARE(d.transferencia.Columns().Count(), 0);
+    d.e.NumListagem = 31;
+    d.e.NomeListagem = "Facturas por cliente";
+    d.e.TemListagem = true;
+    d.e.Carregar();
+    QVERIFY2(dialogos.errors.isEmpty(), qPrintable(dialogos.errors.value(0).message));
+    QVERIFY(d.e.DesenhoDevolvivel);
+    QVERIFY(!d.e.Alterado);
+    Desenhador novo;
+    novo.novo(31, "Facturas por cliente");
+    QCOMPARE(Vista(d).join('\n'), Vista(novo).join('\n'));
+    QCOMPARE(d.e.Cabecalho.titulo, QString("Facturas por cliente"));
+    QCOMPARE(d.e.Cabecalho.referente, QString("Vendas"));
+    QCOMPARE(d.e.ComandoSQL, sql);
+    QCOMPARE(d.sqlPedidos, QStringList({sql}));
+
+    QVERIFY(d.e.GuardarParaGestor());
+    QCOMPARE(d.transferencia.Columns().Count(), 11 + 9);
+    Desenhador lido;
+    lido.transferencia = d.transferencia;
+    lido.e.TemListagem = true;
+    lido.e.Carregar();
+    QCOMPARE(Vista(lido).join('\n'), Vista(d).join('\n'));
+    QCOMPARE(lido.e.ComandoSQL, sql);
+    QVERIFY(dialogos.errors.isEmpty());
+  }
+
   void seccoesVisiveisDaLeitura() {
     // None visible: the detail is shown and current; only page header and footer: the header.
     for (const auto& [visiveis, actual] : QList<QPair<QList<int>, short>>{{{}, 5}, {{1, 9}, 1}, {{10}, 10}}) {
