@@ -4,18 +4,12 @@
 
 #include "common/Principal.h"
 #include "common/QX2004CommonDlg.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "platform/desktop/SettingsStore.h"
 
 namespace {
 
 long appId() { return Principal::Aplicacao.AppIDInterna(); }
-
-// "[" + database + "].." + name for a database that is not blank; the database goes in whole, any
-// "]" doubled, so that no name can close the bracket early.
-QString naBaseDados(const QString& baseDados, const QString& nome) {
-  if (baseDados.trimmed().isEmpty()) return nome;
-  return "[" + QString(baseDados).replace("]", "]]") + "].." + nome;
-}
 
 QStringList menus(long id) {
   switch (id) {
@@ -109,7 +103,7 @@ QString NomeTabelaListagens(const QString& baseDados) {
     case 10: nome = "ListaCFG"; break;
     default: break;
   }
-  return naBaseDados(baseDados, nome);
+  return QX2004RotinasBase::TabelaNaBaseDados(baseDados, nome);
 }
 } // namespace QX2004CommonDlg
 
@@ -149,7 +143,7 @@ QString CodigoRegistoListagem() {
 
 QString NomeTabelaUserLista(const QString& baseDados) {
   if (appId() == 10) return "UserListaCFG";
-  return naBaseDados(baseDados, "UserLista");
+  return QX2004RotinasBase::TabelaNaBaseDados(baseDados, "UserLista");
 }
 
 void CarregarMenusAplicacao(QComboBox* combo) {

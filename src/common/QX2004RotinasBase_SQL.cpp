@@ -140,6 +140,12 @@ QString IdentificadorSQL(const QString& sNome) {
   return partes.join(QLatin1Char('.'));
 }
 
+QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela) {
+  if (sBaseDados.trimmed().isEmpty()) return sTabela;
+  return QLatin1Char('[') + QString(sBaseDados).replace(QLatin1String("]"), QLatin1String("]]")) +
+         QLatin1String("]..") + sTabela;
+}
+
 bool ExpressaoUnica(const QString& sValor) {
   QChar fecho;  // the character that ends the quoted part we are in, or none
   int parenteses = 0;

@@ -31,6 +31,10 @@ QString FormatarUnicodeSQL(const QString& sTexto);
 // written, an empty middle part kept. What is no name (a bracket left open, text after a closing
 // bracket, an empty first or last part, more than four parts) raises Invalid procedure call (5).
 QString IdentificadorSQL(const QString& sNome);
+// A table of another database: "[" + database + "].." + table, the database name in one pair of
+// brackets whatever it holds (a dot in "Dados.2024" names no schema, a "]" is doubled); the table
+// alone when the database name is blank.
+QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela);
 // True when a piece of SQL that goes into a statement unquoted (an open parameter's answer, a column
 // name or expression stored with a grid view) scans as one expression: quotes ('…', "…" and […],
 // with the closing character doubled inside) and parentheses balanced, and no statement separator

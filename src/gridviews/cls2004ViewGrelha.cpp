@@ -67,9 +67,7 @@ QString cls2004ViewGrelha::NomeTabelaLayout(const QObject* dono) {
   if (!dono) return tabela;
   const QVariant base = dono->property("BaseDados");
   if (!base.isValid() || !base.canConvert<QString>()) return tabela;
-  const QString nome = base.toString();
-  if (Trim(nome).isEmpty()) return tabela;
-  return QX2004RotinasBase::IdentificadorSQL(nome) + QStringLiteral("..") + tabela;
+  return QX2004RotinasBase::TabelaNaBaseDados(base.toString(), tabela);
 }
 
 bool cls2004ViewGrelha::OpenLayoutForm() {

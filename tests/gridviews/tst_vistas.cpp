@@ -157,15 +157,22 @@ private slots:
     QVERIFY(!j.combo->isEnabled());
   }
 
-  void anOwnerDatabaseWhoseNameHoldsABracketIsReadAsOneName() {
-    const QString outra = QStringLiteral("Emp]X");
+  void anOwnerDatabaseNameIsReadAsOneName_data() {
+    QTest::addColumn<QString>("outra");
+    QTest::addColumn<QString>("tabela");
+    QTest::newRow("a bracket") << "Emp]X" << "[Emp]]X]..Layout";
+    QTest::newRow("a dot") << "Dados.2024" << "[Dados.2024]..Layout";
+  }
+  void anOwnerDatabaseNameIsReadAsOneName() {
+    QFETCH(QString, outra);
+    QFETCH(QString, tabela);
     CriarBD(outra);
     auto cnOutra = Ligar(outra);
     cnOutra->Execute("DELETE FROM Layout");
     const int id = GravarVista(*cnOutra, 30000, "Na outra", "ana", 1, LayoutArtigos());
     QObject dono;
     dono.setProperty("BaseDados", outra);
-    QCOMPARE(cls2004ViewGrelha::NomeTabelaLayout(&dono), QString("[Emp]]X]..Layout"));
+    QCOMPARE(cls2004ViewGrelha::NomeTabelaLayout(&dono), tabela);
     cls2004ViewGrelha v;
     v.setIdForm(30000);
     v.setDono(&dono);

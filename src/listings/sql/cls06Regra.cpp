@@ -88,9 +88,7 @@ void cls06Regra::PrepararValidacao() {
 QString cls06Regra::NomeTabelaRegra() const {
   if (m_dono) {
     const QVariant base = m_dono->property("BaseDados");
-    if (base.isValid() && !Trim(base.toString()).isEmpty())
-      return QLatin1Char('[') + QString(base.toString()).replace(QLatin1Char(']'), QStringLiteral("]]")) +
-             QStringLiteral("]..") + QStringLiteral("Regra");
+    if (base.isValid()) return QX2004RotinasBase::TabelaNaBaseDados(base.toString(), QStringLiteral("Regra"));
   }
   return QStringLiteral("Regra");
 }
