@@ -8,25 +8,56 @@
 // that a column ORDERNO, a text 'Border', a name SOMEWHERE or a sub-query's WHERE or ORDER BY is
 // never taken for a clause of the statement itself.
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 namespace ComandoGrelha {
 
-// Every carriage return and line feed becomes a blank (the length stays), and the text is cut
-// before the statement's own ORDER BY (the grid orders its rows itself); without one it stays whole.
+// (alias, expression) pairs of the statement's select list, upper case, the expression in brackets.
+using MapaAlias = QList<QPair<QString, QString>>;
+
+// Every carriage return and line feed becomes a blank (the length stays). The statement keeps its
+// ORDER BY: the grid's conditions are joined before it, and the grid shows the rows in the
+// statement's order until a view sorts them.
 void LimparComandoSQL(QString& sql);
 
 // The position (from 0) where the words stand in a row at the statement's own level, each a whole
 // word (compared without regard to case) and separated by blanks or line breaks; the first such
-// place, -1 when there is none.
-qsizetype PalavrasExteriores(const QString& sql, const QStringList& palavras);
+// place at or after `desde` (a place at the statement's own level), -1 when there is none.
+qsizetype PalavrasExteriores(const QString& sql, const QStringList& palavras, qsizetype desde = 0);
 
-// The statement followed by " WHERE " and the condition when it has no WHERE of its own, else by
-// " AND " and the condition.
-QString JuntarCondicao(const QString& sql, const QString& condicao);
+// True when the statement joins SELECTs with UNION, EXCEPT or INTERSECT at its own level. The grid
+// then reads its rows through a derived table, and the conditions name the result's columns.
+bool TabelaDerivada(const QString& sql);
+
+// What the grid's set-up asks of the rows besides the statement: the view's filter (" ( … ) ", on
+// the grid's columns, an aliased column by its expression) and the date period on one column.
+struct Condicoes {
+  QString Filtro;
+  bool Periodo = false;
+  QString CampoData;  // the column as the window tags name it: an alias, a column or an expression
+  QDate Inicio, Fim;
+};
+
+// The statement the grid opens: every condition holds for every row, whatever the statement's own
+// clauses. The statement's own conditions keep to themselves in brackets ("WHERE (A OR B) AND …").
+//  - One SELECT: the period joins its WHERE; the filter joins its WHERE too, or its HAVING when it
+//    groups (GROUP BY or HAVING), since a grid column of a grouped statement is a grouped
+//    expression or a total. A clause it lacks is written before the clauses that follow it (GROUP
+//    BY, HAVING, ORDER BY, OPTION). A period column named by an alias is written as the alias's
+//    expression, which is what the server knows in a WHERE.
+//  - SELECTs joined by UNION, EXCEPT or INTERSECT (TabelaDerivada): "SELECT * FROM ( … ) AS
+//    QXGRELHA WHERE …", then the statement's ORDER BY (which names the result's columns); an
+//    expression of the alias map in the conditions becomes its alias, and a period column named
+//    with its table ("D.DataDoc") its own name.
+QString JuntarCondicoes(const QString& sql, const Condicoes& condicoes, const MapaAlias& mapa);
 
 // The condition of a date period on a column: " ( col >= 'yyyy-MM-dd' AND col <= 'yyyy-MM-dd' ) ".
 QString CondicaoPeriodo(const QString& campo, const QDate& inicio, const QDate& fim);
+
+// The name of a result column in a condition outside the statement: "([name])", "]" doubled.
+QString ColunaExterior(const QString& nome);
 
 } // namespace ComandoGrelha

@@ -100,15 +100,16 @@ bool GrelhaResultado::InicializaGrelha(bool bInicial) {
     if (!Vista) Raise(ErrInvalidCall, QStringLiteral("A listagem ainda não foi executada."));
     const QString filtro = Trim(Vista->SQLFiltro());
     const QString layoutAntes = m_grelha->LayoutString();
+    // The period, and the view's filter with it.
+    ComandoGrelha::Condicoes condicoes;
+    condicoes.Filtro = filtro;
     if (Etiquetas && Etiquetas->FiltroData) {
-      // The period, and the view's filter with it.
-      sql = ComandoGrelha::JuntarCondicao(SQLExecutar, ComandoGrelha::CondicaoPeriodo(Etiquetas->CampoData,
-                                                                                     Etiquetas->DataInicio,
-                                                                                     Etiquetas->DataFim));
-      if (!filtro.isEmpty()) sql += QStringLiteral(" AND ") + filtro;
-    } else {
-      sql = filtro.isEmpty() ? SQLExecutar : ComandoGrelha::JuntarCondicao(SQLExecutar, filtro);
+      condicoes.Periodo = true;
+      condicoes.CampoData = Etiquetas->CampoData;
+      condicoes.Inicio = Etiquetas->DataInicio;
+      condicoes.Fim = Etiquetas->DataFim;
     }
+    sql = ComandoGrelha::JuntarCondicoes(SQLExecutar, condicoes, MapaAlias);
 
     // A new record set, bound once it is open; until then the grid keeps what it shows.
     auto rs = std::make_unique<qx::db::Recordset>();
@@ -120,11 +121,14 @@ bool GrelhaResultado::InicializaGrelha(bool bInicial) {
     const bool editar = Etiquetas != nullptr;
     m_grelha->Layout().setAllowEdit(editar);
 
+    // Read through a derived table, a column is named outside the statement by its own name: so the
+    // filters a view builds and the grid report's ORDER BY name it.
+    const bool derivada = ComandoGrelha::TabelaDerivada(SQLExecutar);
     grid::GridColumns& colunas = m_grelha->Columns();
     const int n = colunas.Count();
     for (int i = 1; i <= n; ++i) {
       grid::GridColumn& c = colunas.Item(i);
-      c.setDefaultValue(ExpressaoAlias(c.DataField()));
+      c.setDefaultValue(derivada ? ComandoGrelha::ColunaExterior(c.DataField()) : ExpressaoAlias(c.DataField()));
       switch (editar ? EdicaoDe(c.DataField()) : Edicao::Nenhuma) {
         case Edicao::Texto:
           c.setColumnType(grid::ColumnTypeText);

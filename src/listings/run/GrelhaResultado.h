@@ -1,7 +1,7 @@
 #pragma once
 // The result grid of a grid listing run (GridEX1 of the grid run window): the run's statement
 // prepared for the grid (cleaned, its alias map built), the grid's set-up (the statement with the
-// view's filter or the date period opened in an updatable record set on the window's connection and
+// view's filter and the date period opened in an updatable record set on the window's connection and
 // bound to the grid, each column's SQL expression and editing by its name, the saved view or the
 // default view, the hidden columns), the grid's events (sorting by a title click, groups, printed
 // page numbers, Esc), and an edited row written at once, then checked by the rules when rules are
@@ -58,8 +58,8 @@ public:
   QList<QPair<QString, QString>> MapaAlias;
   short NumAlias() const { return short(MapaAlias.size()); }
 
-  // Every carriage return and line feed becomes a blank and the text is cut before the statement's
-  // own ORDER BY.
+  // Every carriage return and line feed becomes a blank; the statement keeps its ORDER BY, so the
+  // grid shows its rows in the statement's order until a view sorts them.
   static void LimparComandoSQL(QString& sql);
   // Rebuilds the alias map; a failure shows "Falha ao construir as alias do Comando SQL" and keeps
   // the pairs found so far.
@@ -72,7 +72,7 @@ public:
   // failure shows "Comando SQL inválido." with the statement in the error window; the grid keeps the
   // rows it had. True when the statement was opened.
   bool InicializaGrelha(bool bInicial);
-  // The SQL the last set-up opened (the view's filter or the period included); empty before.
+  // The SQL the last set-up opened (the view's filter and the period joined); empty before.
   QString SQLAberto() const;
 
   // The value of a column (by key) in the grid's current row; empty text when the column does not

@@ -1,5 +1,6 @@
-// The result grid's statement: the cleaning (cut only at the statement's own ORDER BY), the choice
-// of " WHERE " or " AND " (only the statement's own WHERE counts) and the alias map.
+// The result grid's statement: the cleaning, where the view's filter and the period are joined (only
+// the statement's own clauses count; a set of SELECTs is read through a derived table), how each
+// level names their columns, and the alias map.
 #include "QxTest.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/run/ComandoGrelha.h"
@@ -11,55 +12,106 @@ using Pares = QList<QPair<QString, QString>>;
 class TestComandoGrelha : public QObject {
   Q_OBJECT
 private slots:
-  void limpeza_data() {
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("limpo");
-    QTest::newRow("order by") << "SELECT A FROM T ORDER BY A" << "SELECT A FROM T ";
-    QTest::newRow("lower case, two blanks") << "select a from t order  by a" << "select a from t ";
-    QTest::newRow("column ORDERNO") << "SELECT ORDERNO FROM T ORDER BY ORDERNO" << "SELECT ORDERNO FROM T ";
-    QTest::newRow("column BORDER, no clause") << "SELECT BORDER, ORDERS FROM T" << "SELECT BORDER, ORDERS FROM T";
-    QTest::newRow("text 'Border'") << "SELECT A FROM T WHERE N = 'Border' ORDER BY A"
-                                   << "SELECT A FROM T WHERE N = 'Border' ";
-    QTest::newRow("text 'order by' with a doubled quote")
-        << "SELECT A FROM T WHERE N = 'it''s order by x'" << "SELECT A FROM T WHERE N = 'it''s order by x'";
-    QTest::newRow("bracketed name") << "SELECT [Order By]]x] FROM T ORDER BY 1" << "SELECT [Order By]]x] FROM T ";
-    QTest::newRow("quoted name") << "SELECT \"ORDER BY\" FROM T" << "SELECT \"ORDER BY\" FROM T";
-    QTest::newRow("sub-query's own order by")
-        << "SELECT A FROM T WHERE B IN (SELECT TOP 2 B FROM U ORDER BY B)"
-        << "SELECT A FROM T WHERE B IN (SELECT TOP 2 B FROM U ORDER BY B)";
-    QTest::newRow("line breaks become blanks, around the clause too")
-        << "SELECT A\r\nFROM T\r\nORDER\r\nBY A" << "SELECT A  FROM T  ";
-    QTest::newRow("line comment ends at its line")
-        << "SELECT A FROM T -- ORDER BY A\nWHERE B = 1 ORDER BY B" << "SELECT A FROM T -- ORDER BY A WHERE B = 1 ";
-    QTest::newRow("block comments, nested") << "SELECT A /* x /* ORDER BY */ ORDER BY */ FROM T"
-                                            << "SELECT A /* x /* ORDER BY */ ORDER BY */ FROM T";
-    QTest::newRow("ORDER not followed by BY") << "SELECT ORDER_ FROM T" << "SELECT ORDER_ FROM T";
-    QTest::newRow("qualified ORDER") << "SELECT X.ORDER BY FROM T" << "SELECT X.ORDER BY FROM T";
-  }
   void limpeza() {
-    QFETCH(QString, sql);
-    QFETCH(QString, limpo);
+    // Line breaks become blanks (the length stays); the statement keeps its ORDER BY.
+    QString sql = "SELECT A\r\nFROM T\r\nORDER\r\nBY A";
     GrelhaResultado::LimparComandoSQL(sql);
-    QCOMPARE(sql, limpo);
+    QCOMPARE(sql, QString("SELECT A  FROM T  ORDER  BY A"));
   }
 
+  // Where the view's filter goes: only the statement's own clauses count, never a word inside a
+  // name, a text, a comment or a sub-query.
   void juncao_data() {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("juncao");
-    QTest::newRow("no WHERE") << "SELECT A FROM T" << " WHERE ";
-    QTest::newRow("where in lower case") << "SELECT A FROM T where B = 1" << " AND ";
-    QTest::newRow("Where across a line break") << "SELECT A FROM T\r\nWhere B = 1" << " AND ";
-    QTest::newRow("SOMEWHERE") << "SELECT SOMEWHERE FROM T" << " WHERE ";
-    QTest::newRow("WHERE_X") << "SELECT WHERE_X FROM T" << " WHERE ";
-    QTest::newRow("only in a sub-query") << "SELECT A, (SELECT MAX(B) FROM U WHERE U.K = T.K) AS M FROM T" << " WHERE ";
-    QTest::newRow("in a text") << "SELECT 'WHERE' AS W FROM T" << " WHERE ";
-    QTest::newRow("in a comment") << "SELECT A FROM T /* WHERE */" << " WHERE ";
-    QTest::newRow("own and sub-query's") << "SELECT A FROM T WHERE B IN (SELECT B FROM U WHERE C = 1)" << " AND ";
+    QTest::addColumn<QString>("junto");
+    QTest::newRow("no WHERE") << "SELECT A FROM T" << "SELECT A FROM T WHERE X = 1";
+    QTest::newRow("where in lower case, its OR kept to itself")
+        << "SELECT A FROM T where B = 1 or B = 2" << "SELECT A FROM T where (B = 1 or B = 2) AND X = 1";
+    QTest::newRow("Where across a line break") << "SELECT A FROM T\r\nWhere B = 1"
+                                               << "SELECT A FROM T\r\nWhere (B = 1) AND X = 1";
+    QTest::newRow("SOMEWHERE") << "SELECT SOMEWHERE FROM T" << "SELECT SOMEWHERE FROM T WHERE X = 1";
+    QTest::newRow("WHERE_X") << "SELECT WHERE_X FROM T" << "SELECT WHERE_X FROM T WHERE X = 1";
+    QTest::newRow("only in a sub-query") << "SELECT A, (SELECT MAX(B) FROM U WHERE U.K = T.K) AS M FROM T"
+                                         << "SELECT A, (SELECT MAX(B) FROM U WHERE U.K = T.K) AS M FROM T WHERE X = 1";
+    QTest::newRow("in a text") << "SELECT 'WHERE' AS W FROM T" << "SELECT 'WHERE' AS W FROM T WHERE X = 1";
+    QTest::newRow("in a comment") << "SELECT A FROM T /* WHERE */" << "SELECT A FROM T /* WHERE */ WHERE X = 1";
+    QTest::newRow("own and sub-query's") << "SELECT A FROM T WHERE B IN (SELECT B FROM U WHERE C = 1)"
+                                         << "SELECT A FROM T WHERE (B IN (SELECT B FROM U WHERE C = 1)) AND X = 1";
+    QTest::newRow("before the ORDER BY") << "SELECT A FROM T  order  by A" << "SELECT A FROM T  WHERE X = 1 order  by A";
+    QTest::newRow("column ORDERNO") << "SELECT ORDERNO FROM T ORDER BY ORDERNO"
+                                    << "SELECT ORDERNO FROM T WHERE X = 1 ORDER BY ORDERNO";
+    QTest::newRow("text 'order by' with a doubled quote")
+        << "SELECT A FROM T WHERE N = 'it''s order by x'" << "SELECT A FROM T WHERE (N = 'it''s order by x') AND X = 1";
+    QTest::newRow("bracketed name") << "SELECT [Order By]]x] FROM T ORDER BY 1"
+                                    << "SELECT [Order By]]x] FROM T WHERE X = 1 ORDER BY 1";
+    QTest::newRow("sub-query's own order by") << "SELECT A FROM T WHERE B IN (SELECT TOP 2 B FROM U ORDER BY B)"
+                                              << "SELECT A FROM T WHERE (B IN (SELECT TOP 2 B FROM U ORDER BY B)) AND X = 1";
+    QTest::newRow("block comments, nested") << "SELECT A /* x /* ORDER BY */ ORDER BY */ FROM T"
+                                            << "SELECT A /* x /* ORDER BY */ ORDER BY */ FROM T WHERE X = 1";
+    QTest::newRow("qualified ORDER") << "SELECT X.ORDER BY FROM T" << "SELECT X.ORDER BY FROM T WHERE X = 1";
+    QTest::newRow("GROUP BY: a HAVING") << "SELECT A, SUM(B) AS S FROM T WHERE C = 1 GROUP BY A ORDER BY A"
+                                        << "SELECT A, SUM(B) AS S FROM T WHERE C = 1 GROUP BY A HAVING X = 1 ORDER BY A";
+    QTest::newRow("a HAVING of its own") << "SELECT A FROM T GROUP BY A HAVING COUNT(*) > 1 OR A = 2 OPTION (FAST 1)"
+                                         << "SELECT A FROM T GROUP BY A HAVING (COUNT(*) > 1 OR A = 2) AND X = 1 OPTION (FAST 1)";
+    QTest::newRow("UNION: a derived table, the ORDER BY after it")
+        << "SELECT A FROM T WHERE B = 1 UNION ALL SELECT A FROM U ORDER BY A"
+        << "SELECT * FROM ( SELECT A FROM T WHERE B = 1 UNION ALL SELECT A FROM U ) AS QXGRELHA WHERE X = 1 ORDER BY A";
+    QTest::newRow("EXCEPT") << "SELECT A FROM T EXCEPT SELECT A FROM U"
+                            << "SELECT * FROM ( SELECT A FROM T EXCEPT SELECT A FROM U ) AS QXGRELHA WHERE X = 1";
+    QTest::newRow("a UNION inside a sub-query") << "SELECT A FROM (SELECT A FROM T UNION SELECT A FROM U) Q"
+                                                << "SELECT A FROM (SELECT A FROM T UNION SELECT A FROM U) Q WHERE X = 1";
   }
   void juncao() {
     QFETCH(QString, sql);
-    QFETCH(QString, juncao);
-    QCOMPARE(ComandoGrelha::JuntarCondicao(sql, "X = 1"), sql + juncao + "X = 1");
+    QFETCH(QString, junto);
+    ComandoGrelha::Condicoes c;
+    c.Filtro = "X = 1";
+    QCOMPARE(ComandoGrelha::JuntarCondicoes(sql, c, {}), junto);
+    // With nothing to join, the statement stays as it is, except a set of SELECTs, which the grid
+    // always reads through its derived table.
+    if (!ComandoGrelha::TabelaDerivada(sql)) QCOMPARE(ComandoGrelha::JuntarCondicoes(sql, {}, {}), sql);
+  }
+
+  // The period's column and the filter's expressions, named as each level knows them: inside the
+  // statement an alias is its expression; outside it (a set of SELECTs) an expression of the alias
+  // map is its alias and a qualified column its own name.
+  void periodoEFiltro_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QString>("junto");
+    const QString plano = "SELECT D.Id, D.DataDoc AS Data_limite, C.Nome AS NOME FROM D JOIN C ON C.K = D.K";
+    const QString uniao = "SELECT D.Id, D.DataDoc AS Data_limite, C.Nome AS NOME FROM D JOIN C ON C.K = D.K "
+                          "UNION SELECT E.Id, E.Dia, E.Quem FROM E";
+    const QString periodo = " ( %1 >= '2025-03-07' AND %1 <= '2025-03-31' ) ";
+    QTest::newRow("an alias, inside") << plano << " data_limite " << " ( (C.NOME) LIKE '%a%' ) "
+                                      << plano + " WHERE " + periodo.arg("(D.DATADOC)") + " AND ( (C.NOME) LIKE '%a%' )";
+    QTest::newRow("a column, inside") << plano + " WHERE D.Id > 1" << "D.DataDoc" << ""
+                                      << plano + " WHERE (D.Id > 1) AND " + periodo.arg("D.DataDoc");
+    QTest::newRow("an expression, outside")
+        << uniao << "d.datadoc" << " ( (C.NOME) = '(C.NOME)' ) "
+        << "SELECT * FROM ( " + uniao + " ) AS QXGRELHA WHERE " + periodo.arg("([DATA_LIMITE])") +
+               " AND ( ([NOME]) = '(C.NOME)' )";
+    QTest::newRow("a qualified column, outside") << uniao << "D.Id" << ""
+                                                 << "SELECT * FROM ( " + uniao + " ) AS QXGRELHA WHERE " + periodo.arg("Id");
+    QTest::newRow("an alias, outside") << uniao << "Data_limite" << ""
+                                       << "SELECT * FROM ( " + uniao + " ) AS QXGRELHA WHERE " + periodo.arg("Data_limite");
+  }
+  void periodoEFiltro() {
+    QFETCH(QString, sql);
+    QFETCH(QString, campo);
+    QFETCH(QString, filtro);
+    QFETCH(QString, junto);
+    qx::grid::GridControl g;
+    GrelhaResultado r(&g);
+    r.ConstruirAlias(sql);
+    ComandoGrelha::Condicoes c;
+    c.Filtro = filtro;
+    c.Periodo = true;
+    c.CampoData = campo;
+    c.Inicio = QDate(2025, 3, 7);
+    c.Fim = QDate(2025, 3, 31);
+    QCOMPARE(ComandoGrelha::JuntarCondicoes(sql, c, r.MapaAlias), junto);
   }
 
   void periodo() {

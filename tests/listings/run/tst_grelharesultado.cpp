@@ -97,59 +97,84 @@ private slots:
     outra = outraLigacao(Base);
   }
 
+  // The rows each set-up reads: the view's filter and the period hold for every row, whatever the
+  // statement's own WHERE, OR, UNION, GROUP BY or HAVING, and the rows come in the statement's order.
   void oStatementEachSetUpOpens_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("coluna");  // the filter's column ("" for none)
     QTest::addColumn<QString>("valor");
-    QTest::addColumn<bool>("periodo");
-    QTest::addColumn<QString>("juncao");  // what follows the run statement
-    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("campo");   // the period's column ("" for none)
+    QTest::addColumn<QStringList>("linhas");  // the first column, in the grid's order
     const QString base = "SELECT D.IdDoc, D.Cliente, D.DataDoc FROM Documentos D";
-    const QStringList todos{"1", "2", "3", "4", "5", "6"};
-    QTest::newRow("no filter") << base << "" << "" << false << "" << todos;
-    QTest::newRow("filter") << base << "Cliente" << "C2" << false << " WHERE " << QStringList{"2", "5"};
-    QTest::newRow("where in lower case") << base + " where D.IdDoc > 2" << "Cliente" << "C2" << false << " AND "
+    const QString uniao = "SELECT D.IdDoc, UPPER(D.Cliente) AS CLI, D.DataDoc AS DATA FROM Documentos D "
+                          "WHERE D.Total <= 20 UNION SELECT D.IdDoc, D.Cliente, D.DataDoc FROM Documentos D "
+                          "WHERE D.Total >= 50";
+    const QString porCliente = "SELECT D.Cliente, SUM(D.Total) AS TOTAL, COUNT(*) AS N FROM Documentos D";
+    QTest::newRow("no filter") << base + " ORDER BY D.Cliente DESC, D.IdDoc" << "" << "" << ""
+                               << QStringList{"4", "6", "2", "5", "1", "3"};
+    QTest::newRow("filter, before the ORDER BY") << base + " ORDER BY D.IdDoc DESC" << "Cliente" << "C2" << ""
+                                                 << QStringList{"5", "2"};
+    QTest::newRow("where in lower case") << base + " where D.IdDoc > 2" << "Cliente" << "C2" << ""
                                          << QStringList{"5"};
+    QTest::newRow("an OR of the statement's own") << base + " WHERE D.Total = 10 OR D.Total = 50" << "Cliente"
+                                                  << "C2" << "" << QStringList{"5"};
     QTest::newRow("SOMEWHERE") << "SELECT D.IdDoc, D.Cliente, 1 AS SOMEWHERE FROM Documentos D" << "Cliente" << "C3"
-                               << false << " WHERE " << QStringList{"4", "6"};
+                               << "" << QStringList{"4", "6"};
     QTest::newRow("WHERE only in a sub-query")
         << "SELECT D.IdDoc, D.Cliente, (SELECT C.Nome FROM Clientes C WHERE C.Codigo = D.Cliente) AS NOMECLI "
            "FROM Documentos D"
-        << "Cliente" << "C3" << false << " WHERE " << QStringList{"4", "6"};
+        << "Cliente" << "C3" << "" << QStringList{"4", "6"};
     QTest::newRow("an alias's expression in the filter")
-        << "SELECT D.IdDoc, UPPER(D.Cliente) AS CLI FROM Documentos D" << "CLI" << "C1" << false << " WHERE "
-        << QStringList{"1", "3"};
-    QTest::newRow("period") << base << "" << "" << true << " WHERE " << QStringList{"2", "3", "4"};
-    QTest::newRow("period and filter") << base << "Cliente" << "C1" << true << " WHERE " << QStringList{"3"};
-    QTest::newRow("period after a WHERE") << base + " WHERE D.Total > 20" << "" << "" << true << " AND "
-                                          << QStringList{"3", "4"};
+        << "SELECT D.IdDoc, UPPER(D.Cliente) AS CLI FROM Documentos D" << "CLI" << "C1" << "" << QStringList{"1", "3"};
+    QTest::newRow("period") << base << "" << "" << "D.DataDoc" << QStringList{"2", "3", "4"};
+    QTest::newRow("period on an alias") << "SELECT D.IdDoc, D.DataDoc AS Data_limite FROM Documentos D" << "" << ""
+                                        << "Data_limite" << QStringList{"2", "3", "4"};
+    QTest::newRow("period and filter") << base << "Cliente" << "C1" << "D.DataDoc" << QStringList{"3"};
+    QTest::newRow("period after a WHERE with an OR")
+        << base + " WHERE D.Total = 10 OR D.Total = 30 ORDER BY D.IdDoc" << "" << "" << "D.DataDoc" << QStringList{"3"};
+    QTest::newRow("UNION, filter") << uniao + " ORDER BY IdDoc DESC" << "CLI" << "C2" << "" << QStringList{"5", "2"};
+    QTest::newRow("UNION, period on a column of the first SELECT") << uniao << "" << "" << "D.DataDoc"
+                                                                   << QStringList{"2"};
+    QTest::newRow("GROUP BY, filter on a total") << porCliente + " GROUP BY D.Cliente ORDER BY D.Cliente" << "TOTAL"
+                                                 << "70" << "" << QStringList{"C2"};
+    QTest::newRow("GROUP BY, period and filter") << porCliente + " GROUP BY D.Cliente" << "Cliente" << "C1"
+                                                 << "D.DataDoc" << QStringList{"C1"};
+    QTest::newRow("a HAVING of its own with an OR")
+        << porCliente + " GROUP BY D.Cliente HAVING SUM(D.Total) < 50 OR SUM(D.Total) > 90 ORDER BY D.Cliente"
+        << "Cliente" << "C3" << "" << QStringList{"C3"};
   }
   void oStatementEachSetUpOpens() {
     QFETCH(QString, sql);
     QFETCH(QString, coluna);
     QFETCH(QString, valor);
-    QFETCH(bool, periodo);
-    QFETCH(QString, juncao);
-    QFETCH(QStringList, ids);
+    QFETCH(QString, campo);
+    QFETCH(QStringList, linhas);
     qx::desktop::ScriptedDialogHost host;
     Montagem m(cn.get(), sql);
-    m.etiquetas.FiltroData = periodo;
-    m.etiquetas.CampoData = "D.DataDoc";
+    m.etiquetas.FiltroData = !campo.isEmpty();
+    m.etiquetas.CampoData = campo;
     m.etiquetas.DataInicio = QDate(2025, 3, 7);
     m.etiquetas.DataFim = QDate(2025, 3, 31);
     QVERIFY(m.r.InicializaGrelha(true));
-    QString esperado = m.r.SQLExecutar;
-    if (periodo) esperado += juncao + " ( D.DataDoc >= '2025-03-07' AND D.DataDoc <= '2025-03-31' ) ";
-    if (!coluna.isEmpty()) {
-      QVERIFY(m.Filtrar(coluna, valor));
-      const QString filtro = qx::vb::Trim(m.vista.SQLFiltro());
-      QVERIFY(!filtro.isEmpty());
-      esperado += (periodo ? QString(" AND ") : juncao) + filtro;
-    }
-    QCOMPARE(m.r.SQLAberto(), esperado);
-    QStringList lidos = m.Coluna("IdDoc");
-    lidos.sort();
-    QCOMPARE(lidos, ids);
+    if (!coluna.isEmpty()) QVERIFY(m.Filtrar(coluna, valor));
+    QStringList lidas = m.Coluna(m.grelha.Columns().Item(1).Key());
+    if (!sql.contains("ORDER BY")) lidas.sort();
+    QCOMPARE(lidas, linhas);
+    QVERIFY2(host.errors.isEmpty(), qPrintable(m.r.SQLAberto()));
+  }
+
+  // A view saved while its columns were named by their expressions filters a set of SELECTs by the
+  // names of the result's columns.
+  void anOlderViewFiltersAUnion() {
+    qx::desktop::ScriptedDialogHost host;
+    Montagem m(cn.get(), "SELECT D.IdDoc, UPPER(D.Cliente) AS CLI FROM Documentos D WHERE D.IdDoc < 3 UNION ALL "
+                         "SELECT D.IdDoc, D.Cliente FROM Documentos D WHERE D.IdDoc > 3");
+    QVERIFY(m.r.InicializaGrelha(true));
+    m.grelha.Columns().Item("CLI").setDefaultValue(m.r.ExpressaoAlias("CLI"));
+    QVERIFY(m.Filtrar("CLI", "C3"));
+    QStringList lidas = m.Coluna("IdDoc");
+    lidas.sort();
+    QCOMPARE(lidas, (QStringList{"4", "6"}));
     QVERIFY(host.errors.isEmpty());
   }
 
@@ -157,13 +182,13 @@ private slots:
     qx::desktop::ScriptedDialogHost host;
     Montagem m(cn.get(), "SELECT D.IdDoc FROM Documentos D");
     QVERIFY(m.r.InicializaGrelha(true));
-    // An outer GROUP BY gets the filter after it: the server refuses it and the grid keeps its rows.
-    m.r.SQLExecutar = "SELECT D.Cliente AS IdDoc FROM Documentos D GROUP BY D.Cliente";
+    // A statement the server refuses: the message with the statement opened, and the grid keeps its rows.
+    m.r.SQLExecutar = "SELECT D.IdDoc FROM Documentos D WHERE D.Nada = 1";
     m.grelha.Columns().Item("IdDoc").setTag(FiltroColuna::Montar(1, 2, "C1", QString(), -1));
     m.vista.setStringLayout(m.grelha.LayoutString());
     QVERIFY(!m.r.InicializaGrelha(false));
     QCOMPARE(host.errors.size(), 1);
-    QVERIFY(host.errors[0].message.startsWith("Comando SQL inválido.\r" + m.r.SQLExecutar + " WHERE "));
+    QVERIFY(host.errors[0].message.startsWith("Comando SQL inválido.\rSELECT D.IdDoc FROM Documentos D WHERE (D.Nada = 1) AND "));
     QCOMPARE(m.grelha.RecordCount(), 6L);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 

@@ -73,6 +73,21 @@ QStringList coluna(frm06VerListagem* j, const QString& chave) {
   return out;
 }
 
+// A system view of listing `numero`, saved as the views dialog saves it.
+void gravarVista(qx::db::Connection& cn, qint32 numero, const QString& nome, const grid::GridLayout& l) {
+  cn.Execute("INSERT INTO Layout (IdForm, DescLayout, TxtLayout, CodUsr, UsoLayout, PrivLayout) "
+             "VALUES (?, ?, ?, 'KWRV', 1, 0)",
+             {numero, nome, grid::LayoutToUtf16LE(l.LayoutString())});
+}
+
+// The document numbers the report's pages print, in their order.
+QStringList numerosImpressos(frm06VerListagem* j) {
+  QStringList out;
+  for (const QString& t : textosPaginas(j->Visualizador->arv))
+    if (t.startsWith("FT ") || t.startsWith("NC ")) out << t;
+  return out;
+}
+
 // Runs the listing (or waits for a run already started) until the grid is set up.
 bool aguardarGrelha(frm06VerListagem* j, const std::function<void()>& comando = {}) {
   if (comando) comando();
@@ -314,9 +329,7 @@ private slots:
       grid::GridLayout l;
       l.setLayoutString(j->GridEX1->LayoutString());
       l.Columns().Item("CLIENTE").setTag(FiltroColuna::Montar(1, 2, cliente, QString(), -1));
-      cn->Execute("INSERT INTO Layout (IdForm, DescLayout, TxtLayout, CodUsr, UsoLayout, PrivLayout) "
-                  "VALUES (40, ?, ?, 'KWRV', 1, 0)",
-                  {nome, grid::LayoutToUtf16LE(l.LayoutString())});
+      gravarVista(*cn, 40, nome, l);
     };
     vista("A Rui", "C2");
     vista("B Zé", "C3");
@@ -364,6 +377,58 @@ private slots:
     QCOMPARE(j->GridEX1->RowCount(), 1L);
     j->BTBar->ClickItem("GRELHA", "ABRIR");
     QCOMPARE(j->GridEX1->RowCount(), 3L);
+  }
+
+  // The rows come in the statement's order (its ORDER BY names a column by its table) while the view
+  // sets no sort, in the grid and in its report; a saved view's own sort wins.
+  void ordemDoComando() {
+    const QString des = desenhoGrelha(45, "Por nome",
+                                      "SELECT D.IdDoc, D.Numero AS NUMERO, C.Nome FROM Documentos D\r\n"
+                                      "INNER JOIN Clientes C ON C.Codigo = D.Cliente\r\nORDER BY C.Nome DESC, D.IdDoc");
+    auto* j = abrirGrelha(des, 45, cn);
+    QVERIFY(aguardarGrelha(j));
+    QCOMPARE(coluna(j, "IdDoc"), (QStringList{"4", "6", "2", "5", "1", "3"}));
+    QVERIFY(aguardarPreview(j, [&] { j->TBar_ButtonClick("PREVIEW"); }));
+    QCOMPARE(numerosImpressos(j), (QStringList{"FT 4", "NC 2", "FT 2", "NC 1", "FT 1", "FT 3"}));
+
+    grid::GridLayout l;
+    l.setLayoutString(j->GridEX1->LayoutString());
+    l.SortKeys().Add(l.Columns().IndexOf("NUMERO"), grid::SortDescending);
+    gravarVista(*cn, 45, "Por número", l);
+    fechar(j);
+    j = abrirGrelha(des, 45, cn);
+    QVERIFY(aguardarGrelha(j));
+    QCOMPARE(j->cbViews->Text(), QString("Por número"));
+    QCOMPARE(coluna(j, "IdDoc"), (QStringList{"6", "5", "4", "3", "2", "1"}));
+    QVERIFY(aguardarPreview(j, [&] { j->TBar_ButtonClick("PREVIEW"); }));
+    QCOMPARE(numerosImpressos(j), (QStringList{"NC 2", "NC 1", "FT 4", "FT 3", "FT 2", "FT 1"}));
+    QVERIFY(host->errors.isEmpty());
+  }
+
+  // A listing of SELECTs joined by UNION: a saved view's filter holds for every row and its group
+  // orders them, in the grid and in its report.
+  void uniaoComVista() {
+    const QString des = desenhoGrelha(
+        46, "Extremos",
+        "SELECT D.IdDoc, D.Numero AS NUMERO, UPPER(D.Cliente) AS CLI FROM Documentos D WHERE D.Total <= 20\r\n"
+        "UNION SELECT D.IdDoc, D.Numero, D.Cliente FROM Documentos D WHERE D.Total >= 50\r\nORDER BY IdDoc DESC");
+    auto* j = abrirGrelha(des, 46, cn);
+    QVERIFY(aguardarGrelha(j));
+    QCOMPARE(coluna(j, "IdDoc"), (QStringList{"6", "5", "2", "1"}));
+    grid::GridLayout l;
+    l.setLayoutString(j->GridEX1->LayoutString());
+    l.Columns().Item("CLI").setTag(FiltroColuna::Montar(1, 7, "C1", QString(), -1));
+    l.Groups().Add(l.Columns().IndexOf("CLI"), grid::SortAscending);
+    gravarVista(*cn, 46, "Sem C1", l);
+    fechar(j);
+    j = abrirGrelha(des, 46, cn);
+    QVERIFY(aguardarGrelha(j));
+    QStringList ids = coluna(j, "IdDoc");
+    ids.sort();
+    QCOMPARE(ids, (QStringList{"2", "5", "6"}));
+    QVERIFY(aguardarPreview(j, [&] { j->TBar_ButtonClick("PREVIEW"); }));
+    QCOMPARE(numerosImpressos(j), (QStringList{"NC 1", "FT 2", "NC 2"}));
+    QVERIFY(host->errors.isEmpty());
   }
 
   // The window tags: the bar, the period joined with the view's filter, the hidden columns, the row
