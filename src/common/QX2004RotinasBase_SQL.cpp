@@ -1,6 +1,7 @@
 #include "common/QX2004RotinasBase_SQL.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
@@ -147,30 +148,23 @@ QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela) {
 }
 
 bool ExpressaoUnica(const QString& sValor) {
-  QChar fecho;  // the character that ends the quoted part we are in, or none
   int parenteses = 0;
-  for (int i = 0; i < sValor.size(); ++i) {
-    const QChar c = sValor.at(i);
-    const QChar seguinte = i + 1 < sValor.size() ? sValor.at(i + 1) : QChar();
-    if (!fecho.isNull()) {
-      if (c == fecho) {
-        // A doubled closing character stays inside ('' in a text, ]] in a name, "" in a name).
-        if (seguinte == fecho) { ++i; continue; }
-        fecho = QChar();
-      }
-      continue;
+  qx::sqltext::Scanner leitor(sValor);
+  qx::sqltext::Part parte;
+  while (leitor.next(parte)) {
+    if (!parte.closed || parte.kind == qx::sqltext::PartKind::LineComment ||
+        parte.kind == qx::sqltext::PartKind::BlockComment)
+      return false;
+    if (parte.kind != qx::sqltext::PartKind::Code) continue;
+    for (qsizetype i = parte.start; i < parte.end; ++i) {
+      const QChar c = sValor.at(i);
+      if (c == QLatin1Char(';')) return false;
+      if (c == QLatin1Char('*') && i + 1 < sValor.size() && sValor.at(i + 1) == QLatin1Char('/')) return false;
+      if (c == QLatin1Char('(')) ++parenteses;
+      else if (c == QLatin1Char(')') && --parenteses < 0) return false;
     }
-    if (c == QLatin1Char('\'')) fecho = QLatin1Char('\'');
-    else if (c == QLatin1Char('"')) fecho = QLatin1Char('"');
-    else if (c == QLatin1Char('[')) fecho = QLatin1Char(']');
-    else if (c == QLatin1Char(';')) return false;
-    else if (c == QLatin1Char('-') && seguinte == QLatin1Char('-')) return false;
-    else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) return false;
-    else if (c == QLatin1Char('*') && seguinte == QLatin1Char('/')) return false;
-    else if (c == QLatin1Char('(')) ++parenteses;
-    else if (c == QLatin1Char(')') && --parenteses < 0) return false;
   }
-  return fecho.isNull() && parenteses == 0;
+  return parenteses == 0;
 }
 
 QString FormatarDataSQL(const QDate& dData) { return kApostrophe + dData.toString(QStringLiteral("yyyy-MM-dd")) + kApostrophe; }

@@ -84,7 +84,8 @@ public:
   // Placeholders, comments and the final statement.
   QString SubstituirConfiguracoes(QString& sCmd);
   // The text without its comments ("/* */" and "--"), read as the server reads it: markers inside
-  // quoted texts, bracketed or double-quoted names, or the other kind of comment are not comments.
+  // quoted texts, bracketed or double-quoted names, or the other kind of comment are not comments,
+  // and block comments nest.
   QString RetiraComentarios(const QString& texto) const;
   QString RetiraComandosSQL(const QString& MSQL) const;
 

@@ -8,6 +8,7 @@
 #include "common/QX2004RotinasBase_SQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/RuntimeError.h"
 #include "platform/vb/Strings.h"
@@ -187,48 +188,19 @@ void cls2004ListaFazSQL::SubstituirTabelasTemp(QString& MSQL, qx::db::Connection
 }
 
 QString cls2004ListaFazSQL::RetiraComentarios(const QString& texto) const {
-  // The text is read once as the server reads it: a quoted text ('...', '' inside), a bracketed
-  // name ([...], ]] inside), a double-quoted name ("...", "" inside), a line comment ("--" to the end
-  // of its line) and a comment ("/*" to the next "*/", not nested), each recognised only outside the
-  // others. So an apostrophe in a comment opens no text, and "/*" inside a text or a name starts no
-  // comment. The "[" of a command block's "#[" opens no name. Both kinds of comment go, the line
-  // break after a line comment stays; a "/*" without its "*/" leaves the whole text as it was.
+  // The text is read as the server reads it: "/*" inside a quoted text or name starts no comment, an
+  // apostrophe inside a comment opens no text, and comments nest, so that a command block inside
+  // "/* a /* b */ #[...]# */" stays commented out. The "[" of a command block's "#[" opens no name.
+  // Both kinds of comment go, the line break after a line comment stays; a "/*" without its "*/"
+  // leaves the whole text as it was.
   QString r;
   r.reserve(texto.size());
-  const qsizetype n = texto.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const QChar c = texto.at(i);
-    const QChar seguinte = i + 1 < n ? texto.at(i + 1) : QChar();
-    QChar fecho;
-    if (c == QLatin1Char('\'')) fecho = QLatin1Char('\'');
-    else if (c == QLatin1Char('"')) fecho = QLatin1Char('"');
-    else if (c == QLatin1Char('[') && !(i > 0 && texto.at(i - 1) == QLatin1Char('#'))) fecho = QLatin1Char(']');
-    if (!fecho.isNull()) {
-      qsizetype j = i + 1;
-      while (j < n) {
-        if (texto.at(j) != fecho) {
-          ++j;
-        } else if (j + 1 < n && texto.at(j + 1) == fecho) {
-          j += 2;  // the closing character doubled stays inside
-        } else {
-          ++j;
-          break;
-        }
-      }
-      r += QStringView(texto).mid(i, j - i);
-      i = j;
-    } else if (c == QLatin1Char('-') && seguinte == QLatin1Char('-')) {
-      i += 2;
-      while (i < n && texto.at(i) != QLatin1Char('\n') && texto.at(i) != QLatin1Char('\r')) ++i;
-    } else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) {
-      const qsizetype fim = texto.indexOf(QLatin1String("*/"), i + 2);
-      if (fim < 0) return texto;
-      i = fim + 2;
-    } else {
-      r += c;
-      ++i;
-    }
+  qx::sqltext::Scanner leitor(texto, {.commandBlocks = true});
+  qx::sqltext::Part parte;
+  while (leitor.next(parte)) {
+    if (parte.kind == qx::sqltext::PartKind::BlockComment && !parte.closed) return texto;
+    if (parte.kind != qx::sqltext::PartKind::LineComment && parte.kind != qx::sqltext::PartKind::BlockComment)
+      r += QStringView(texto).mid(parte.start, parte.end - parte.start);
   }
   return r;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SelectShape.h"
+#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 
@@ -1053,8 +1054,8 @@ QString withOrder(const QString& sql, const QString& order) {
     } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
       while (i < n && text[i] != '\n') ++i;
     } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-      i = end < 0 ? n : end + 1;
+      const qsizetype end = sqltext::blockCommentEnd(text, i);
+      i = end < 0 ? n : end - 1;
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {

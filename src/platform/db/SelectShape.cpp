@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/sqltext/SqlScanner.h"
+
 namespace qx::db {
 
 namespace {
@@ -28,9 +30,9 @@ bool tokenize(const QString& s, QList<Token>& out) {
       continue;
     }
     if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+      const qsizetype end = sqltext::blockCommentEnd(s, i);
       if (end < 0) return false;
-      i = end + 2;
+      i = end;
       continue;
     }
     if (c == '[' || c == '"') {

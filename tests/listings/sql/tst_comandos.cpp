@@ -53,12 +53,14 @@ private slots:
     QVERIFY(dialogos.errors.at(0).number != 0);
   }
 
-  // A block commented out stays out, whatever apostrophe stands in a comment before it.
+  // A block commented out stays out, whatever apostrophe stands in a comment before it, and inside
+  // comments that nest.
   void blocoComentadoNaoCorre() {
     qx::desktop::ScriptedDialogHost dialogos;
     basedados::executar(*cn, {"CREATE TABLE Clientes (Id int)", "INSERT INTO Clientes VALUES (1)"});
     cls2004ListaFazSQL f;
     const QString sql = "-- don't\r\n/* #[DELETE FROM Clientes\r\n]# */\r\n"
+                        "/* a /* b */ #[DELETE FROM Clientes\r\n]# */\r\n"
                         "#[INSERT INTO Clientes SELECT 2 -- it's\r\n]#\r\nSELECT Id FROM Clientes";
     const QString depois = correr(f, sql);
     QVERIFY(!f.Erros());

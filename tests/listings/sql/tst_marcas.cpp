@@ -230,8 +230,10 @@ private slots:
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("simples") << "a /* b */ c" << "a  c";
-    QTest::newRow("não encaixam") << "a /* b /* c */ d */ e" << "a  d */ e";
+    QTest::newRow("encaixam como no servidor") << "a /* b /* c */ d */ e" << "a  e";
+    QTest::newRow("bloco em comentários encaixados") << "/* a /* b */ #[DELETE FROM Clientes]# */ SELECT 1" << " SELECT 1";
     QTest::newRow("sem fim fica igual") << "a /* b */ c /* d" << "a /* b */ c /* d";
+    QTest::newRow("encaixado sem fim fica igual") << "a /* b /* c */ d" << "a /* b /* c */ d";
     QTest::newRow("dentro de aspas é texto") << "SELECT '/* x */' AS A /* y */" << "SELECT '/* x */' AS A ";
     QTest::newRow("aspas dobradas") << "SELECT 'it''s /* x */' /*z*/, 1" << "SELECT 'it''s /* x */' , 1";
     QTest::newRow("aspas dentro de comentário") << "a /* it's */ 'b/*'" << "a  'b/*'";

@@ -34,6 +34,7 @@ private slots:
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("shape");
     QTest::newRow("star") << "SELECT * FROM Listagens WHERE NumListagem = 0 " << "*|Listagens";
+    QTest::newRow("nested comment") << "SELECT a /* x /* y */ z */ FROM t" << "a|t";
     QTest::newRow("top and brackets") << "SELECT TOP 1 * FROM [Lote guardado]" << "*|Lote guardado";
     QTest::newRow("other database") << "Select Top 1 * from [EMP2024]..Listagens" << "*|EMP2024..Listagens";
     QTest::newRow("three-part name") << "SELECT x FROM db.dbo.t" << "x|db..t";

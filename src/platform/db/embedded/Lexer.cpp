@@ -1,6 +1,7 @@
 #include "platform/db/embedded/Lexer.h"
 
 #include "platform/db/embedded/ServerError.h"
+#include "platform/sqltext/SqlScanner.h"
 
 #include <iterator>
 
@@ -41,20 +42,11 @@ std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount
       continue;
     }
     if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      const int start = i;
-      int depth = 0;
-      while (i < n) {
-        if (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*') { ++depth; i += 2; continue; }
-        if (sql[i] == '*' && i + 1 < n && sql[i + 1] == '/') {
-          i += 2;
-          if (--depth == 0) break;
-          continue;
-        }
-        ++i;
-      }
-      if (depth > 0)
+      const qsizetype end = sqltext::blockCommentEnd(sql, i);
+      if (end < 0)
         throw serverError(113, QStringLiteral("Missing end comment mark '*/' (comentário aberto em \"%1\").")
-                                   .arg(excerpt(sql, start)));
+                                   .arg(excerpt(sql, i)));
+      i = int(end);
       continue;
     }
     const int start = i;
