@@ -22,6 +22,7 @@
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/model/cls2004ListaVer.h"
 #include "listings/sql/Cls2004ListaParSql.h"
+#include "listings/sql/LigacaoTeste.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "listings/sql/clsControloLog.h"
 #include "platform/db/Connection.h"
@@ -369,19 +370,19 @@ void frm2004ListaGestor::EditarSQL() {
   GravarFicha(false);
 }
 
-// The listing's SQL is run once to report an SQL that does not run. It runs inside a transaction that
-// is always rolled back: what its command blocks write never stays.
+// The listing's SQL is run once to report an SQL that does not run. It is a test run (LigacaoTeste):
+// on a connection of its own, inside a transaction that is always rolled back, a transaction
+// statement refused, so what its command blocks write never stays.
 void frm2004ListaGestor::ExecutarComandoSQL() {
   if (!m_fazSQL) m_fazSQL = std::make_unique<cls2004ListaFazSQL>();
   cls2004ListaFazSQL& faz = *m_fazSQL;
-  qx::db::Connection& cn = *AdoCn;
+  LigacaoTeste teste;
+  qx::db::Connection& cn = teste.Ligacao();
   QString sql;
-  bool emTransaccao = false;
   try {
     faz.setUso(false);
     faz.ListaParametros = std::make_shared<Cls2004ListaParSql>();
-    cn.BeginTrans();
-    emTransaccao = true;
+    teste.AbrirComo(*AdoCn);
     sql = faz.ProcessarSQLFiltro(m_sqlExecutar);
     sql = faz.SubstituirConfiguracoes(sql);
     faz.ProcessarComandos(sql, cn);
@@ -393,13 +394,7 @@ void frm2004ListaGestor::ExecutarComandoSQL() {
   } catch (const std::exception&) {
     MostrarErro(sql + QStringLiteral("\rFALHA NO EXECUÇÃO DO COMANDO SQL"), 0);
     try {
-      faz.DropTables(cn);
-    } catch (...) {
-    }
-  }
-  if (emTransaccao) {
-    try {
-      cn.RollbackTrans();
+      if (cn.State() == qx::db::adStateOpen) faz.DropTables(cn);
     } catch (...) {
     }
   }

@@ -4,6 +4,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/designer/ErroDesenhador.h"
 #include "listings/designer/EstadoDesenho.h"
+#include "listings/sql/LigacaoTeste.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -19,13 +20,10 @@ QStringList CamposSQL::Listar(const QString& comandoSQL, bool& ok) {
   QStringList nomes;
   QString texto;
   ok = false;
-  qx::db::Connection cn;
+  LigacaoTeste teste;
+  qx::db::Connection& cn = teste.Ligacao();
   try {
-    cn.setCursorLocation(qx::db::adUseServer);
-    cn.setConnectionTimeout(Principal::TempoLigacao);
-    cn.setCommandTimeout(Principal::TempoComando);
-    cn.Open(Principal::StrLigacao, QString(), QString());
-    cn.BeginTrans();
+    teste.Abrir(Principal::StrLigacao, Principal::TempoLigacao, Principal::TempoComando);
     m_fazSQL->setUso(false);
     QString filtrado = m_fazSQL->ProcessarSQLFiltro(comandoSQL);
     texto = m_fazSQL->SubstituirConfiguracoes(filtrado);
@@ -38,9 +36,9 @@ QStringList CamposSQL::Listar(const QString& comandoSQL, bool& ok) {
     rs.Open(texto, cn, qx::db::adOpenStatic, qx::db::adLockPessimistic);
     for (int i = 0; i < rs.FieldCount(); ++i) nomes << rs.Fields(i).Name();
     rs.Close();
-    cn.RollbackTrans();
+    // Inside the test's transaction: a table of the same name left by another run is back after it.
     m_fazSQL->DropTables(cn);
-    cn.Close();
+    teste.Fechar();
     ok = true;
     return nomes;
   } catch (const std::exception& e) {
@@ -50,7 +48,6 @@ QStringList CamposSQL::Listar(const QString& comandoSQL, bool& ok) {
   }
   QX2004RotinasBase::MostrarErro(texto + QStringLiteral("\r") + TextosDesenhador::FalhaSQL, 0);
   try {
-    while (cn.State() == qx::db::adStateOpen && cn.TransactionLevel() > 0) cn.RollbackTrans();
     if (cn.State() == qx::db::adStateOpen) m_fazSQL->DropTables(cn);
   } catch (...) {
   }

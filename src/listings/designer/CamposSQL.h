@@ -3,8 +3,9 @@
 // preparing the SQL as a run does (parameter fields with their suggested values, placeholders,
 // macro blocks) and opening its final statement on a connection of its own.
 //
-// Listing the names must not change the database: the macro blocks run inside a transaction that is
-// always rolled back once the names are read, and the temporary tables are dropped afterwards.
+// Listing the names must not change the database: the SQL runs as a test run (LigacaoTeste), on a
+// connection of its own inside a transaction that is always rolled back, the temporary tables
+// dropped inside it, and a transaction statement in the SQL is refused.
 
 #include <QStringList>
 #include <memory>

@@ -18,6 +18,7 @@
 #include "common/QX2004RotinasBase_SQL.h"
 #include "listings/designer/TextoEditores.h"
 #include "listings/report/RegrasListagem.h"
+#include "listings/sql/LigacaoTeste.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/desktop/Help.h"
@@ -337,34 +338,28 @@ QVariant frm2004EditCmd::TestarComando(const QString& texto) {
     return QString();
   }
 
-  bool emTransaccao = false;
   try {
     if (!adoRS || adoRS->State() != adStateOpen)
       qx::db::raise(Error(Error::NotOpen, QStringLiteral("A ligação à base de dados está fechada.")));
     const QString sql = SubstituirVariaveis(texto, m_valorTeste);
-    adoRS->BeginTrans();
-    emTransaccao = true;
+    // A test run (LigacaoTeste): a connection of its own, its transaction rolled back once the value
+    // is read, a transaction statement refused; the caller's connection is never touched.
+    LigacaoTeste teste;
+    teste.AbrirComo(*adoRS);
     QVariant resultado;
     {
       Recordset rs;
-      rs.Open(sql, *adoRS, adOpenKeyset, adLockOptimistic);
+      rs.Open(sql, teste.Ligacao(), adOpenKeyset, adLockOptimistic);
       if (rs.State() != adStateOpen)
         qx::db::raise(Error(Error::NotOpen, QStringLiteral("O comando não devolveu registos.")));
       if (rs.Eof()) resultado = QStringLiteral("OK sem Valor");
       else resultado = rs.Fields(0).IsNull() ? QString() : vb::ToText(rs.Value(0));
       rs.Close();
     }
-    emTransaccao = false;
-    adoRS->RollbackTrans();
+    teste.Fechar();
     return resultado;
   } catch (const std::exception&) {
     QX2004RotinasBase::MostrarErro(QStringLiteral("COMANDO INCORRECTO"), 0);
-    if (emTransaccao) {
-      try {
-        adoRS->RollbackTrans();
-      } catch (...) {
-      }
-    }
     return RegrasListagem::TextoErro;
   }
 }

@@ -9,8 +9,9 @@
 // How a caller uses it: create it, set Tipo, LocalUso, mySQL and adoRS, show it modally (exec); with
 // ok true mySQL holds the edited text; let it go.
 //
-// A look-up runs inside a transaction on adoRS (a nested level when the caller has one open) that is
-// rolled back once its first value is read: trying a text never changes data.
+// A look-up is a test run (LigacaoTeste): on a connection of its own opened as adoRS is, inside a
+// transaction rolled back once its first value is read, a transaction statement refused: trying a
+// text never changes data, nor the caller's connection.
 
 #include <QDialog>
 #include <QString>

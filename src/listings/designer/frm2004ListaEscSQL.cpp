@@ -21,6 +21,7 @@
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/designer/FicheiroSQL.h"
 #include "listings/designer/frm2004ListaTxt.h"
+#include "listings/sql/LigacaoTeste.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/desktop/Help.h"
@@ -413,21 +414,21 @@ void frm2004ListaEscSQL::InserirTodosCampos() {
 
 void frm2004ListaEscSQL::InserirTabela() { inserirNoTeste(ListaTabelas->currentText()); }
 
-// The statement runs as typed inside a transaction that is rolled back at once: the grid shows a copy
-// of the rows read before. A statement that returns no rows shows its columns; one that returns no
-// record set (an UPDATE, DDL) leaves the grid empty, without a message.
+// The statement runs as typed, as a test run (LigacaoTeste): on a connection of its own, inside a
+// transaction rolled back at once, a transaction statement refused. The grid shows a copy of the rows
+// read before. A statement that returns no rows shows its columns; one that returns no record set (an
+// UPDATE, DDL) leaves the grid empty, without a message.
 void frm2004ListaEscSQL::TestarSQL() {
-  bool emTransaccao = false;
   try {
     if (!m_adoCn) qx::db::raise(Error(Error::NotOpen, QStringLiteral("A ligação à base de dados está fechada.")));
     Ampulheta a;
-    m_adoCn->BeginTrans();
-    emTransaccao = true;
+    LigacaoTeste teste;
+    teste.AbrirComo(*m_adoCn);
     QList<ColumnInfo> colunas;
     QList<QVariantList> linhas;
     {
       Recordset rs;
-      rs.Open(TextoEditores::TextoCaixa(txtSQL).trimmed(), *m_adoCn, adOpenKeyset, adLockOptimistic);
+      rs.Open(TextoEditores::TextoCaixa(txtSQL).trimmed(), teste.Ligacao(), adOpenKeyset, adLockOptimistic);
       if (rs.State() == adStateOpen) {
         colunas = rs.Columns();
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -439,8 +440,7 @@ void frm2004ListaEscSQL::TestarSQL() {
         rs.Close();
       }
     }
-    m_adoCn->RollbackTrans();
-    emTransaccao = false;
+    teste.Fechar();
 
     GridEX1->SetUnbound(0, {});
     qx::grid::GridLayout& g = GridEX1->Layout();
@@ -455,12 +455,6 @@ void frm2004ListaEscSQL::TestarSQL() {
     GridEX1->SetUnbound(m_linhasTeste.size(), {[this](long r) { return m_linhasTeste.value(int(r)); }, {}});
   } catch (const std::exception&) {
     QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO EXECUTAR O COMANDO"), 0);
-    if (emTransaccao) {
-      try {
-        m_adoCn->RollbackTrans();
-      } catch (...) {
-      }
-    }
   }
 }
 

@@ -4,7 +4,7 @@
 // blocks, snippets, the parameter-field template, an empty command block, a temporary-table marker),
 // the font buttons, the password button and the export of the SQL as a "#SL:" text file; page 1
 // browses the tables and fields of the database on the window's own connection and runs a test
-// statement inside a transaction that is rolled back.
+// statement as a test run (LigacaoTeste: a connection of its own, a transaction always rolled back).
 
 #include <QStringList>
 #include <memory>

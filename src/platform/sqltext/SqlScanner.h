@@ -46,4 +46,11 @@ private:
 // comments it holds counted; -1 when the text ends inside it.
 qsizetype blockCommentEnd(QStringView text, qsizetype i);
 
+// The first statement of the text that begins, ends or marks a transaction (BEGIN [DISTRIBUTED]
+// TRAN[SACTION], COMMIT, ROLLBACK, SAVE TRAN[SACTION], each with its TRAN, TRANSACTION or WORK),
+// named by its words in upper case ("COMMIT TRANSACTION"); empty when there is none. Words inside
+// texts, names and comments, parts of longer names (COMMITTED, @commit) and names after a "." do not
+// count; "BEGIN" alone opens a block and "SET TRANSACTION ISOLATION LEVEL" sets an option.
+QString transactionStatement(QStringView text);
+
 } // namespace qx::sqltext

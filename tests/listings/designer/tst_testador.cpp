@@ -1,6 +1,6 @@
 // The formula tester offscreen: special codes with the company's identity set, operators on a test
 // value, look-ups on the embedded server (variables, no row, failures, a statement that changes data
-// changes nothing, inside or outside the caller's transaction), the test value's reading, the help
+// changes nothing, and the caller's connection is left alone), the test value's reading, the help
 // tabs, OK and Cancel.
 
 #include <QLineEdit>
@@ -180,16 +180,23 @@ private slots:
     QCOMPARE(editores::clientes(), (QStringList{"Ana", "Rui", "Eva"}));
   }
 
-  // Inside the caller's transaction the look-up is a nested level: the caller's own work stays.
-  void pesquisaNaTransaccaoDoChamador() {
+  // The look-up runs on a connection of its own: the caller's open transaction and its work are left
+  // alone, and a USE in the look-up never moves the caller's connection.
+  void pesquisaNumaLigacaoPropria() {
     qx::desktop::ScriptedDialogHost d;
     auto cn = editores::ligar();
     cn->BeginTrans();
     cn->Execute(QStringLiteral("UPDATE Clientes SET Nome = 'Rui2' WHERE Id = 2"));
     Testador t(1, QString(), cn.get());
-    QCOMPARE(t.testar(QStringLiteral("UPDATE Clientes SET Nome = 'X'"), QStringLiteral("1")), QStringLiteral("#Erro#"));
-    QCOMPARE(t.testar(QStringLiteral("SELECT Nome FROM Clientes WHERE Id = ![D]"), QStringLiteral("2")), QStringLiteral("Rui2"));
+    QCOMPARE(t.testar(QStringLiteral("SELECT Nome FROM Clientes WHERE Id = ![D]"), QStringLiteral("1")), QStringLiteral("Ana"));
+    QCOMPARE(t.testar(QStringLiteral("USE master SELECT DB_NAME()"), QStringLiteral("1")), QStringLiteral("master"));
+    QVERIFY2(d.errors.isEmpty(), qPrintable(d.errors.value(0).description));
     QCOMPARE(cn->TransactionLevel(), 1);
+    QCOMPARE(cn->DefaultDatabase(), editores::Base);
+    qx::db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Nome FROM Clientes WHERE Id = 2"), *cn);
+    QCOMPARE(rs.Value(0).toString(), QStringLiteral("Rui2"));
+    rs.Close();
     cn->RollbackTrans();
     QCOMPARE(editores::clientes(), (QStringList{"Ana", "Rui", "Eva"}));
   }

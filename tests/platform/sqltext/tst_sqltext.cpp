@@ -1,5 +1,6 @@
 // T-SQL text read as the server reads it: the parts a text is made of (nested block comments,
-// doubled quotes, line comments ending at either line break).
+// doubled quotes, line comments ending at either line break) and the transaction statements a text
+// holds, apart from the words that only look like them.
 
 #include <QtTest>
 
@@ -54,6 +55,43 @@ private slots:
   void fimDoComentario() {
     QCOMPARE(blockCommentEnd(u"x /* a /* b */ c */ d", 2), qsizetype(19));
     QCOMPARE(blockCommentEnd(u"/* a /* b */", 0), qsizetype(-1));
+  }
+
+  void instrucoesDeTransaccao_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("instrucao");
+    QTest::newRow("COMMIT") << "UPDATE t SET a = 1\nCOMMIT" << "COMMIT";
+    QTest::newRow("commit transaction") << "commit transaction" << "COMMIT TRANSACTION";
+    QTest::newRow("COMMIT WORK") << "UPDATE t SET a = 1; Commit Work;" << "COMMIT WORK";
+    QTest::newRow("ROLLBACK") << "ROLLBACK" << "ROLLBACK";
+    QTest::newRow("ROLLBACK TRAN nome") << "rollback tran marca" << "ROLLBACK TRAN";
+    QTest::newRow("BEGIN TRAN") << "BEGIN TRAN" << "BEGIN TRAN";
+    QTest::newRow("BEGIN TRANSACTION noutra linha") << "begin\r\n  transaction" << "BEGIN TRANSACTION";
+    QTest::newRow("BEGIN DISTRIBUTED") << "BEGIN DISTRIBUTED TRANSACTION" << "BEGIN DISTRIBUTED TRANSACTION";
+    QTest::newRow("comentário entre as palavras") << "BEGIN /* x */ TRAN" << "BEGIN TRAN";
+    QTest::newRow("SAVE TRAN") << "SAVE TRAN marca" << "SAVE TRAN";
+    QTest::newRow("depois de comentários") << "/* a */ -- b\nCOMMIT" << "COMMIT";
+    QTest::newRow("depois de um comentário encaixado") << "/* a /* b */ c */ ROLLBACK" << "ROLLBACK";
+    QTest::newRow("EXEC de um texto") << "EXEC ('UPDATE t SET a = 1 ' + 'COMMIT')" << "COMMIT";
+    QTest::newRow("sp_executesql") << "EXEC sp_executesql @stmt = N'ROLLBACK TRAN'" << "ROLLBACK TRAN";
+    QTest::newRow("EXEC dentro de EXEC") << "EXECUTE('EXEC(''BEGIN TRAN'')')" << "BEGIN TRAN";
+
+    QTest::newRow("num texto") << "SELECT 'COMMIT; BEGIN TRAN' AS T" << "";
+    QTest::newRow("num nome") << "SELECT 1 AS [ROLLBACK], 2 AS \"COMMIT\"" << "";
+    QTest::newRow("num comentário") << "/* COMMIT */ SELECT 1 -- ROLLBACK" << "";
+    QTest::newRow("num comentário encaixado") << "SELECT 1 /* a /* b */ COMMIT */" << "";
+    QTest::newRow("parte de nomes") << "SELECT COMMITTED, Rollbacks, @commit, #rollback FROM t" << "";
+    QTest::newRow("depois de um ponto") << "SELECT t.Commit FROM t" << "";
+    QTest::newRow("nível de isolamento") << "SET TRANSACTION ISOLATION LEVEL READ COMMITTED" << "";
+    QTest::newRow("BEGIN de um bloco") << "BEGIN SELECT 1 END BEGIN TRY SELECT 2 END TRY BEGIN CATCH END CATCH" << "";
+    QTest::newRow("SAVE sem TRAN") << "SELECT Save FROM t" << "";
+    QTest::newRow("texto dado a EXEC sem transacção") << "EXEC ('SELECT ''COMMIT''')" << "";
+    QTest::newRow("texto que não corre") << "SELECT 'EXEC(''COMMIT'')'" << "";
+  }
+  void instrucoesDeTransaccao() {
+    QFETCH(QString, texto);
+    QFETCH(QString, instrucao);
+    QCOMPARE(transactionStatement(texto), instrucao);
   }
 };
 
