@@ -19,7 +19,9 @@ CamposSQL::~CamposSQL() = default;
 QStringList CamposSQL::Listar(const QString& comandoSQL, bool& ok) {
   QStringList nomes;
   QString texto;
-  ok = false;
+  // A listing with no SQL yet (nothing but blanks and comments) has no fields: nothing to run.
+  ok = m_fazSQL->RetiraComentarios(comandoSQL).trimmed().isEmpty();
+  if (ok) return nomes;
   LigacaoTeste teste;
   qx::db::Connection& cn = teste.Ligacao();
   try {

@@ -16,7 +16,8 @@ class CamposSQL {
 public:
   CamposSQL();
   ~CamposSQL();
-  // The names in the order of the result's columns, duplicates included. A failure shows the error
+  // The names in the order of the result's columns, duplicates included; none, and no message, for
+  // an SQL of nothing but blanks and comments (a new listing). A failure shows the error
   // window with the SQL as far as it was prepared, a line break and "FALHA NO EXECUÇÃO DO COMANDO
   // SQL", and gives the names read before it (`ok` false).
   QStringList Listar(const QString& comandoSQL, bool& ok);

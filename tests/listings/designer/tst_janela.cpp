@@ -126,9 +126,13 @@ private slots:
     QVERIFY(dialogos.errors[0].message.endsWith("SELECT Nada FROM Inexistente\rFALHA NO EXECUÇÃO DO COMANDO SQL"));
     QCOMPARE(Linhas(*cn, "SELECT COUNT(*) FROM Clientes"), QStringList({"2"}));
     QVERIFY(!Existe(*cn, "Z_TEMP_" + Principal::UtilizadorActual.CODIGO().trimmed() + "_2"));
-    // An empty SQL.
-    QVERIFY(campos.Listar(QString(), ok).isEmpty());
-    QVERIFY(dialogos.errors.last().message.startsWith("\rFALHA NO EXECUÇÃO DO COMANDO SQL"));
+    // No SQL yet (a new listing): no fields, no message.
+    for (const QString& nenhum : {QString(), QStringLiteral(" \r\n "), QStringLiteral("/* a fazer */\r\n-- depois\r\n")}) {
+      ok = false;
+      QVERIFY(campos.Listar(nenhum, ok).isEmpty());
+      QVERIFY(ok);
+    }
+    QCOMPARE(dialogos.errors.size(), 1);
   }
 
   void sairEGuardarEFecharSemEntregar() {
