@@ -158,12 +158,14 @@ bool cls2004Tabelas::TabelaConfiguracao(const QString& tabela, QString* chave, Q
   return true;
 }
 
-QString cls2004Tabelas::TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tipoAdo, qint64 tamanho) {
+QString cls2004Tabelas::TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tipoAdo, qint64 tamanho, int precisao,
+                                        int escala) {
   const bool oriServidor = tipoOri == BDSQLServer;
   const bool destServidor = tipoDest == BDSQLServer;
-  const QString marca = MarcaAccess(tipoAdo);
   const QString nvarchar = QStringLiteral(" NVARCHAR (%1) NULL").arg(tamanho);
   const QString textoMemo = tamanho > 255 ? QStringLiteral(" MEMO ") : QStringLiteral(" TEXT (%1) NULL").arg(tamanho);
+  // Long text on the server: the Unicode long text, which holds every text of any length.
+  const QString ntext = QStringLiteral(" NTEXT NULL ");
   switch (tipoAdo) {
     case 2: return destServidor ? QStringLiteral(" SMALLINT ") : QStringLiteral(" SHORT ");
     case 3: return destServidor ? QStringLiteral(" INT ") : QStringLiteral(" INTEGER ");
@@ -171,21 +173,29 @@ QString cls2004Tabelas::TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tip
     case 5: return destServidor ? QStringLiteral(" Float ") : QStringLiteral(" DOUBLE ");
     case 6: return destServidor ? QStringLiteral(" MONEY ") : QStringLiteral(" CURRENCY ");
     case 17: return destServidor ? QStringLiteral(" TinyInt") : QStringLiteral(" BYTE ");
-    case 20: return oriServidor && destServidor ? QStringLiteral(" BigInt ") : marca;
-    case 131: return destServidor ? QStringLiteral(" Decimal ") : QStringLiteral(" DOUBLE ");
+    // the desktop engine's large number holds every value of the server's
+    case 20: return destServidor ? QStringLiteral(" BigInt ") : QStringLiteral(" BIGINT ");
+    case 131:
+      if (!destServidor) return QStringLiteral(" DOUBLE ");
+      // the server's default decimal has no decimals: the source's precision and scale keep them
+      if (precisao > 0 && precisao <= 38 && escala >= 0 && escala <= precisao)
+        return QStringLiteral(" Decimal (%1,%2) ").arg(precisao).arg(escala);
+      return QStringLiteral(" Decimal ");
     case 135:
       if (destServidor) return QStringLiteral(" DateTime ");
       return oriServidor ? QStringLiteral(" DATE ") : QStringLiteral(" Date ");
+    // 8-bit text goes where Unicode text of its size goes; beyond the server's longest sized
+    // Unicode text, into its long text
     case 200:
-      if (oriServidor) return marca;
-      return destServidor ? nvarchar : textoMemo;
-    case 201: return !oriServidor && !destServidor ? textoMemo : marca;
+      if (!destServidor) return textoMemo;
+      return tamanho > 0 && tamanho <= 4000 ? nvarchar : ntext;
+    case 201: return destServidor ? ntext : textoMemo;
     case 202: return destServidor ? nvarchar : textoMemo;
     case 203:
-      if (oriServidor) return destServidor ? marca : textoMemo;
+      if (oriServidor) return destServidor ? ntext : textoMemo;
       return destServidor ? QStringLiteral(" NVARCHAR(2500) NULL ") : QStringLiteral(" MEMO ");
     case 205: return destServidor ? QStringLiteral(" Image") : QStringLiteral(" OLEOBJECT ");
-    default: return marca;
+    default: return MarcaAccess(tipoAdo);
   }
 }
 
@@ -334,7 +344,8 @@ bool cls2004Tabelas::CriarTabelaDestino(Recordset& rs, const QString& tabela) {
     for (int i = 0; i < rs.FieldCount(); ++i) {
       const ColumnInfo& c = rs.Columns().at(i);
       if (i > 0) sql += QStringLiteral(", ");
-      sql += NomeSQL(c.name) + TextoTipoColuna(m_tipoBDOri, m_tipoBDDest, c.type, c.definedSize);
+      sql += NomeSQL(c.name) +
+             TextoTipoColuna(m_tipoBDOri, m_tipoBDDest, c.type, c.definedSize, c.precision, c.numericScale);
     }
     sql += QStringLiteral(" ) ");
     m_adoDest->Execute(sql);

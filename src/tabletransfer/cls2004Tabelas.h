@@ -85,9 +85,11 @@ public:
                       const QString& sFiltroOrigem = {});
 
   // ---- the rules of the statements, by the kinds of the two databases ----
-  // The column type a new destination table gets for a source column of that ADO type and defined
-  // size; a type without a mapping gives the marker " TIPODADOS(n)", which no database takes.
-  static QString TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tipoAdo, qint64 tamanho);
+  // The column type a new destination table gets for a source column of that ADO type, defined size
+  // and (decimals) precision and scale; a type without a mapping gives the marker " TIPODADOS(n)",
+  // which no database takes.
+  static QString TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tipoAdo, qint64 tamanho, int precisao = 0,
+                                 int escala = 0);
   // The literal of a value in the INSERT statements of code 3 (and of the main table of code 5).
   // Throws (a value the fixed-point amount cannot hold, a date that cannot be read).
   static QString LiteralValor(qint32 tipoOri, qint32 tipoDest, int tipoAdo, const QVariant& valor);

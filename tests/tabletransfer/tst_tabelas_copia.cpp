@@ -1,5 +1,6 @@
 // The copy engine between a company database of the embedded server and desktop database files:
-// a table of every mapped type out to a file (code 0) and back into an empty table (code 3), the
+// a table of every mapped type out to a file (code 0) and back into an empty table (code 3), a
+// table of every type copied whole between each pair of sides, the
 // listings with their designs, the structure and append copies, the typed inserts, and the texts
 // of each stage that fails.
 
@@ -120,6 +121,57 @@ private slots:
              (QStringList{"1|-5|1.5|2.25|12.3456|200|3.1416|2024-01-02 03:04:05|O´Hara, Lda|nota longa|NULL",
                           "2|0|0|0|0|0|0|1900-01-01 00:00:00|||NULL",
                           "3|0|0|1.2346|0.5|0|0|1900-01-01 00:00:00|||NULL"}));
+  }
+
+  void todosOsTipos_data() {
+    QTest::addColumn<int>("ori");
+    QTest::addColumn<int>("dest");
+    QTest::newRow("servidor para servidor") << 1 << 1;
+    QTest::newRow("servidor para ficheiro") << 1 << 0;
+    QTest::newRow("ficheiro para servidor") << 0 << 1;
+    QTest::newRow("ficheiro para ficheiro") << 0 << 0;
+  }
+  // A table with a column of every type the mapping names, on either side, copied whole (code 0)
+  // to either side: the table is made and every value arrives as it left, the largest big integer,
+  // the decimals of a decimal column and texts longer than the server's sized texts included.
+  void todosOsTipos() {
+    QFETCH(int, ori);
+    QFETCH(int, dest);
+    const QString tipos = QStringLiteral("Tipos");
+    const QString servidor = QStringLiteral(
+        "CREATE TABLE Tipos (Id int, Pequeno smallint, Real1 real, Dobro float, Valor money, Byte1 tinyint, Grande bigint,"
+        " Preco decimal(12,4), Quando datetime, Curto varchar(30), Longo text, Nome nvarchar(40), Notas ntext, Foto image)");
+    const QString ficheiro = QStringLiteral(
+        "CREATE TABLE Tipos (Id INTEGER, Pequeno SHORT, Real1 SINGLE, Dobro DOUBLE, Valor CURRENCY, Byte1 BYTE, Grande BIGINT,"
+        " Preco DECIMAL(12,4), Quando DATE, Curto VARCHAR(30), Longo TEXT, Nome TEXT(40), Notas MEMO, Foto OLEOBJECT)");
+    const QString base = QStringLiteral("TiposOri%1%2").arg(ori).arg(dest), copia = QStringLiteral("TiposDest%1%2").arg(ori).arg(dest);
+    std::unique_ptr<Connection> origem, destino;
+    if (ori == 1) {
+      transf::CriarBD(base, {servidor});
+      origem = transf::Ligar(base);
+    } else {
+      origem = transf::LigarFicheiro(transf::FicheiroVazio(base + QStringLiteral(".mdb")));
+      origem->Execute(ficheiro);
+    }
+    const QString longo = QString(5000, QLatin1Char('x')) + QStringLiteral("fim"), notas = QString(2400, QChar(0x00E7)) + QStringLiteral("fim");
+    origem->Execute(QStringLiteral("INSERT INTO Tipos VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {1, -5, 1.5, 2.25, 12.3456, 200, qlonglong(9223372036854775807LL), 3.1416,
+                     QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), QStringLiteral("O'Hara"), longo, QStringLiteral("Ação"), notas,
+                     QByteArray::fromHex("00FF10")});
+    origem->Execute(QStringLiteral("INSERT INTO Tipos (Id) VALUES (2)"));
+    if (dest == 1) {
+      transf::CriarBD(copia);
+      destino = transf::Ligar(copia);
+    } else {
+      destino = transf::LigarFicheiro(transf::FicheiroVazio(copia + QStringLiteral(".mdb")));
+    }
+    Motor m(*origem, ori, *destino, dest);
+    QVERIFY2(m.t.OperacaoTabela(tipos, tipos, cls2004Tabelas::OpCopiarTabela), qPrintable(m.t.MsgErro()));
+    const QString todas = QStringLiteral("SELECT * FROM Tipos ORDER BY Id");
+    const QStringList antes = transf::Linhas(*origem, todas);
+    QCOMPARE(antes.size(), 2);
+    QVERIFY(antes[0].contains(QStringLiteral("|9223372036854775807|3.1416|")));
+    QCOMPARE(transf::Linhas(*destino, todas), antes);
   }
 
   // The listings go out whole by code 0 and come back by code 3 with a filter, as the packages move

@@ -21,8 +21,10 @@ private slots:
     QTest::addColumn<int>("ado");
     QTest::addColumn<qint64>("tamanho");
     QTest::addColumn<QString>("texto");
-    auto l = [](const char* nome, int o, int d, int a, qint64 t, const char* texto) {
-      QTest::newRow(nome) << o << d << a << t << QString::fromUtf8(texto);
+    QTest::addColumn<int>("precisao");
+    QTest::addColumn<int>("escala");
+    auto l = [](const char* nome, int o, int d, int a, qint64 t, const char* texto, int p = 0, int e = 0) {
+      QTest::newRow(nome) << o << d << a << t << QString::fromUtf8(texto) << p << e;
     };
     l("smallint para ficheiro", 1, 0, 2, 2, " SHORT ");
     l("smallint para servidor", 1, 1, 2, 2, " SMALLINT ");
@@ -34,8 +36,11 @@ private slots:
     l("tinyint sem espaço", 1, 1, 17, 1, " TinyInt");
     l("byte", 0, 0, 17, 1, " BYTE ");
     l("bigint entre servidores", 1, 1, 20, 8, " BigInt ");
-    l("bigint para ficheiro", 1, 0, 20, 8, " TIPODADOS(20)");
+    l("bigint para ficheiro", 1, 0, 20, 8, " BIGINT ");
+    l("bigint do ficheiro", 0, 1, 20, 8, " BigInt ");
     l("decimal sem precisão", 1, 1, 131, 19, " Decimal ");
+    l("decimal com as suas casas", 1, 1, 131, 19, " Decimal (12,4) ", 12, 4);
+    l("decimal do ficheiro com as suas casas", 0, 1, 131, 19, " Decimal (28,10) ", 28, 10);
     l("decimal para ficheiro", 1, 0, 131, 19, " DOUBLE ");
     l("data do servidor para ficheiro", 1, 0, 135, 16, " DATE ");
     l("data entre ficheiros", 0, 0, 135, 16, " Date ");
@@ -46,12 +51,17 @@ private slots:
     l("nvarchar 300 é memo", 1, 0, 202, 300, " MEMO ");
     l("nvarchar entre servidores", 1, 1, 202, 40, " NVARCHAR (40) NULL");
     l("ntext para ficheiro", 1, 0, 203, 1073741823, " MEMO ");
-    l("ntext entre servidores", 1, 1, 203, 1073741823, " TIPODADOS(203)");
+    l("ntext entre servidores", 1, 1, 203, 1073741823, " NTEXT NULL ");
     l("memo para servidor", 0, 1, 203, 1073741823, " NVARCHAR(2500) NULL ");
     l("memo entre ficheiros", 0, 0, 203, 1073741823, " MEMO ");
     l("texto de 8 bits do ficheiro", 0, 1, 200, 30, " NVARCHAR (30) NULL");
-    l("texto de 8 bits do servidor", 1, 0, 200, 30, " TIPODADOS(200)");
+    l("texto de 8 bits do servidor", 1, 0, 200, 30, " TEXT (30) NULL");
+    l("texto de 8 bits entre servidores", 1, 1, 200, 30, " NVARCHAR (30) NULL");
+    l("texto de 8 bits maior que o unicode", 1, 1, 200, 8000, " NTEXT NULL ");
     l("texto longo entre ficheiros", 0, 0, 201, 1000, " MEMO ");
+    l("texto longo do servidor para ficheiro", 1, 0, 201, 2147483647, " MEMO ");
+    l("texto longo entre servidores", 1, 1, 201, 2147483647, " NTEXT NULL ");
+    l("texto longo do ficheiro para servidor", 0, 1, 201, 2147483647, " NTEXT NULL ");
     l("image", 1, 1, 205, 0, " Image");
     l("oleobject", 1, 0, 205, 0, " OLEOBJECT ");
     l("bit", 1, 0, 11, 2, " TIPODADOS(11)");
@@ -65,7 +75,9 @@ private slots:
     QFETCH(int, ado);
     QFETCH(qint64, tamanho);
     QFETCH(QString, texto);
-    QCOMPARE(cls2004Tabelas::TextoTipoColuna(ori, dest, ado, tamanho), texto);
+    QFETCH(int, precisao);
+    QFETCH(int, escala);
+    QCOMPARE(cls2004Tabelas::TextoTipoColuna(ori, dest, ado, tamanho, precisao, escala), texto);
   }
 
   void literais_data() {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SelectShape.h"
@@ -86,6 +87,26 @@ bool convertForField(const QVariant& v, int type, QVariant& out) {
   const bool text = v.metaType().id() == QMetaType::QString;
   switch (type) {
     case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt: {
+      // A whole number is taken as it is: a double holds a big integer only to 15 digits.
+      if (type == adBigInt) {
+        bool whole = false;
+        qlonglong n = 0;
+        const int id = v.metaType().id();
+        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Long || id == QMetaType::Short ||
+            id == QMetaType::UInt || id == QMetaType::UShort) {
+          n = v.toLongLong(&whole);
+        } else if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
+          whole = true;
+          if (v.toULongLong() > qulonglong(std::numeric_limits<qlonglong>::max())) return false;
+          n = qlonglong(v.toULongLong());
+        } else if (text) {
+          n = v.toString().trimmed().toLongLong(&whole);
+        }
+        if (whole) {
+          out = n;
+          return true;
+        }
+      }
       double d = 0;
       if (v.metaType().id() == QMetaType::Bool) d = v.toBool() ? -1 : 0;  // the runtime's True is -1
       else if (text) {
@@ -97,7 +118,8 @@ bool convertForField(const QVariant& v, int type, QVariant& out) {
                         : type == adUnsignedTinyInt ? 0.0 : type == adTinyInt ? -128.0 : -9.2233720368547758e18;
       const double hi = type == adSmallInt ? 32767.0 : type == adInteger ? 2147483647.0
                         : type == adUnsignedTinyInt ? 255.0 : type == adTinyInt ? 127.0 : 9.2233720368547758e18;
-      if (d < lo || d > hi) return false;
+      // 2^63, the double nearest the largest big integer, is past it
+      if (d < lo || d > hi || (type == adBigInt && d >= hi)) return false;
       out = type == adBigInt ? QVariant(qlonglong(d)) : QVariant(int(d));
       return true;
     }

@@ -384,10 +384,11 @@ const QSet<QString>& tsqlTypes() {
   return s;
 }
 
+// The desktop engine's type names; "bigint" is its large number (a 64-bit integer).
 const QSet<QString>& accessTypes() {
-  static const QSet<QString> s = {"short", "long", "integer", "int", "smallint", "byte", "tinyint", "single", "real",
-                                  "double", "float", "currency", "money", "decimal", "numeric", "date", "datetime",
-                                  "time", "text", "memo", "char", "varchar", "string", "longtext", "oleobject",
+  static const QSet<QString> s = {"short", "long", "integer", "int", "smallint", "bigint", "byte", "tinyint", "single",
+                                  "real", "double", "float", "currency", "money", "decimal", "numeric", "date",
+                                  "datetime", "time", "text", "memo", "char", "varchar", "string", "longtext", "oleobject",
                                   "longbinary", "binary", "varbinary", "image", "bit", "yesno", "logical",
                                   "counter", "autoincrement", "guid", "uniqueidentifier"};
   return s;
