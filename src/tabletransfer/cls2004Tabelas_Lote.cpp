@@ -121,9 +121,13 @@ bool cls2004Tabelas::InserirDadosComData(const QString& sOrigem, const QString& 
 // the file imported first, inside a savepoint of that transaction: a file that fails part-way leaves
 // none of its rows behind. Rows of the three control tables are marked at the source only once the
 // destination has committed them, so that no row is marked that the destination lacks.
+// A listing configuration table goes whole or not at all: its rows and then their designs, taken
+// from the same selected rows, inside one transaction around the rows' own, so that no row is left
+// without its design.
 bool cls2004Tabelas::ImportarLote(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem) {
   QString etapa;
   const int nivel = m_adoDest ? m_adoDest->TransactionLevel() : 0;
+  const bool configuracao = TabelaConfiguracao(sOrigem);
   try {
     etapa = TextoPesquisa(sOrigem);
     AbrirOrigem(*RsOrigem, *m_adoOri, sOrigem, sFiltroOrigem);
@@ -147,6 +151,7 @@ bool cls2004Tabelas::ImportarLote(const QString& sOrigem, const QString& sDestin
       if (ColunaIncluida(colunas[i].name)) nomes += QStringLiteral(", ") + NomeSQL(colunas[i].name);
     QString cabeca;
     long linha = 0;
+    if (configuracao) m_adoDest->BeginTrans();
     while (!RsOrigem->Eof()) {
       ++linha;
       m_adoDest->BeginTrans();
@@ -188,7 +193,10 @@ bool cls2004Tabelas::ImportarLote(const QString& sOrigem, const QString& sDestin
       AvancarBarra(1, 0);
     }
     FecharBarra(0);
-    if (TabelaConfiguracao(sOrigem)) return CopiarCamposEspeciais(sOrigem, sDestino, QString());
+    if (configuracao) {
+      CopiarCamposEspeciais(sOrigem, sDestino, sFiltroOrigem);
+      m_adoDest->CommitTrans();
+    }
     return true;
   } catch (const std::exception& e) {
     m_msgErro = TextoFalha(etapa, e);

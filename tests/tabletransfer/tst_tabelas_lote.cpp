@@ -1,10 +1,12 @@
 // The import of saved batches (code 5) from a desktop file into a company database: each row in its
 // own transaction, its batch file imported first (whole or not at all), rows of the control tables
-// marked at the source once the destination holds them, failed batches in the error table.
+// marked at the source once the destination holds them, failed batches in the error table, and a
+// listing table whole with its designs or not at all.
 
 #include <QDir>
 
 #include "TransferenciaTeste.h"
+#include "common/TabelasListagens.h"
 #include "tabletransfer/cls2004Tabelas.h"
 
 using namespace qx::db;
@@ -151,6 +153,41 @@ private slots:
     QCOMPARE(destino->TransactionLevel(), 0);
     QCOMPARE(transf::Linhas(*origem, QStringLiteral("SELECT Id FROM LOTE_GUARDADO WHERE CtrImpQX = 1")), QStringList{"1"});
     QCOMPARE(transf::Linhas(*destino, QStringLiteral("SELECT Id FROM LOTE_GUARDADO ORDER BY Id")), (QStringList{"1", "6"}));
+  }
+
+  // A listing table goes with its designs, only the rows the filter selects; when the designs
+  // cannot follow, none of its rows stays either.
+  void listagensInteirasOuNada() {
+    const QString listagens = QStringLiteral("Listagens");
+    transf::CriarBD(QStringLiteral("ListasOri"), {TabelasListagens::CriarTabelaSQL(TabelasListagens::Listagens())});
+    transf::CriarBD(QStringLiteral("ListasDest"), {TabelasListagens::CriarTabelaSQL(TabelasListagens::Listagens())});
+    // a destination whose table has no key column: its rows would go in, their designs cannot
+    transf::CriarBD(QStringLiteral("ListasSemChave"), {QStringLiteral("CREATE TABLE Listagens (DescListagem nvarchar(50))")});
+    auto origem = transf::Ligar(QStringLiteral("ListasOri"));
+    for (int n = 1; n <= 3; ++n)
+      origem->Execute(QStringLiteral("INSERT INTO Listagens (NumListagem, DescListagem, ConfListagem) VALUES (?, ?, ?)"),
+                      {n, QStringLiteral("Listagem %1").arg(n), QByteArray(2000 + n, char('a' + n))});
+    auto destino = transf::Ligar(QStringLiteral("ListasDest"));
+    {
+      auto m = motor(*origem, *destino);
+      m->setTipoBDOri(1);
+      QVERIFY2(m->OperacaoTabela(listagens, listagens, 5, QStringLiteral("NumListagem IN (1, 3)")), qPrintable(m->MsgErro()));
+    }
+    QCOMPARE(destino->TransactionLevel(), 0);
+    QCOMPARE(transf::Linhas(*destino, QStringLiteral("SELECT NumListagem, DescListagem, DATALENGTH(ConfListagem) FROM Listagens"
+                                                     " ORDER BY NumListagem")),
+             (QStringList{"1|Listagem 1|2001", "3|Listagem 3|2003"}));
+    QCOMPARE(transf::Linhas(*destino, QStringLiteral("SELECT COUNT(*) FROM Listagens a, ListasOri..Listagens b"
+                                                     " WHERE a.NumListagem = b.NumListagem AND a.ConfListagem = b.ConfListagem")),
+             QStringList{"2"});
+
+    auto semChave = transf::Ligar(QStringLiteral("ListasSemChave"));
+    auto m = motor(*origem, *semChave);
+    m->setTipoBDOri(1);
+    QVERIFY(!m->OperacaoTabela(listagens, listagens, 5, QStringLiteral("NumListagem IN (1, 3)")));
+    QVERIFY2(m->MsgErro().startsWith(QStringLiteral("FALHA COPIAR DADOS DE Listagens PARA Listagens\r")), qPrintable(m->MsgErro()));
+    QCOMPARE(semChave->TransactionLevel(), 0);
+    QCOMPARE(transf::Linhas(*semChave, QStringLiteral("SELECT COUNT(*) FROM Listagens")), QStringList{"0"});
   }
 };
 
