@@ -294,11 +294,20 @@ private slots:
     QVERIFY(host.messages.isEmpty());
   }
 
+  void compressaoEMail_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("noArquivo");
+    QTest::newRow("nome simples") << "Mapa" << "Mapa.pdf";
+    // a name the archive's readers refuse goes in cleaned, and the mail still carries the archive
+    QTest::newRow("caracter de controlo") << "Mapa\x01 de\tvendas" << "Mapa_ de_vendas.pdf";
+  }
   void compressaoEMail() {
+    QFETCH(QString, nome);
+    QFETCH(QString, noArquivo);
     qx::desktop::ScriptedDialogHost host;
     teste::ClienteCorreio cliente;
     const QString dir = pasta("zip");
-    const QString mapa = dir + "/Mapa.pdf", arquivo = dir + "/Mapa.zip";
+    const QString mapa = dir + "/" + nome + ".pdf", arquivo = dir + "/" + nome + ".zip";
     {
       QFile antigo(arquivo);  // an older archive of that name, not even a good one
       QVERIFY(antigo.open(QIODevice::WriteOnly));
@@ -311,10 +320,10 @@ private slots:
     d->BtFile_Click();
     d->Botao_Click(0);
     QVERIFY(d->isHidden());
-    QCOMPARE(entradasArquivo(arquivo), QStringList{"Mapa.pdf"});
+    QCOMPARE(entradasArquivo(arquivo), QStringList{noArquivo});
     QVERIFY(!QFile::exists(mapa));
     QCOMPARE(cliente.valor("--attach"), arquivo);
-    QCOMPARE(cliente.valor("--subject"), QStringLiteral(" ENVIAR Mapa.zip"));
+    QCOMPARE(cliente.valor("--subject"), " ENVIAR " + nome + ".zip");
     QCOMPARE(cliente.valor("--body"), QStringLiteral("Documento em anexo"));
     QVERIFY(host.messages.isEmpty() && host.errors.isEmpty());
   }

@@ -32,6 +32,29 @@ ZipResult failure(int code, const QString& text) { return ZipResult{code ? code 
 
 QString libraryText(zip_error_t* e) { return QString::fromLocal8Bit(zip_error_strerror(e)); }
 
+// A file's name as every reader of the archive takes it: control characters, which the compression
+// library refuses, and the characters the readers' file systems refuse in a name, become "_".
+QString nameInArchive(const QString& name) {
+  static const QString refused = QStringLiteral("\\/:*?\"<>|");
+  QString clean = name;
+  for (QChar& c : clean)
+    if (c.category() == QChar::Other_Control || refused.contains(c)) c = QLatin1Char('_');
+  return clean.isEmpty() ? QStringLiteral("_") : clean;
+}
+
+// A name no earlier file of the archive has (readers on Windows ignore case): a later file of a
+// name already taken gets " (2)", " (3)" … before its extension, so that none replaces another.
+QString uniqueName(const QString& name, const QStringList& taken) {
+  auto isTaken = [&](const QString& n) { return taken.contains(n, Qt::CaseInsensitive); };
+  if (!isTaken(name)) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString base = dot > 0 ? name.left(dot) : name, extension = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 2;; ++n) {
+    const QString other = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+    if (!isTaken(other)) return other;
+  }
+}
+
 } // namespace
 
 ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipProgress& progress) {
@@ -46,7 +69,7 @@ ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipP
       return failure(ZIP_ER_OPEN, QStringLiteral("O ficheiro %1 não existe ou não pode ser lido.").arg(f));
     sizes << double(qMax<qint64>(fi.size(), 1));
     total += sizes.last();
-    state.names << fi.fileName();
+    state.names << uniqueName(nameInArchive(fi.fileName()), state.names);
   }
   double acc = 0;
   for (double s : sizes) state.ends << (acc += s) / total;
@@ -63,7 +86,7 @@ ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipP
   }
   for (int i = 0; i < files.size(); ++i) {
     zip_source_t* src = zip_source_file(z, QFile::encodeName(files[i]).constData(), 0, -1);
-    if (!src || zip_file_add(z, state.names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    if (!src || zip_file_add(z, state.names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
       if (src) zip_source_free(src);
       const ZipResult r = failure(zip_error_code_zip(zip_get_error(z)), libraryText(zip_get_error(z)));
       zip_discard(z);

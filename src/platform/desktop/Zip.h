@@ -15,7 +15,9 @@ struct ZipResult {
   bool ok() const { return errorCode == 0; }
 };
 
-// Writes a new ZIP archive holding each file (deflated) under its name without folder. An older
+// Writes a new ZIP archive holding each file (deflated) under its name without folder, cleaned of
+// what the archive's readers refuse (control characters and \ / : * ? " < > | become "_") and made
+// one of a kind (a second "Mapa.pdf" goes in as "Mapa (2).pdf"). An older
 // archive at that path is replaced only when the new one is whole: the archive is written under a
 // temporary name first, so a failure leaves no half archive behind.
 ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipProgress& progress = {});

@@ -79,6 +79,24 @@ private slots:
     unzip.waitForFinished(30000);
     QCOMPARE(QString::fromUtf8(unzip.readAllStandardOutput()).trimmed(), QString("Mapa.pdf|Notas de venda.txt"));
 
+    // names with what the readers refuse (a control character, a colon) go in cleaned, each file
+    // whole under a name of its own
+    const QString estranho = dir + "/Mapa\x01 de\tvendas.pdf", outro = dir + "/Mapa_ de_vendas.pdf", doisPontos = dir + "/Hora 10:30.txt";
+    for (const QString& f : {estranho, outro, doisPontos}) {
+      QFile out(f);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(f.toUtf8());
+    }
+    const QString limpo = dir + "/Limpo.zip";
+    const ZipResult nomes = CreateZip(limpo, {estranho, outro, doisPontos});
+    QVERIFY2(nomes.ok(), qPrintable(nomes.errorText));
+    QProcess leitor;
+    leitor.start("python3", {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+                                   "print('|'.join(n + '=' + z.read(n).decode().rsplit('/', 1)[1] for n in z.namelist()))", limpo});
+    leitor.waitForFinished(30000);
+    QCOMPARE(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(),
+             QString("Mapa_ de_vendas.pdf=Mapa\x01 de\tvendas.pdf|Mapa_ de_vendas (2).pdf=Mapa_ de_vendas.pdf|Hora 10_30.txt=Hora 10:30.txt"));
+
     // a file that cannot be read: an error, and the archive already there stays as it was
     const QByteArray antes = [&] { QFile f(arquivo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     const ZipResult falha = CreateZip(arquivo, {pdf, dir + "/nao-existe.pdf"});
@@ -87,7 +105,7 @@ private slots:
     QFile depois(arquivo);
     QVERIFY(depois.open(QIODevice::ReadOnly));
     QCOMPARE(depois.readAll(), antes);
-    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 7);
   }
 
   void helpLookup() {
