@@ -186,9 +186,27 @@ struct PageText {
   const QString& format;
   int check;  // a check box: 1 empty, 2 ticked
   int longest;  // characters of its longest line
+  bool continued;  // the lines of a text that a page break cut, after those on the page before
+  quint32 styleIndex;
   // the edge it keeps to: its left edge, right edge or middle
   double edge() const { return style.align == 1 ? frame.right() : style.align == 2 ? frame.center().x() : frame.left(); }
 };
+
+// A text's control on a page: its look and its frame across. The rest of a text that a page break
+// cut has the same as the lines before it on the page before.
+struct TextKey {
+  quint32 style;
+  double left, width;
+  bool operator==(const TextKey&) const = default;
+};
+size_t qHash(const TextKey& k, size_t seed = 0) { return qHashMulti(seed, k.style, k.left, k.width); }
+TextKey keyOf(const PageText& t) { return {t.styleIndex, t.frame.left(), t.frame.width()}; }
+
+bool carriesTextOn(const Page& page) {
+  for (qsizetype i = 0; i < page.itemCount(); ++i)
+    if (page.continuedAt(i)) return true;
+  return false;
+}
 
 // Every text of the page that shows something, and every check box, in placing order. A text is
 // taken as the page shows it: lines and characters its frame clips are left out (`measured`; else
@@ -201,7 +219,8 @@ void forEachText(const Page& page, F&& f, bool measured = true) {
     const ItemStyle& st = page.styleAt(i);
     const QRectF& rect = page.rectAt(i);
     if (page.kindAt(i) == PageItem::Box && st.check != 0) {
-      f(PageText{rect, st.check == 2 ? QStringView(u"X") : QStringView(), {false, false, false, 0}, none, st.check, 1});
+      f(PageText{rect, st.check == 2 ? QStringView(u"X") : QStringView(), {false, false, false, 0}, none, st.check, 1, false,
+                 page.styleIndexAt(i)});
       continue;
     }
     if (page.kindAt(i) != PageItem::Text) continue;
@@ -217,7 +236,8 @@ void forEachText(const Page& page, F&& f, bool measured = true) {
         if (lf < 0) break;
         at = lf + 1;
       }
-      f(PageText{rect, text, {st.font.Bold, st.font.Italic, lines > 1, align}, st.format, 0, longest});
+      f(PageText{rect, text, {st.font.Bold, st.font.Italic, lines > 1, align}, st.format, 0, longest, page.continuedAt(i),
+                 page.styleIndexAt(i)});
       continue;
     }
     // whole when every line stands inside the frame (what the printout checks before it clips)
@@ -258,14 +278,16 @@ void forEachText(const Page& page, F&& f, bool measured = true) {
       text = shown;
       shownCount = int(parts.size());
     }
-    f(PageText{rect, text, {st.font.Bold, st.font.Italic, shownCount > 1, align}, st.format, 0, longest});
+    f(PageText{rect, text, {st.font.Bold, st.font.Italic, shownCount > 1, align}, st.format, 0, longest, page.continuedAt(i),
+               page.styleIndexAt(i)});
   }
 }
 
 // The columns of the sheet: every frame's left and right edges cut the width of the pages into
 // slices; a text goes into the slice that starts at its left edge (left-aligned), ends at its right
 // edge (right-aligned) or holds its middle (centred), so what lines up on the page lines up in the
-// sheet. Slices nothing goes into are left out.
+// sheet. Slices nothing goes into are left out. A text whose frame spans other columns in use (a
+// title over the whole page) runs over them in the sheet and widens none.
 class SheetColumns {
 public:
   void addFrame(const QRectF& frame) {
@@ -284,7 +306,9 @@ public:
   void use(const PageText& t) {
     const int k = slice(t);
     m_used.insert(k);
-    int& l = m_longest[k];
+    // the slices its frame covers, from the one its left edge starts to the one its right edge ends
+    const int first = clusterOf(m_cuts, t.frame.left()), last = qMax(first, clusterOf(m_cuts, t.frame.right()) - 1);
+    int& l = m_longest[{k, (quint64(quint32(qMin(first, k))) << 32) | quint32(qMax(last, k))}];
     l = qMax(l, t.longest);
   }
   // Numbers the slices in use from 0, and the width of each (in characters): the room to the next
@@ -292,11 +316,18 @@ public:
   QList<double> number() {
     QList<int> used(m_used.begin(), m_used.end());
     std::sort(used.begin(), used.end());
+    // what each column holds, of the texts that keep within it
+    QHash<int, int> longest;
+    for (auto it = m_longest.cbegin(); it != m_longest.cend(); ++it) {
+      const int k = it.key().first, first = int(it.key().second >> 32), last = int(it.key().second & 0xFFFFFFFF);
+      const bool spans = std::any_of(used.begin(), used.end(), [&](int u) { return u != k && u >= first && u <= last; });
+      if (!spans) longest[k] = qMax(longest.value(k), it.value());
+    }
     QList<double> widths;
     for (int j = 0; j < used.size(); ++j) {
       m_sheetColumn[size_t(used[j])] = j;
       const double span = j + 1 < used.size() ? m_cuts[used[j + 1]] - m_cuts[used[j]] : 0;
-      widths << qBound(2.0, std::max(span / kTwipsPerCharacter, m_longest.value(used[j]) * 1.15 + 1), 100.0);
+      widths << qBound(2.0, std::max(span / kTwipsPerCharacter, longest.value(used[j]) * 1.15 + 1), 100.0);
     }
     return widths;
   }
@@ -306,7 +337,7 @@ private:
   QSet<double> m_edges;  // distinct edges: a long report has few
   QList<double> m_cuts;
   QSet<int> m_used;
-  QHash<int, int> m_longest;
+  QHash<std::pair<int, quint64>, int> m_longest;  // by the text's slice and the slices its frame covers
   std::vector<int> m_sheetColumn;
 };
 
@@ -316,7 +347,9 @@ private:
 // pages finds the columns and the rows (texts whose tops lie close together share a row, pages one
 // under the other), a second one the columns in use and their widths, a third fills the cells of
 // each page and writes every row that no later page can reach. So the export holds one page of
-// cells at a time, whatever the length of the report.
+// cells at a time (two where a page break cut a text), whatever the length of the report.
+// A report row is one sheet row: the lines of a text that a page break cut go into the cell of the
+// lines before them, which wraps.
 void ExcelExport::Export(const PageCollection& pages) {
   if (m_fileName.trimmed().isEmpty()) writeFailed(m_fileName, QStringLiteral("falta o nome do ficheiro"));
   if (!QFileInfo(QFileInfo(m_fileName).absolutePath()).isDir()) writeFailed(m_fileName, QStringLiteral("a pasta não existe"));
@@ -328,13 +361,23 @@ void ExcelExport::Export(const PageCollection& pages) {
   std::vector<double> tops;
   std::vector<double> firstTop(size_t(pageCount), std::numeric_limits<double>::infinity());
   std::vector<double> pageTop(size_t(pageCount), 0);
+  // the pages that carry on texts cut at the end of the page before them: those texts make no rows
+  std::vector<char> carriesOn(size_t(pageCount), 0);
+  QSet<TextKey> keysBefore;
   double offset = 0;
   for (int p = 0; p < pageCount; ++p) {
     const Page& page = pages.Item(p);
     pageTop[size_t(p)] = offset;
     const size_t before = tops.size();
+    keysBefore.clear();
+    if (p > 0 && carriesTextOn(page))
+      forEachText(pages.Item(p - 1), [&](const PageText& it) { keysBefore.insert(keyOf(it)); }, false);
     forEachText(page, [&](const PageText& it) {
       columns.addFrame(it.frame);
+      if (it.continued && keysBefore.contains(keyOf(it))) {
+        carriesOn[size_t(p)] = 1;
+        return;
+      }
       const double y = offset + it.frame.top();
       tops.push_back(y);
       firstTop[size_t(p)] = qMin(firstTop[size_t(p)], y);
@@ -447,10 +490,26 @@ void ExcelExport::Export(const PageCollection& pages) {
     for (size_t i = 0; i < open.size(); ++i) openAt.insert(open[i].at, i);
   };
 
+  // the cell of each text (the lowest of its control) of the page before, and of this one, where the
+  // page after carries texts on
+  QHash<TextKey, quint64> cellsBefore, cells;
   for (int p = 0; p < pageCount; ++p) {
     const double top = pageTop[size_t(p)];
+    const bool carriedOn = p + 1 < pageCount && carriesOn[size_t(p) + 1];
+    cells.clear();
     forEachText(pages.Item(p), [&](const PageText& it) {
+      if (carriesOn[size_t(p)] && it.continued) {
+        if (const auto head = cellsBefore.constFind(keyOf(it)); head != cellsBefore.cend()) {
+          Cell& c = open[openAt.value(head.value())];
+          c.text += QLatin1Char('\n');
+          c.text += it.text;
+          c.style.wrap = true;
+          if (carriedOn) cells.insert(keyOf(it), head.value());
+          return;
+        }
+      }
       const quint64 at = (quint64(clusterOf(rows, top + it.frame.top())) << 16) | quint64(columns.column(it));
+      if (carriedOn) cells.insert(keyOf(it), at);
       const auto found = openAt.constFind(at);
       if (found == openAt.cend()) {
         openAt.insert(at, open.size());
@@ -464,6 +523,9 @@ void ExcelExport::Export(const PageCollection& pages) {
         c.format.clear();
       }
     });
+    cellsBefore.swap(cells);
+    // rows whose texts the next page carries on stay open until it is read
+    if (carriedOn) continue;
     const double next = laterTop[size_t(p) + 1];
     flush(std::isinf(next) ? std::numeric_limits<int>::max() : clusterOf(rows, next));
   }

@@ -686,10 +686,10 @@ void LayoutEngine::emitItems(const Pieces& items, double dx, double dy) {
     switch (it.kind) {
       case PageItem::Text:
         if (it.lines.size() == 1) {
-          m_page.addText(rect, it.style, it.lines.front());
+          m_page.addText(rect, it.style, it.lines.front(), false, it.continued);
         } else {
           m_joined = it.lines.join(QLatin1Char('\n'));
-          m_page.addText(rect, it.style, m_joined, it.lines.isEmpty());
+          m_page.addText(rect, it.style, m_joined, it.lines.isEmpty(), it.continued);
         }
         if (it.pageCount) m_openCounts.push_back({r.m_pages.Count(), m_page.itemCount() - 1, it.pageCount, it.lines.size()});
         break;
@@ -964,6 +964,7 @@ void LayoutEngine::place(Formatted& f, Flow flow) {
           }
           Piece tail = std::move(it);
           tail.lines = tail.lines.mid(n);
+          tail.continued = n > 0 || tail.continued;
           tail.rect = QRectF(tail.rect.left(), cut, tail.rect.width(), qMax(lh, itBottom - itTop - n * lh));
           if (!tail.lines.isEmpty()) later.push_back(std::move(tail));
         } else if (atTop() && itTop <= offset + kEps) {

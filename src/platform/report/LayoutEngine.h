@@ -72,6 +72,7 @@ private:
     QImage image;            // Image
     std::shared_ptr<const BarcodeSpec> barcode;  // Barcode
     Control* pageCount = nullptr;  // Text: the total page count's field, whose text comes at the end
+    bool continued = false;        // Text: the lines after a page break cut the text
   };
   // A text of the total page count placed while the total is not known yet.
   struct OpenCount {

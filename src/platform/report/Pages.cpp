@@ -68,14 +68,14 @@ void Page::squeeze() {
   if (m_text.capacity() > m_text.size()) m_text.squeeze();
 }
 
-void Page::addText(const QRectF& rect, quint32 style, QStringView text, bool noLines) {
+void Page::addText(const QRectF& rect, quint32 style, QStringView text, bool noLines, bool continued) {
   Entry e;
   e.rect = rect;
   e.style = style;
   e.kind = PageItem::Text;
   e.data = quint32(m_text.size());
   e.size = quint32(text.size());
-  e.flags = noLines ? NoLines : 0;
+  e.flags = quint8((noLines ? NoLines : 0) | (continued ? Continued : 0));
   m_text.append(text);
   m_entries.append(e);
   changed();
@@ -91,7 +91,7 @@ void Page::replaceText(qsizetype i, QStringView text) {
     m_text.append(text);
   }
   e.size = quint32(text.size());
-  e.flags = 0;
+  e.flags &= quint8(~NoLines);
   changed();
 }
 
@@ -141,7 +141,7 @@ void Page::add(const PageItem& it) {
   ensureStyles();
   const quint32 style = m_styles->intern(ItemStyle::of(it));
   switch (it.kind) {
-    case PageItem::Text: addText(it.rect, style, it.text(), it.lines.isEmpty()); break;
+    case PageItem::Text: addText(it.rect, style, it.text(), it.lines.isEmpty(), it.continued); break;
     case PageItem::Line: addLine(it.rect, style, QLineF(it.x1, it.y1, it.x2, it.y2)); break;
     case PageItem::Box: addBox(it.rect, style); break;
     case PageItem::Image: addImage(it.rect, style, it.image); break;
@@ -202,6 +202,7 @@ PageItem Page::item(qsizetype i) const {
   switch (it.kind) {
     case PageItem::Text:
       if (!(e.flags & NoLines)) it.lines = textAt(i).toString().split(QLatin1Char('\n'));
+      it.continued = e.flags & Continued;
       break;
     case PageItem::Line: {
       const QLineF& l = m_ends[e.data];

@@ -55,6 +55,8 @@ struct PageItem {
   BarcodeSpec barcode;
   // The name of the control that made the item (empty for items of the engine's own).
   QString source;
+  // Text: the lines that follow, on this page, a text that a page break cut between its lines
+  bool continued = false;
 
   QString text() const { return lines.join(QLatin1Char('\n')); }
 };
@@ -114,6 +116,8 @@ public:
   // A text item's lines joined by LF.
   QStringView textAt(qsizetype i) const;
   qsizetype lineCountAt(qsizetype i) const;
+  // A text that carries on the lines of a text that the page before ends with.
+  bool continuedAt(qsizetype i) const { return m_entries[i].flags & Continued; }
   QLineF endsAt(qsizetype i) const;  // a line's two ends
   const QImage& imageAt(qsizetype i) const;
   const BarcodeSpec& barcodeAt(qsizetype i) const;
@@ -124,8 +128,9 @@ public:
   void setStyles(std::shared_ptr<StyleTable> table);
   void reserve(qsizetype items, qsizetype textLength);
   qsizetype textLength() const { return m_text.size(); }
-  // `lines` joined by LF; `noLines`: an item without any line (an empty list, not one empty line).
-  void addText(const QRectF& rect, quint32 style, QStringView text, bool noLines = false);
+  // `lines` joined by LF; `noLines`: an item without any line (an empty list, not one empty line);
+  // `continued`: the rest of a text cut at the end of the page before.
+  void addText(const QRectF& rect, quint32 style, QStringView text, bool noLines = false, bool continued = false);
   void addLine(const QRectF& rect, quint32 style, const QLineF& ends);
   void addBox(const QRectF& rect, quint32 style);
   void addImage(const QRectF& rect, quint32 style, const QImage& image);
@@ -144,7 +149,7 @@ private:
     quint8 kind = 0;
     quint8 flags = 0;
   };
-  enum : quint8 { NoLines = 1 };
+  enum : quint8 { NoLines = 1, Continued = 2 };
   void changed() {
     m_expanded.clear();
     m_expandedValid = false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Prints every cell of the first worksheet of a workbook, read by openpyxl, as
-# "<reference>\t<kind>\t<value>\t<number format>" in row order, kind n (a number cell), b (a
-# boolean), d (a date), s (a text). With --widths, then "width\t<column>\t<width>" for every column
-# whose width is set.
+# "<reference>\t<kind>\t<value>\t<number format>\t<wrap>" in row order, kind n (a number cell), b (a
+# boolean), d (a date), s (a text), wrap "w" when the cell wraps its text (else empty). With
+# --widths, then "width\t<column>\t<width>" for every column whose width is set.
 import datetime
 import sys
 
@@ -25,7 +25,8 @@ for row in sheet.iter_rows():
             kind, text = "d", v.strftime("%Y-%m-%d")
         else:
             kind, text = "s", str(v)
-        out.write("%s\t%s\t%s\t%s\n" % (cell.coordinate, kind, text.replace("\n", "\\n"), cell.number_format))
+        wrap = "w" if cell.alignment is not None and cell.alignment.wrap_text else ""
+        out.write("%s\t%s\t%s\t%s\t%s\n" % (cell.coordinate, kind, text.replace("\n", "\\n"), cell.number_format, wrap))
 if widths:
     for letter, dim in sorted(sheet.column_dimensions.items()):
         if dim.width:

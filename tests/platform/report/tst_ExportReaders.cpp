@@ -209,6 +209,34 @@ private slots:
     QVERIFY(std::any_of(texts.begin(), texts.end(), [](const SheetCell& c) { return c.value == "14.096,00"; }));
   }
 
+  // A title over the page's width, in the first column, widens no column: each is as wide as what
+  // keeps within it.
+  void excelTitleWidensNoColumn() {
+    Page page(16838, 11906);
+    auto add = [&](double left, double top, double width, const QString& text, int align = 0) {
+      PageItem it;
+      it.rect = QRectF(left, top, width, 255);
+      it.lines = QStringList{text};
+      it.align = align;
+      page.add(it);
+    };
+    add(0, 500, 12000, "Listagem de artigos com existências por armazém e família");
+    for (int i = 0; i < 3; ++i) {
+      add(0, 1000 + 300 * i, 1100, QString("ART%1").arg(i, 6, 10, QChar('0')));
+      add(1200, 1000 + 300 * i, 4200, QString("Artigo de teste %1").arg(i));
+      add(5500, 1000 + 300 * i, 1300, "1.234,50", 1);
+    }
+    PageCollection pages;
+    pages.Add(page);
+    QHash<QString, double> widths;
+    const QList<SheetCell> cells = readSheet(writeWorkbook(pages, "titulo.xlsx", 1), &widths);
+    QCOMPARE(columnOf(cells, "Listagem de artigos com existências por armazém e família"), QString("A"));
+    QCOMPARE(columnOf(cells, "ART000000"), QString("A"));
+    QCOMPARE(columnOf(cells, "Artigo de teste 0"), QString("B"));
+    QVERIFY2(widths.value("A") >= 10 && widths.value("A") < 15, qPrintable(QString::number(widths.value("A"))));
+    QVERIFY2(widths.value("B") >= 20 && widths.value("B") < 45, qPrintable(QString::number(widths.value("B"))));
+  }
+
   // Only a text that reads whole as a number the way the report writes numbers becomes a number.
   void excelCodesAreNotNumbers() {
     const QList<QPair<QString, QString>> cases{{"1.234,56", "n"}, {"-5", "n"},     {"0,5", "n"},   {"1234", "n"},

@@ -180,11 +180,19 @@ private slots:
   }
 
   void excelRowsOfAListWhoseTextsWrap() {
-    // Read back by openpyxl: every row of a landscape list keeps a sheet row of its own, even where
-    // a description wrapped at the bottom of a page. The sheet is written as the pages are read,
-    // row after row with their texts in the cells, not gathered whole before it is written.
-    samples::ArticleListing r(samples::articleRows(1500));
+    // Read back by openpyxl: every row of a landscape list is one sheet row, with all its cells,
+    // even where a page break cut a wrapped description between its lines: the description stays
+    // whole in its cell, which wraps. The sheet is written as the pages are read, row after row
+    // with their texts in the cells, not gathered whole before it is written.
+    const int count = 1500;
+    const QList<QVariantList> rows = samples::articleRows(count);
+    samples::ArticleListing r(rows);
     r.Run();
+    // the fixture holds descriptions that a page break cuts
+    int cut = 0;
+    for (int p = 1; p < r.Pages().Count(); ++p)
+      for (qsizetype i = 0; i < r.Pages().Item(p).itemCount(); ++i) cut += r.Pages().Item(p).continuedAt(i);
+    QVERIFY(cut >= 2);
     const QString path = qxtest::scratchPath("artigos.xlsx");
     ExcelExport xls;
     xls.setFileName(path);
@@ -194,39 +202,47 @@ private slots:
     reader.start("/usr/bin/python3", {qxtest::sourcePath("read_xlsx.py"), path});
     QVERIFY2(reader.waitForFinished(60000), "python3-openpyxl is needed for this test");
     QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    // codes in column A, descriptions in column B, each cell the text of one row only
-    QHash<QString, int> codes, shortTexts;
+    // row n: the code and the description of article n - 1 in columns A and B, and all eight cells
+    QHash<int, int> cellsInRow;
+    int lastRow = 0, wrapped = 0;
     for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
       const QStringList f = line.split('\t');
-      const QString column = f.value(0).left(1), text = f.value(2);
-      if (column == "A") {
-        QVERIFY2(QRegularExpression("^ART\\d{6}$").match(text).hasMatch(), qPrintable("merged cell " + line));
-        ++codes[text];
-      } else if (column == "B") {
-        if (QRegularExpression("^Artigo de teste \\d+$").match(text).hasMatch()) ++shortTexts[text];
-        else QVERIFY2(!text.contains("Artigo") && text.count("Parafuso") <= 1, qPrintable("merged cell " + line));
+      const QRegularExpressionMatch m = QRegularExpression("^([A-Z]+)(\\d+)$").match(f.value(0));
+      QVERIFY2(m.hasMatch(), qPrintable(line));
+      const int row = m.captured(2).toInt();
+      lastRow = qMax(lastRow, row);
+      ++cellsInRow[row];
+      QVERIFY2(row >= 1 && row <= count, qPrintable(line));
+      const QVariantList& article = rows[row - 1];
+      if (m.captured(1) == "A") QCOMPARE(f.value(2), article[0].toString());
+      if (m.captured(1) == "B") {
+        const QString text = f.value(2);
+        QCOMPARE(QString(text).replace("\\n", " "), article[1].toString());
+        // a description of two lines is whole in one cell that wraps
+        QCOMPARE(f.value(4) == "w", text.contains("\\n"));
+        wrapped += text.contains("\\n");
       }
     }
-    QCOMPARE(codes.size(), 1500);
-    for (auto it = codes.cbegin(); it != codes.cend(); ++it) QCOMPARE(it.value(), 1);
-    QCOMPARE(shortTexts.size(), 1500 - 88);  // one description in seventeen is the long one
-    for (auto it = shortTexts.cbegin(); it != shortTexts.cend(); ++it) QCOMPARE(it.value(), 1);
+    QCOMPARE(lastRow, count);
+    QCOMPARE(cellsInRow.size(), count);
+    for (auto it = cellsInRow.cbegin(); it != cellsInRow.cend(); ++it) QCOMPARE(it.value(), 8);
+    QCOMPARE(wrapped, 88);  // one description in seventeen is the long one
 
     QCOMPARE(zipEntry(path, "xl/sharedStrings.xml"), QString());
     QXmlStreamReader sheet(zipEntry(path, "xl/worksheets/sheet1.xml"));
-    int lastRow = 0, inline_ = 0;
+    int xmlRow = 0, inline_ = 0;
     while (!sheet.atEnd()) {
       sheet.readNext();
       if (sheet.isStartElement() && sheet.name() == QLatin1String("row")) {
         const int row = sheet.attributes().value("r").toInt();
-        QVERIFY(row > lastRow);
-        lastRow = row;
+        QVERIFY(row > xmlRow);
+        xmlRow = row;
       }
       if (sheet.isStartElement() && sheet.name() == QLatin1String("c") && sheet.attributes().value("t") == QLatin1String("inlineStr"))
         ++inline_;
     }
-    QVERIFY(lastRow >= 1500);
-    QVERIFY(inline_ >= 1500 * 4);
+    QCOMPARE(xmlRow, count);
+    QVERIFY(inline_ >= count * 4);
   }
 
   void rtfHoldsTheTextsInOrder() {
