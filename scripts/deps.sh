@@ -20,8 +20,8 @@ PACKAGES=(
   # tests: reading PDF text and workbooks, a loopback SMTP server, fonts for offscreen rendering
   poppler-utils python3 python3-aiosmtpd python3-openpyxl fonts-dejavu-core
   # tests: the exports read back by their readers (RTF by unrtf and LibreOffice Writer, the HTML's
-  # barcodes drawn by an SVG renderer and read by a barcode reader)
-  unrtf libreoffice-writer-nogui librsvg2-bin zbar-tools
+  # barcodes shown by a browser and read by a barcode reader)
+  unrtf libreoffice-writer-nogui zbar-tools chromium
   # metric-compatible Arial, Times New Roman and Courier New for the report designs
   fonts-liberation2
   # the hand-over of a mail to the desktop's mail client (xdg-email)

@@ -37,36 +37,65 @@ QString num(double v) {
   return t;
 }
 
-// A barcode as the printout draws it: its frame in twips as the drawing's units (so the symbol
-// keeps its module width, bar height, alignment and quiet zone at any zoom), the bars and the
-// human-readable text where the geometry of the printed symbol puts them.
+// A barcode as the printout draws it (module width, bar height, alignment, quiet zone, the
+// human-readable text), in CSS pixels, with its module a whole number of them: a module of 1.25
+// pixels lets the browser round bars unevenly, and a reader then fails at 100%. The module is the
+// printout's rounded to the nearest whole pixel (at least one; less when that would not fit the
+// frame), and the symbol and its frame stand on whole pixels, so at any whole zoom every bar of
+// one width is the same number of screen pixels.
 QString barcodeSvg(const PageItem& it) {
-  const BarcodeSpec& bc = it.barcode;
-  const QSizeF size = it.rect.size();
-  if (size.width() <= 0 || size.height() <= 0) return {};
-  const BarcodeGeometry g = barcodeGeometry(size, bc);
-  QString svg = QStringLiteral("<svg style=\"%1\" viewBox=\"0 0 %2 %3\" shape-rendering=\"crispEdges\">")
-                    .arg(place(it.rect), num(size.width()), num(size.height()));
-  svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>").arg(num(size.width()), num(size.height()), css(bc.BackColor));
+  const BarcodeSpec& printed = it.barcode;
+  const double px = kTwipsPerScreenPixel;
+  const double left = std::round(it.rect.left() / px), top = std::round(it.rect.top() / px);
+  const double width = std::round(it.rect.width() / px), height = std::round(it.rect.height() / px);
+  if (width <= 0 || height <= 0) return {};
+  const QSizeF size(width * px, height * px);  // the frame on whole pixels, in twips
+  BarcodeSpec bc = printed;
+  const BarcodeSymbol symbol = encodeBarcode(printed);
+  if (symbol.ok()) {
+    const bool sideways = printed.Rotation % 2 == 1;
+    const double run = (sideways ? size.height() : size.width()) / px;  // pixels along the bars' run
+    const double module = printed.MatchFrame ? run * px / qMax(1.0, symbol.width) : qMax(1.0, printed.DimX * kTwipsPerMm);
+    double modulePx = qMax(1.0, std::round(module / px));
+    if (modulePx > 1 && modulePx * symbol.width > run) modulePx = qMax(1.0, std::floor(run / symbol.width));
+    bc.DimX = modulePx * px / kTwipsPerMm;
+    if (printed.MatchFrame) {  // the bars fill the frame's height and start at its edge, as matched
+      bc.MatchFrame = false;
+      bc.BarHeight = 1e6;
+      bc.HoriAlign = 0;
+    }
+  }
+  BarcodeGeometry g = barcodeGeometry(size, bc);
+  // the bars start on a whole pixel, and so do all of them
+  if (!g.bars.isEmpty()) {
+    const double x0 = g.bars.first().left() / px, shift = (std::round(x0) - x0) * px;
+    for (QRectF& b : g.bars) b.translate(shift, 0);
+    g.textRect.translate(shift, 0);
+  }
+  auto n = [&](double twips) { return num(twips / px); };
+  QString svg = QStringLiteral("<svg style=\"left:%1px;top:%2px;width:%3px;height:%4px;\" viewBox=\"0 0 %3 %4\" "
+                               "shape-rendering=\"crispEdges\">")
+                    .arg(num(left), num(top), num(width), num(height));
+  svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>").arg(num(width), num(height), css(bc.BackColor));
   if (bc.BevelStyle)
-    svg += QStringLiteral("<rect x=\"7.5\" y=\"7.5\" width=\"%1\" height=\"%2\" fill=\"none\" stroke=\"%3\" stroke-width=\"15\"/>")
-               .arg(num(size.width() - 15), num(size.height() - 15), css(bc.ForeColor));
+    svg += QStringLiteral("<rect x=\"0.5\" y=\"0.5\" width=\"%1\" height=\"%2\" fill=\"none\" stroke=\"%3\" stroke-width=\"1\"/>")
+               .arg(num(width - 1), num(height - 1), css(bc.ForeColor));
   svg += QStringLiteral("<g transform=\"translate(%1 %2) rotate(%3) translate(%4 %5)\" fill=\"%6\">")
-             .arg(num(size.width() / 2), num(size.height() / 2), QString::number(90 * bc.Rotation), num(-g.W / 2), num(-g.H / 2),
-                  css(bc.ForeColor));
+             .arg(num(width / 2), num(height / 2), QString::number(90 * bc.Rotation), n(-g.W / 2), n(-g.H / 2), css(bc.ForeColor));
   const QString font = QStringLiteral("font-family=\"%1\" font-size=\"%2\"%3%4")
-                           .arg(bc.font.Name.trimmed().toHtmlEscaped(), num(bc.font.Size * kTwipsPerPoint),
+                           .arg(bc.font.Name.trimmed().toHtmlEscaped(), n(bc.font.Size * kTwipsPerPoint),
                                 bc.font.Bold ? QStringLiteral(" font-weight=\"bold\"") : QString(),
                                 bc.font.Italic ? QStringLiteral(" font-style=\"italic\"") : QString());
   if (!g.error.isEmpty()) {
     svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" dominant-baseline=\"middle\" %3>%4</text>")
-               .arg(num(g.W / 2), num(g.H / 2), font, g.error.toHtmlEscaped());
+               .arg(n(g.W / 2), n(g.H / 2), font, g.error.toHtmlEscaped());
   } else {
     for (const QRectF& b : g.bars)
-      svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>").arg(num(b.left()), num(b.top()), num(b.width()), num(b.height()));
+      svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>")
+                 .arg(n(b.left()), n(b.top()), n(b.width()), n(b.height()));
     if (!g.textRect.isEmpty())
       svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" %3>%4</text>")
-                 .arg(num(g.textRect.center().x()), num(g.textRect.top() + textAscent(bc.font)), font, g.text.toHtmlEscaped());
+                 .arg(n(g.textRect.center().x()), n(g.textRect.top() + textAscent(bc.font)), font, g.text.toHtmlEscaped());
   }
   svg += QStringLiteral("</g></svg>");
   return svg;

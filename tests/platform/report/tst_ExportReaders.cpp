@@ -1,9 +1,11 @@
 // The exports of a sales listing and a label sheet, read back by the programs their users open them
-// with: pdftotext and pdfimages for PDF, unrtf and LibreOffice Writer for RTF, an SVG renderer and a
-// barcode reader (rsvg-convert, zbarimg) for the HTML's barcodes, the text file as it stands.
+// with: pdftotext and pdfimages for PDF, unrtf and LibreOffice Writer for RTF, a browser and a
+// barcode reader (headless Chromium, zbarimg) for the HTML's barcodes, the text file as it stands.
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include "QxTest.h"
@@ -275,9 +277,15 @@ private slots:
       QVERIFY(QString::fromUtf8(run("pdfinfo", {path})).contains(QRegularExpression("Creator:\\s+SQLQX2003")));
   }
 
-  // The 42 barcodes of the label sheet, drawn from the HTML's SVG at the places the page gives
-  // them, are read by a barcode reader; each symbol shows its text under the bars.
+  void htmlBarcodesScan_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100%") << 1;
+    QTest::newRow("200%") << 2;
+  }
+  // The 42 barcodes of the label sheet, as a browser shows the HTML page at 100% and at 200%, are
+  // read by a barcode reader; each symbol shows its text under the bars.
   void htmlBarcodesScan() {
+    QFETCH(int, zoom);
     const QString folder = qxtest::scratchPath("etiquetas");
     QDir().mkpath(folder);
     HtmlExport html;
@@ -289,29 +297,19 @@ private slots:
     QVERIFY(page.contains("<title>Etiquetas</title>"));
     QVERIFY(page.contains("@media print"));
     QVERIFY(!page.contains("preserveAspectRatio"));
+    QCOMPARE(page.count("<svg style="), 42);
 
-    // one SVG drawing of the page with every barcode where the HTML places it
-    const QRegularExpression svgRe(
-        "<svg style=\"left:([\\d.]+)px;top:([\\d.]+)px;width:([\\d.]+)px;height:([\\d.]+)px;\" (viewBox=\"[^\"]*\")"
-        " shape-rendering=\"crispEdges\">(.*?)</svg>");
-    QString drawing = QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\"><rect width=\"100%\" "
-                              "height=\"100%\" fill=\"#fff\"/>")
-                          .arg(labels.Pages().Item(0).Width() / 15)
-                          .arg(labels.Pages().Item(0).Height() / 15);
-    int symbols = 0;
-    for (auto m = svgRe.globalMatch(page); m.hasNext(); ++symbols) {
-      const auto s = m.next();
-      drawing += QString("<svg x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" %5>%6</svg>")
-                     .arg(s.captured(1), s.captured(2), s.captured(3), s.captured(4), s.captured(5), s.captured(6));
-    }
-    QCOMPARE(symbols, 42);
-    drawing += "</svg>";
-    const QString svgPath = qxtest::scratchPath("etiquetas.svg"), pngPath = qxtest::scratchPath("etiquetas.png");
-    QFile f(svgPath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(drawing.toUtf8());
-    f.close();
-    run("rsvg-convert", {"-z", "3", "-o", pngPath, svgPath});
+    // the page as headless Chromium shows it, in a profile of its own that it leaves behind
+    QTemporaryDir profile;
+    QVERIFY(profile.isValid());
+    const QString pngPath = qxtest::scratchPath(QString("etiquetas-%1.png").arg(zoom));
+    QFile::remove(pngPath);
+    run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + profile.path(), "--screenshot=" + pngPath, "--window-size=820,1150",
+                     QString("--force-device-scale-factor=%1").arg(zoom), QUrl::fromLocalFile(html.htmlFilePath()).toString()},
+        120000);
+    QVERIFY2(QFile::exists(pngPath), "chromium wrote no screenshot");
     QStringList read = QString::fromUtf8(run("zbarimg", {"-q", pngPath})).split('\n', Qt::SkipEmptyParts);
     read.sort();
     QStringList expected;
