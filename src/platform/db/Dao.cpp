@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/embedded/Server.h"
+#include "platform/db/embedded/ServerVfs.h"
 
 namespace qx::db::dao {
 
@@ -17,12 +19,6 @@ const QString kSource = QStringLiteral("DAO");
 [[noreturn]] void fail(const QString& message) { raise(Error(Error::ConnectionFailed, message, QStringLiteral("08001"), kSource)); }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-bool isDatabaseFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
 
 // Closes the handle however the work ends.
 struct Handle {
@@ -38,9 +34,9 @@ QStringList TableDefs(const QString& path) {
   const QFileInfo fi(path);
   if (path.trimmed().isEmpty() || !fi.isFile()) fail(QStringLiteral("Could not find file '%1'.").arg(native(path)));
   if (fi.size() == 0) return {};
-  if (!isDatabaseFile(path)) fail(QStringLiteral("Unrecognized database format '%1'.").arg(native(path)));
+  if (!embedded::isSqliteFile(path)) fail(QStringLiteral("Unrecognized database format '%1'.").arg(native(path)));
   Handle h;
-  if (sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY, embedded::serverVfs()) != SQLITE_OK)
     fail(QStringLiteral("Could not open file '%1': %2").arg(native(path), QString::fromUtf8(sqlite3_errmsg(h.db))));
   sqlite3_busy_timeout(h.db, 30000);
   sqlite3_stmt* st = nullptr;
@@ -67,12 +63,12 @@ void CreateDatabase(const QString& path, const QString& locale) {
   if (!fi.absoluteDir().exists()) fail(QStringLiteral("Could not find path '%1'.").arg(native(fi.absolutePath())));
   Handle h;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE;
-  if (sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h.db, flags, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h.db, flags, embedded::serverVfs()) != SQLITE_OK)
     fail(QStringLiteral("Could not create file '%1': %2").arg(native(path), QString::fromUtf8(sqlite3_errmsg(h.db))));
   // SQLite writes nothing until asked: the header makes it a database file at once
   char* err = nullptr;
   if (sqlite3_exec(h.db, "CREATE TABLE qx_novo (a); DROP TABLE qx_novo;", nullptr, nullptr, &err) != SQLITE_OK ||
-      !isDatabaseFile(fi.absoluteFilePath())) {
+      !embedded::isSqliteFile(fi.absoluteFilePath())) {
     const QString msg = err ? QString::fromUtf8(err) : QString();
     sqlite3_free(err);
     sqlite3_close_v2(h.db);

@@ -1,11 +1,13 @@
 #include "platform/desktop/DialogHost.h"
 
+#include <QAbstractFileIconProvider>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,6 +21,28 @@ QString cleanExtension(QString ext) {
   while (ext.startsWith('*') || ext.startsWith('.')) ext.remove(0, 1);
   return ext.contains('*') || ext.contains('?') ? QString() : ext;
 }
+
+// The kind and picture of a listed file, decided by its name alone. Qt's own provider reads the
+// first bytes of every file it lists to find its type: the open and close of a database file drop
+// every lock this process holds on it, and another process then takes itself for the database's
+// last user and removes the journal this one still writes into. No file is opened here.
+class NameOnlyIcons : public QAbstractFileIconProvider {
+public:
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return QAbstractFileIconProvider::icon(info);
+    const QMimeType type = byName(info);
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), QAbstractFileIconProvider::icon(File)));
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QAbstractFileIconProvider::type(info);
+    const QMimeType type = byName(info);
+    return type.comment().isEmpty() ? type.name() : type.comment();
+  }
+
+private:
+  QMimeType byName(const QFileInfo& info) const { return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension); }
+  QMimeDatabase m_types;
+};
 
 QString qtFilter(const QPair<QString, QString>& f) {
   QString patterns = f.second.trimmed();
@@ -83,7 +107,11 @@ bool ScriptedDialogHost::help(const HelpRequest& request) {
 }
 
 FileResult ShowFileDialog(const FileRequest& request) {
+  // Qt's own dialog, never the desktop's: only this one lists files without opening them
+  NameOnlyIcons icons;
   QFileDialog dlg(request.owner, request.title);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setIconProvider(&icons);
   QStringList filters;
   for (const auto& f : request.filters) filters << qtFilter(f);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);

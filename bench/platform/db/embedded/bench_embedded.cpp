@@ -8,9 +8,14 @@
 //     the same rows from a plain table (target: below 5);
 //  3. dates: a million rows with a date column read through a Recordset against SQLite's own read
 //     of the same columns as C values (the date left a text), and CONVERT, DATEPART and DATEADD
-//     against SQLite's strftime and datetime doing the same conversion (target: below 2).
+//     against SQLite's strftime and datetime doing the same conversion (target: below 2);
+//  4. single-row write transactions through the server's file layer, which checks before each that
+//     the database's files are still the ones it opened, against SQLite's own layer (target: below
+//     1.1 while the folder is unchanged).
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QThread>
 #include <QElapsedTimer>
 #include <ctime>
 #include <QTemporaryDir>
@@ -24,6 +29,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/embedded/Admin.h"
 #include "platform/db/embedded/Rewriter.h"
+#include "platform/db/embedded/ServerVfs.h"
 #include "platform/db/embedded/Session.h"
 
 namespace admin = qx::db::embedded::admin;
@@ -338,6 +344,51 @@ int main(int argc, char* argv[]) {
       std::printf("%-34s %d linhas: servidor integrado %.1f ms, SQLite %.1f ms, razão %.3f (objectivo < 2)\n", c.what,
                   kRows, oursMs, theirsMs, oursMs / theirsMs);
     }
+  }
+
+  // 4. write transactions of one row each through the two file layers, in WAL mode, written
+  // through to the disk at checkpoints only (as desktop files are: the check's share is then at its
+  // largest; processor time, so the check's system calls count and the disk's waits do not). The
+  // check costs one stat of the folder while nothing was created, removed or renamed in it for a
+  // few seconds, and three more otherwise: measured both ways.
+  {
+    auto openWith = [&](const QString& name, const char* vfs) {
+      sqlite3* db = nullptr;
+      sqlite3_open_v2((dir.path() + '/' + name).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE T (Id int, Nome text)", nullptr, nullptr, nullptr);
+      return db;
+    };
+    sqlite3* guarded = openWith(QStringLiteral("guardado.db"), serverVfs());
+    sqlite3* plain = openWith(QStringLiteral("simples.db"), "unix");
+    constexpr int kWrites = 20000;
+    auto writeAll = [&](sqlite3* db) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?, 'Artigo')", -1, &st, nullptr);
+      const double start = cpuMs();
+      for (int k = 0; k < kWrites; ++k) {
+        sqlite3_bind_int(st, 1, k);
+        if (sqlite3_step(st) != SQLITE_DONE) std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(st);
+      }
+      const double ms = cpuMs() - start;
+      sqlite3_finalize(st);
+      return ms;
+    };
+    for (const bool settled : {true, false}) {
+      if (settled) QThread::sleep(4);
+      double guardedMs = 1e300, plainMs = 1e300;
+      for (int round = 0; round < 5; ++round) {
+        if (!settled) QDir(dir.path()).mkdir(QStringLiteral("pasta-%1").arg(round));  // the folder changes
+        guardedMs = std::min(guardedMs, writeAll(guarded));
+        plainMs = std::min(plainMs, writeAll(plain));
+      }
+      std::printf("%d transacções de escrita de uma linha, pasta %s (melhor de 5, tempo de processador): camada de ficheiros do "
+                  "servidor %.1f ms, do SQLite %.1f ms (%.1f µs a mais por transacção), razão %.3f%s\n",
+                  kWrites, settled ? "inalterada" : "alterada há pouco", guardedMs, plainMs, (guardedMs - plainMs) * 1000 / kWrites,
+                  guardedMs / plainMs, settled ? " (objectivo < 1.1)" : "");
+    }
+    sqlite3_close(guarded);
+    sqlite3_close(plain);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/db/embedded/Server.h"
 #include "platform/db/embedded/ServerError.h"
+#include "platform/db/embedded/ServerVfs.h"
 #include "platform/db/embedded/SqliteUtil.h"
 #include "platform/db/embedded/Values.h"
 
@@ -33,7 +34,7 @@ Error notBackup(const QString& path) {
 
 sqlite3* openReadOnly(const QString& path) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, serverVfs()) != SQLITE_OK) {
     sqlite3_close(db);
     throw deviceError(path, QStringLiteral("Operating system error: o ficheiro não pode ser lido."));
   }
@@ -158,15 +159,19 @@ void writeBackupSet(const QString& path, bool init, BackupSetInfo& info, const s
     set.run();
     for (size_t i = 0; i < info.files.size(); ++i) {
       BackupSetInfo::File& f = info.files[i];
-      QFile src(contents[i]);
-      if (!src.open(QIODevice::ReadOnly))
-        throw serverError(3201, QStringLiteral("Não foi possível ler o ficheiro \"%1\".").arg(QDir::toNativeSeparators(contents[i])));
+      // a database's file may be one this process has open: read through SQLite's own layer
+      const LayerFile src(contents[i]);
+      auto unreadable = [&] {
+        return serverError(3201, QStringLiteral("Não foi possível ler o ficheiro \"%1\".").arg(QDir::toNativeSeparators(contents[i])));
+      };
       f.size = src.size();
+      if (f.size < 0) throw unreadable();
       Stmt file(db, QStringLiteral("INSERT INTO backupfile (position, file_number, logical_name, physical_name, type, size)"
                                    " VALUES (?, ?, ?, ?, ?, ?)"));
       file.bindAll({info.position, f.number, f.logical, f.physical, QString(f.type), f.size}).run();
       for (qint64 chunk = 0;; ++chunk) {
-        const QByteArray bytes = src.read(kChunk);
+        QByteArray bytes;
+        if (!src.read(chunk * kChunk, bytes, kChunk)) throw unreadable();
         if (bytes.isEmpty() && chunk > 0) break;
         Stmt data(db, QStringLiteral("INSERT INTO backupdata (position, file_number, chunk, content) VALUES (?, ?, ?, ?)"));
         data.bindAll({info.position, f.number, chunk, bytes.isEmpty() ? QByteArray("") : bytes}).run();

@@ -18,6 +18,7 @@
 #include "platform/db/embedded/Admin.h"
 #include "platform/db/embedded/Backup.h"
 #include "platform/db/embedded/ServerError.h"
+#include "platform/db/embedded/ServerVfs.h"
 #include "platform/db/embedded/Session.h"
 #include "platform/db/embedded/SqliteUtil.h"
 #include "platform/db/embedded/Values.h"
@@ -155,7 +156,7 @@ bool soundDatabaseFile(const QString& path, bool quick) {
       h = openFile(path, false, 2000);
     } catch (const Error&) {
       // a file this process may not write is read as it is
-      if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw;
+      if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, serverVfs()) != SQLITE_OK) throw;
       registerTextOrder(h);
     }
     ok = scalar(h, QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid() &&
@@ -437,7 +438,7 @@ bool Session::cmdTransaction(const Statement& st) {
       m_sqlTranCount = 0;
       return false;
     }
-    trusted(QStringLiteral("COMMIT"));
+    commitWork();
     m_sqlTranCount = 0;
     m_apiLevel = 0;
     return false;

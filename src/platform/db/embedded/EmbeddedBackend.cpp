@@ -236,7 +236,7 @@ bool Session::restartReadTransaction(sqlite3_stmt* st) {
 }
 
 int Session::abandonTransaction(sqlite3_stmt* st) {
-  sqlite3_reset(st);
+  if (st) sqlite3_reset(st);
   endWait();
   drainResults(nullptr);
   try {
@@ -654,6 +654,7 @@ Error Session::sqliteError(int rc, const QString& context) {
   const QString msg = m_db ? text16(sqlite3_errmsg16(m_db)) : QStringLiteral("sem ligação");
   const int code = rc & 0xff;
   auto schemaName = [&](const QString& s) { return databaseOfSchema(s); };
+  if (rc == SQLITE_READONLY_DBMOVED) return takenFilesError();
   if (code == SQLITE_AUTH)
     return serverError(m_denied.isEmpty() ? 229 : m_deniedNative,
                        m_denied.isEmpty() ? QStringLiteral("Acesso negado pelo servidor integrado.") : m_denied);
@@ -977,6 +978,7 @@ std::unique_ptr<StatementResult> Session::execute(const QString& sql, const QVar
   if (count != params.size())
     throw serverError(0, QStringLiteral("A instrução tem %1 marcador(es) de parâmetro '?' e foram dados %2 valor(es).").arg(count).arg(params.size()),
                       Error::Syntax);
+  letGoOfTakenFiles();
   // variables live for one batch, as T-SQL's do
   m_vars.clear();
   auto result = std::make_unique<BatchResult>(this, std::move(batch), params, timeout);
@@ -1008,7 +1010,7 @@ void Session::commitTrans(int level) {
   if (!inTransaction())
     throw serverError(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
   if (level <= 1 && !m_level1Savepoint) {
-    trusted(QStringLiteral("COMMIT"));
+    commitWork();
     m_sqlTranCount = 0;
   } else {
     trusted(QStringLiteral("RELEASE qx_level_%1").arg(level));

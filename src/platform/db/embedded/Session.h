@@ -100,6 +100,14 @@ public:
   static int objectId(const QString& name);
   qint64 dataPages(const DbInfo& db, const DbFile& file, qint64* usedPages);
 
+  // ---- databases whose files were taken from under the session (TakenFiles.cpp) ----
+  // The error of a write the file layer refused (SQLITE_READONLY_DBMOVED), naming the database; the
+  // session lets the database go before its next batch, so that its next use opens the files anew.
+  Error takenFilesError();
+  // Commits the open transaction; when a database it wrote had its files taken meanwhile, rolls it
+  // back instead and fails with that error.
+  void commitWork();
+
   // ---- statements read and rewritten before (RewriteCache.cpp) ----
   // The statements of a batch's text, read once and kept with their rewrites.
   std::shared_ptr<const ParsedBatch> parseBatch(const QString& sql, int* paramCount);
@@ -165,8 +173,11 @@ struct TrustedScope {
   static int busyHandler(void* self, int count);
   QStringList heldWriteLocks();
   bool restartReadTransaction(sqlite3_stmt* st);
-  // The transaction is given up (rolled back); the statement's error is 1205.
+  // The transaction is given up (rolled back); the statement's error is 1205. `st` (when given) is
+  // the statement that found it so.
   int abandonTransaction(sqlite3_stmt* st);
+  QString noteTakenFiles(bool writtenOnly);
+  void letGoOfTakenFiles();
   // Keeps the list of open savepoints after one of the server's own transaction statements.
   void noteTransactionStatement(const QString& sql, bool autocommitBefore);
 
@@ -251,6 +262,7 @@ struct TrustedScope {
   };
   std::vector<KeptStatement> m_keptStatements;
   QHash<QString, sqlite3_stmt*> m_versionStatements;
+  QStringList m_taken;  // databases whose files were taken, let go before the next batch
 };
 
 // The results of one batch: statements run one after the other as the caller moves on.

@@ -3,17 +3,28 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
 
 #include "platform/db/embedded/ServerError.h"
+#include "platform/db/embedded/ServerVfs.h"
 #include "platform/db/embedded/Values.h"
 
 namespace qx::db::embedded {
 
 QString lastMessage(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem ligação"); }
+
+namespace {
+// The server's error for the last failure on the handle: a write refused because a database's
+// files were taken from under it says so.
+Error failure(sqlite3* db, const QString& message) {
+  if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED) return filesTakenError(takenDatabaseFile(db));
+  return serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(message));
+}
+} // namespace
 
 Stmt::Stmt(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql) {
   const QByteArray utf8 = sql.toUtf8();
@@ -93,7 +104,7 @@ bool Stmt::step() {
   const int rc = sqlite3_step(m_stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(lastMessage(m_db)));
+  throw failure(m_db, lastMessage(m_db));
 }
 
 void Stmt::reset() { sqlite3_reset(m_stmt); }
@@ -127,7 +138,7 @@ void exec(sqlite3* db, const QString& sql) {
   if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
     const QString msg = err ? QString::fromUtf8(err) : lastMessage(db);
     sqlite3_free(err);
-    throw serverError(0, QStringLiteral("Erro do servidor integrado: %1").arg(msg));
+    throw failure(db, msg);
   }
 }
 
@@ -137,25 +148,46 @@ QVariant scalar(sqlite3* db, const QString& sql, const QVariantList& params) {
   return st.step() ? st.value(0) : QVariant();
 }
 
-QByteArray readFileHead(const QString& path, int bytes) {
-  if (!QFileInfo(path).isFile()) return {};
-  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-  std::vector<char> storage(size_t(vfs->szOsFile), 0);
-  auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+LayerFile::LayerFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) return;
+  sqlite3_vfs* vfs = sqlite3_vfs_find(serverVfs());
+  m_name = QFileInfo(path).absoluteFilePath().toUtf8();
+  m_storage.assign(size_t(vfs->szOsFile), 0);
+  auto* file = reinterpret_cast<sqlite3_file*>(m_storage.data());
   int flags = 0;
-  if (vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+  if (vfs->xOpen(vfs, m_name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
     if (file->pMethods) file->pMethods->xClose(file);
-    return {};
+    m_storage.clear();
   }
-  sqlite3_int64 size = 0;
-  QByteArray out;
-  if (file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
-    out.resize(int(std::min<sqlite3_int64>(size, bytes)));
-    if (!out.isEmpty() && file->pMethods->xRead(file, out.data(), int(out.size()), 0) != SQLITE_OK) out.clear();
-  }
+}
+
+LayerFile::~LayerFile() {
   // the file layer keeps the descriptor open while this process holds locks on the file
-  file->pMethods->xClose(file);
+  if (isOpen()) file()->pMethods->xClose(file());
+}
+
+sqlite3_file* LayerFile::file() const { return reinterpret_cast<sqlite3_file*>(const_cast<char*>(m_storage.data())); }
+
+qint64 LayerFile::size() const {
+  sqlite3_int64 n = 0;
+  return isOpen() && file()->pMethods->xFileSize(file(), &n) == SQLITE_OK ? n : -1;
+}
+
+bool LayerFile::read(qint64 offset, QByteArray& out, qint64 bytes) const {
+  out.clear();
+  const qint64 total = size();
+  if (total < 0) return false;
+  out.resize(qsizetype(std::clamp<qint64>(total - offset, 0, bytes)));
+  if (!out.isEmpty() && file()->pMethods->xRead(file(), out.data(), int(out.size()), offset) != SQLITE_OK) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+QByteArray readFileHead(const QString& path, int bytes) {
+  QByteArray out;
+  LayerFile(path).read(0, out, bytes);
   return out;
 }
 
@@ -279,7 +311,7 @@ void registerTextOrder(sqlite3* db) {
 sqlite3* openFile(const QString& path, bool create, int busyMs) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, serverVfs()) != SQLITE_OK) {
     const QString msg = lastMessage(db);
     sqlite3_close(db);
     throw serverError(5120, QStringLiteral("Unable to open the physical file \"%1\": %2.").arg(path, msg));

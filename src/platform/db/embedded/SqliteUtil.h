@@ -4,9 +4,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_file;
 
 namespace qx::db::embedded {
 
@@ -49,6 +51,25 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v);
 // lock the process holds on it, the locks of SQLite's connections included, and another process
 // could then fold back or delete the journal those connections still use.
 QByteArray readFileHead(const QString& path, int bytes);
+
+// A file read through SQLite's own file layer, as readFileHead reads it, for files that may be a
+// database's (a backup reading a database's log file).
+class LayerFile {
+public:
+  explicit LayerFile(const QString& path);
+  ~LayerFile();
+  LayerFile(const LayerFile&) = delete;
+  LayerFile& operator=(const LayerFile&) = delete;
+  bool isOpen() const { return !m_storage.empty(); }
+  qint64 size() const;  // -1 when it cannot be read
+  // Up to `bytes` bytes from `offset` (fewer at the end of the file); false when they cannot be read.
+  bool read(qint64 offset, QByteArray& out, qint64 bytes) const;
+
+private:
+  sqlite3_file* file() const;
+  QByteArray m_name;  // the layer keeps the name while the file is open
+  std::vector<char> m_storage;
+};
 
 // How the server compares text (as SQL Server's Latin1_General_CI_AS does: accents only after the
 // letters, case never), registered on a connection as its NOCASE collation; openFile does it.

@@ -4,13 +4,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QProcess>
+#include <QTimer>
 #include <csignal>
 #include <functional>
 
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
+#include "platform/db/Dao.h"
+#include "platform/desktop/DialogHost.h"
 
 using namespace qx::db;
 
@@ -96,6 +101,35 @@ long nativeError(const std::function<void()>& f) {
   return 0;
 }
 
+// The console's file dialog as the attach window opens it, on a folder, all files shown; closed
+// (Cancel) once it has listed every file there with its type, as a user who looked and gave up.
+void browse(const QString& folder) {
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (!model) return;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+      if (model->type(model->index(folder + "/" + name)).isEmpty()) return;
+    dialog->reject();
+  });
+  look.start(20);
+  qx::desktop::FileRequest request;
+  request.filters = {{"DADOS SQL(*.MDF)", "*.mdf"}, {"Todos os Ficheiros(*.*)", "*.*"}};
+  request.filterIndex = 2;
+  request.initialFolder = folder;
+  request.mustExist = true;
+  QVERIFY(!qx::desktop::ShowFileDialog(request).accepted);
+}
+
+// Opens a file with a descriptor of its own, reads it and closes it, as any program that is not
+// SQLite would: the close drops every lock this process held on the file.
+void readCarelessly(const QString& path) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.read(16), QByteArray("SQLite format 3\0", 16));
+}
+
 } // namespace
 
 class tst_SharedServer : public QObject {
@@ -144,6 +178,131 @@ private slots:
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(qxtest::rows(*tree, "SELECT COUNT(*) FROM Arvore..A1"), QStringList{"3"});
     QCOMPARE(qxtest::rows(*window, "SELECT COUNT(*) FROM msdb..backupset"), QStringList{"0"});
+  }
+
+  // The console's file dialog shown on the server's folder and on its data folder while the admin
+  // tool (stopped in the middle of a backup) holds the databases open; then each process writes and
+  // reads the other's write, a database detached by each is gone for both, and the journals stay
+  // beside the files the console has open. (Qt's dialog read every file it listed to find its type:
+  // closing those descriptors dropped the console's locks, the tool took itself for the last user
+  // and removed the journals the console went on writing into, unseen by anyone.)
+  void fileDialogCostsNoProcessItsWrites() {
+    for (const char* name : {"Janela", "SoltaConsola", "SoltaFerramenta"}) embedded::admin::createDatabase(qxtest::kServer, name);
+    auto console = qxtest::connect("Janela");
+    console->Execute("CREATE TABLE T (Quem nvarchar(20))");
+    console->Execute("INSERT INTO T VALUES ('consola 1')");
+    Script held(QString("INSERT INTO T VALUES ('ferramenta 1')\nGO\nBACKUP DATABASE Janela TO DISK = %1 WITH INIT\n")
+                    .arg(literal(m_backups + "/Janela.bak")),
+                "Janela", "backup:pausa");
+    QVERIFY(QTest::qWaitFor([&] { return stopped(held.process()); }, 30000));
+    const QString folder = embedded::admin::rootFolder() + "/" + qxtest::kServer;
+    browse(folder);
+    browse(m_data);
+    resume(held.process());
+    Run r = held.finish();
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    QCOMPARE(qxtest::rows(*console, "SELECT Quem FROM T ORDER BY Quem"), (QStringList{"consola 1", "ferramenta 1"}));
+    console->Execute("INSERT INTO T VALUES ('consola 2')");
+    // the tool's row exists only if it saw the console's
+    r = script("INSERT INTO T SELECT 'ferramenta 2' FROM T WHERE Quem = 'consola 2'\n", "Janela");
+    QVERIFY2(r.out.contains("(1 linha(s) afectada(s))"), qPrintable(r.out + r.err));
+    QCOMPARE(qxtest::rows(*console, "SELECT Quem FROM T ORDER BY Quem"),
+             (QStringList{"consola 1", "consola 2", "ferramenta 1", "ferramenta 2"}));
+
+    console->Execute("EXEC sp_detach_db 'SoltaConsola'");
+    r = script("EXEC sp_detach_db 'SoltaFerramenta'\n");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList listed = tool({"listar", qxtest::kServer}).out.split('\n');
+    QVERIFY(listed.contains("Janela"));
+    QVERIFY(!listed.contains("SoltaConsola"));
+    QCOMPARE(qxtest::rows(*console, "SELECT COUNT(*) FROM master..sysdatabases WHERE name LIKE 'Solta%'"), QStringList{"0"});
+
+    for (const QString& file : {m_data + "/Janela.mdf", folder + "/master.db"})
+      for (const char* journal : {"-wal", "-shm"}) QVERIFY2(QFileInfo::exists(file + journal), qPrintable(file + journal));
+  }
+
+  // A connection whose journal was removed from under it (here this process's locks were dropped by
+  // a careless read of the data file, and another process, the last user as it thought, folded the
+  // journal back and removed it) fails its next write, or the commit of a transaction that wrote
+  // before, with a clear error rather than writing where no other process looks; it never folds
+  // its old journal over the database, and its next batch opens the files anew. Every row any
+  // process was told was written is there, once.
+  void connectionWhoseJournalWasTakenStopsWriting() {
+    embedded::admin::createDatabase(qxtest::kServer, "Diario");
+    const QString file = m_data + "/Diario.mdf";
+    auto cn = qxtest::connect("Diario");
+    cn->Execute("CREATE TABLE T (Quem nvarchar(20))");
+    cn->Execute("INSERT INTO T VALUES ('consola 1')");
+    auto takeJournal = [&](const QString& sql) {
+      readCarelessly(file);
+      const Run r = script(sql, "Diario");
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY(!QFileInfo::exists(file + "-wal"));
+    };
+    auto refused = [&](const std::function<void()>& write) {
+      try {
+        write();
+      } catch (const Error& e) {
+        QCOMPARE(e.NativeError, 823L);
+        QVERIFY2(e.Description.contains("'Diario'") && e.Description.contains("(-wal)"), qPrintable(e.Description));
+        return;
+      }
+      QFAIL("the write was reported done");
+    };
+
+    takeJournal("INSERT INTO T VALUES ('ferramenta 1')\n");
+    refused([&] { cn->Execute("INSERT INTO T VALUES ('perdida 1')"); });
+    QCOMPARE(script("INSERT INTO T SELECT 'ferramenta 2' FROM T WHERE Quem = 'consola 1'\n", "Diario").out.trimmed(),
+             QString("(1 linha(s) afectada(s))"));
+    cn->Execute("INSERT INTO T VALUES ('consola 2')");
+
+    cn->BeginTrans();
+    cn->Execute("INSERT INTO T VALUES ('perdida 2')");
+    takeJournal("SELECT COUNT(*) FROM T\n");
+    refused([&] { cn->CommitTrans(); });
+    cn->RollbackTrans();  // the caller's own rollback goes quietly: the transaction went back
+    QCOMPARE(qxtest::scalar(*cn, "SELECT @@TRANCOUNT").toInt(), 0);
+
+    const QStringList written{"consola 1", "consola 2", "ferramenta 1", "ferramenta 2"};
+    QCOMPARE(script("SELECT Quem INTO Visto FROM T\n", "Diario").code, 0);
+    QCOMPARE(qxtest::rows(*cn, "SELECT Quem FROM Visto ORDER BY Quem"), written);
+    cn.reset();
+    QCOMPARE(qxtest::rows(*qxtest::connect("Diario"), "SELECT Quem FROM T ORDER BY Quem"), written);
+  }
+
+  // A journal removed by hand while this connection still held rows in it: those rows went with it
+  // (no other process can see them), and the connection must not bring them back by folding its old
+  // journal over the database when it lets it go: it would overwrite what others wrote since, and
+  // remove their new journal by its name.
+  void journalRemovedByHandIsNeverFoldedBack() {
+    embedded::admin::createDatabase(qxtest::kServer, "Apagado");
+    const QString file = m_data + "/Apagado.mdf";
+    qxtest::connect("Apagado")->Execute("CREATE TABLE T (Quem nvarchar(20))");  // folded into the file at the close
+    auto cn = qxtest::connect("Apagado");
+    cn->Execute("INSERT INTO T VALUES ('consola 1')");
+    for (const char* journal : {"-wal", "-shm"}) QVERIFY(QFile::remove(file + journal));
+    const Run r = script("INSERT INTO T VALUES ('ferramenta 1')\n", "Apagado");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(nativeError([&] { cn->Execute("INSERT INTO T VALUES ('consola 2')"); }), 823L);
+    cn.reset();
+    QCOMPARE(qxtest::rows(*qxtest::connect("Apagado"), "SELECT Quem FROM T ORDER BY Quem"), QStringList{"ferramenta 1"});
+  }
+
+  // DAO's list of a file's tables (the table import reads a desktop file a user picks, which may be
+  // a database of the server) on a database this process has open leaves this process's locks: the
+  // other process that then uses and leaves the database keeps its journal for this one.
+  void daoReadingADatabaseFileLeavesItsLocks() {
+    embedded::admin::createDatabase(qxtest::kServer, "Lida");
+    const QString file = m_data + "/Lida.mdf";
+    auto cn = qxtest::connect("Lida");
+    cn->Execute("CREATE TABLE T (Quem nvarchar(20))");
+    QCOMPARE(qx::db::dao::TableDefs(file), QStringList{"T"});
+    QCOMPARE(script("INSERT INTO T VALUES ('ferramenta')\n", "Lida").code, 0);
+    QVERIFY(QFileInfo::exists(file + "-wal"));
+    cn->Execute("INSERT INTO T VALUES ('consola')");
+    QCOMPARE(script("INSERT INTO T SELECT 'visto' FROM T WHERE Quem = 'consola'\n", "Lida").out.trimmed(),
+             QString("(1 linha(s) afectada(s))"));
   }
 
   // A restore in one process and a writer in another: while the restore holds the database (here
