@@ -5,16 +5,30 @@
 #include "common/Principal.h"
 #include "listings/sql/cls2004ListaFazSQL.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Error.h"
 
 namespace RecursosExecucao {
 
 std::shared_ptr<qx::db::Connection> AbrirLigacao() {
-  auto cn = std::make_shared<qx::db::Connection>();
+  std::shared_ptr<qx::db::Connection> cn;
+  bool propria = false;
+  AbrirLigacaoPropria(cn, propria);
+  return cn;
+}
+
+void AbrirLigacaoPropria(std::shared_ptr<qx::db::Connection>& cn, bool& propria) {
+  cn = std::make_shared<qx::db::Connection>();
+  propria = true;
   cn->setCursorLocation(qx::db::adUseServer);
   cn->setConnectionTimeout(Principal::TempoLigacao);
   cn->setCommandTimeout(Principal::TempoComando);
   cn->Open(Principal::StrLigacao);
-  return cn;
+}
+
+qx::db::Connection& LigacaoAberta(const std::shared_ptr<qx::db::Connection>& cn) {
+  if (!cn || cn->State() != qx::db::adStateOpen)
+    qx::db::raise(qx::db::Error(qx::db::Error::NotOpen, QStringLiteral("Sem ligação à base de dados.")));
+  return *cn;
 }
 
 void Libertar(cls2004ListaFazSQL* faz, std::shared_ptr<qx::db::Connection>& cn, bool propria) {

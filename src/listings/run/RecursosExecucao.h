@@ -14,6 +14,12 @@ namespace RecursosExecucao {
 // A connection of the window's own on the current connection string: server-side cursor, the
 // program's connection and command time-outs. A failure is thrown.
 std::shared_ptr<qx::db::Connection> AbrirLigacao();
+// The same, held by the window before it is opened: `cn` and `propria` are set first, so a window
+// whose connection cannot be opened (a wrong password) still owns it, closed, and builds nothing on
+// it; the failure is thrown.
+void AbrirLigacaoPropria(std::shared_ptr<qx::db::Connection>& cn, bool& propria);
+// The run's connection, open; a failure (none, or closed) is thrown as the data layer's.
+qx::db::Connection& LigacaoAberta(const std::shared_ptr<qx::db::Connection>& cn);
 
 // At the window's close: the temporary tables the processor recorded dropped on the connection, and
 // the connection closed and let go when it is the window's own (one handed in stays open). Errors

@@ -70,11 +70,10 @@ void frm07WriteNow::Form_Load() {
     arv->setToolbarVisible(false);
   });
   passo([this] {
-    if (!AdoCn) {
-      AdoCn = RecursosExecucao::AbrirLigacao();
-      m_ligacaoPropria = true;
-    }
+    // The processor first: a connection that cannot be opened leaves a window that says so twice
+    // (here and at the build) and writes nothing.
     m_fazSQL = std::make_unique<cls2004ListaFazSQL>();
+    if (!AdoCn) RecursosExecucao::AbrirLigacaoPropria(AdoCn, m_ligacaoPropria);
   });
   Resposta = false;
   passo([this] { Resposta = CarregarListagem(); });
@@ -103,6 +102,7 @@ void frm07WriteNow::Tick() {
 void frm07WriteNow::ConstruirListagem() {
   m_ocupado(true);
   try {
+    RecursosExecucao::LigacaoAberta(AdoCn);
     m_fazSQL->ListaParametros = Parametros;
     const QString sql = m_fazSQL->ProcessarSQLFiltro(m_lista.cmdSQL());
     auto r = std::make_shared<ar2004ListaNewCfg>();

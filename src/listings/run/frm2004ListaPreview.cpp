@@ -398,14 +398,13 @@ void frm2004ListaPreview::InicializarEcra() {
     if (!a->icon().isNull()) a->setText(QString());
   }
   frFiltro->move(frTitulo->x(), frTitulo->geometry().bottom() + 1 - Px(90));
-  if (!AdoCn) {
-    AdoCn = RecursosExecucao::AbrirLigacao();
-    m_ligacaoPropria = true;
-  } else {
-    m_ligacaoPropria = false;
-  }
+  // The processor first: the filter screen needs it even when the connection cannot be opened (a
+  // wrong password); the window then holds its own connection closed, and each command opens it
+  // again.
   m_fazSQL = std::make_unique<cls2004ListaFazSQL>();
   m_fazSQL->setMeuNome(QStringLiteral("PASSADOR"));
+  m_ligacaoPropria = false;
+  if (!AdoCn) RecursosExecucao::AbrirLigacaoPropria(AdoCn, m_ligacaoPropria);
 }
 
 void frm2004ListaPreview::CarregarImpressoras() {
@@ -602,6 +601,7 @@ void frm2004ListaPreview::btAbout_Click() {
 // ------------------------------------------------------------------------------- the report
 
 void frm2004ListaPreview::PrepararRelatorio(ar2004ListaNewCfg& r, bool paraVer) {
+  RecursosExecucao::LigacaoAberta(AdoCn);
   r.setConnAdo(AdoCn);
   r.setGridCFG(&GridEX1);
   r.setPropriedades(&m_lista);

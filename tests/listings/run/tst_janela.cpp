@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -289,6 +290,32 @@ private slots:
     fechar(c);
     QCOMPARE(principal->tag, QString("0"));
     QCOMPARE(cn->State(), long(qx::db::adStateOpen));
+  }
+
+  // A connection of its own that cannot be opened (a wrong password): the load says so and goes on to
+  // the filter screen; each command tries the connection again, fails with the build's message, and
+  // runs once the connection string is right.
+  void ligacaoPropriaQueFalha() {
+    const QString certa = Principal::StrLigacao;
+    const auto repor = qScopeGuard([certa] { Principal::StrLigacao = certa; });
+    Principal::StrLigacao = qx::db::embedded::admin::connectionString(relatorio::Servidor, "sa", "Errada-9", "Janela");
+    auto* j = abrir(desenho, 30, nullptr);
+    QCOMPARE(host->errors.size(), 1);
+    QCOMPARE(host->errors[0].message, QString("FALHA A CARREGAR DADOS DA LISTAGEM"));
+    QVERIFY(j->EcraFiltroVisivel());
+    QCOMPARE(j->windowTitle(), QString("Artigos em stock"));
+    QVERIFY(j->Botao[0]->isEnabled());
+    j->Botao_Click(0);
+    QCOMPARE(host->errors.size(), 2);
+    QCOMPARE(host->errors[1].message, QString("FALHA AO CONSTRUIR LISTAGEM"));
+    QVERIFY(j->EcraFiltroVisivel());
+    QVERIFY(j->frMapa->isEnabled());
+    Principal::StrLigacao = certa;
+    QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
+    QVERIFY(textosPaginas(j->Visualizador->arv).contains("Parafuso"));
+    QCOMPARE(host->errors.size(), 2);
+    fechar(j);
+    QCOMPARE(principal->tag, QString("0"));
   }
 
   // The time-out typed is used on the next command, and only on a connection the window owns.

@@ -2,6 +2,7 @@
 // through the listing model's opener; a listing without a number, a file that cannot be written.
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "ListagemTeste.h"
 #include "listings/model/cls2004ListaVer.h"
@@ -81,6 +82,28 @@ private slots:
     const auto propria = j.AdoCn;
     j.close();
     QCOMPARE(propria ? propria->State() : long(qx::db::adStateClosed), long(qx::db::adStateClosed));
+  }
+
+  // A connection of its own that cannot be opened (a wrong password): the loading's error, then the
+  // build's; no file, and the window stays until its close box.
+  void ligacaoPropriaQueFalha() {
+    qx::desktop::ScriptedDialogHost host;
+    const auto repor = qScopeGuard([certa = Principal::StrLigacao] { Principal::StrLigacao = certa; });
+    Principal::StrLigacao = qx::db::embedded::admin::connectionString(relatorio::Servidor, "sa", "Errada-9", "Escrita");
+    const QString pdf = qxtest::scratchPath("sem-ligacao.pdf");
+    frm07WriteNow j;
+    j.ListagemLayout = desenho;
+    j.Parametros = std::make_shared<Cls2004ListaParSql>();
+    j.NumeroListagem = 60;
+    j.Ficheiro = pdf;
+    j.show();
+    QTRY_COMPARE(host.errors.size(), 2);
+    QCOMPARE(host.errors[0].message, QString("FALHA A CARREGAR DADOS DA LISTAGEM"));
+    QCOMPARE(host.errors[1].message, QString("FALHA AO CONSTRUIR LISTAGEM"));
+    QVERIFY(j.isVisible());
+    j.close();
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(Principal::BarraProgresso, nullptr);
   }
 
   // The report's errors are kept in Mensagem, and the pages still written.
