@@ -3,6 +3,8 @@
 // sections are placed.
 #include "listings/report/ar2004ListaNewCfg.h"
 
+#include <QFileInfo>
+
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_SQL.h"
 #include "platform/vb/Conversions.h"
@@ -15,6 +17,19 @@ namespace vb = qx::vb;
 namespace {
 
 bool FlagTexto(const QString& texto) { return RegrasListagem::NumeroTexto(texto) == vb::Currency(1); }
+
+// The file a picture field's text names: a Windows path relative to the folder of images ("\" a
+// folder separator). The text comes with the data, so only a file that is really inside the folder,
+// once links and ".." are resolved, is read; anything else is empty, a missing picture.
+QString FicheiroImagem(const QString& nome) {
+  const QString pasta = QFileInfo(Principal::Configuracao.DirImagens()).canonicalFilePath();
+  if (pasta.isEmpty()) return {};
+  const QString prefixo = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+  QString relativo = nome;
+  relativo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString ficheiro = QFileInfo(prefixo + relativo).canonicalFilePath();
+  return ficheiro.startsWith(prefixo) ? ficheiro : QString();
+}
 
 } // namespace
 
@@ -95,15 +110,12 @@ void ar2004ListaNewCfg::CarregarImagemCampo(int indice) {
     imagem->setPicture(QImage());
     return;
   }
-  // Stored names are Windows paths relative to the folder of images.
-  QString relativo = nome;
-  relativo.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const QString caminho = Principal::Configuracao.DirImagens() + QLatin1Char('/') + relativo;
+  const QString caminho = FicheiroImagem(nome);
   auto it = m_imagens.constFind(caminho);
   if (it == m_imagens.constEnd()) {
     QImage lida;
     try {
-      lida = LoadPicture(caminho);
+      if (!caminho.isEmpty()) lida = LoadPicture(caminho);
     } catch (...) {
     }
     it = m_imagens.insert(caminho, lida);

@@ -2,6 +2,8 @@
 // formatted, pictures and barcodes, detail heights, a three-page report with two group levels as a
 // visibility matrix with its table of contents, and the print-ID statement when pages are printed.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 
@@ -172,6 +174,40 @@ private slots:
     QCOMPARE(r->Pages().Count(), 3);
     for (int k = 0; k < 3; ++k)
       QCOMPARE(itens(r->Pages().Item(k), "CodBarra1").value(0).barcode.DATA, QString::number(2 * (k + 1)));
+  }
+
+  // A picture's name comes with the data: only files inside the folder of images are read, whatever
+  // "..", links or an absolute path say; anything else shows as a missing picture.
+  void imagensSoDaPasta() {
+    const QString pasta = Principal::Configuracao.DirImagens();
+    const QString fora = QFileInfo(pasta).absolutePath() + "/fora-imagens";
+    QDir().mkpath(fora);
+    QImage verde(8, 8, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QVERIFY(verde.save(fora + "/segredo.png"));
+    QFile::remove(pasta + "/ligacao.png");
+    QFile::remove(pasta + "/atalho");
+    QFile::remove(pasta + "/interna.png");
+    QVERIFY(QFile::link(fora + "/segredo.png", pasta + "/ligacao.png"));
+    QVERIFY(QFile::link(fora, pasta + "/atalho"));
+    QVERIFY(QFile::link(pasta + "/logo.png", pasta + "/interna.png"));
+    const QStringList nomes = {"..\\fora-imagens\\segredo.png", "../fora-imagens/segredo.png", fora + "/segredo.png",
+                               "ligacao.png", "atalho\\segredo.png", "sub\\..\\..\\fora-imagens\\segredo.png",
+                               "sub\\..\\logo.png", "interna.png", "logo.png"};
+    cn->Execute("CREATE TABLE Fotos (Id INT, Foto NVARCHAR(200))");
+    for (int i = 0; i < nomes.size(); ++i) cn->Execute("INSERT INTO Fotos VALUES (?, ?)", {i, nomes[i]});
+    Desenho d;
+    d.campo(R::Detail, "Foto", 0, 0).setTemImagem(true);
+    cls2004ListaFazSQL faz;
+    auto r = novoRelatorio(d, propriedades, cn, faz, "SELECT Foto FROM Fotos ORDER BY Id");
+    r->Run();
+    cn->Execute("DROP TABLE Fotos");
+    QList<QColor> cores;
+    for (int k = 0; k < r->Pages().Count(); ++k)
+      for (const PageItem& it : itens(r->Pages().Item(k), "Image1"))
+        if (it.kind == PageItem::Image) cores << it.image.pixelColor(0, 0);
+    // the last three: inside the folder once resolved
+    QCOMPARE(cores, QList<QColor>({Qt::red, Qt::red, Qt::red}));
   }
 
   // Three pages, two group levels, the first group's header repeated on each page and a page
