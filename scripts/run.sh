@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the console and the embedded server's admin tool, creates the
-# demo server on first use (when no SQL Server data source is defined), and starts the console.
+# Installs what is missing, builds the console (with the mail sender it starts, which the build puts
+# beside it) and the embedded server's admin tool, creates the demo server on first use (when no SQL
+# Server data source is defined), and starts the console.
 #   QX_BUILD_DIR  build folder (default: build); QX_JOBS  parallel build jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -39,7 +39,7 @@ class TestEmail : public QObject {
 
   void installSender() {
     QFile::remove(senderPath());
-    QVERIFY(QFile::copy(qEnvironmentVariable("QX_TOOLS_DIR") + "/qxsendm/QXSendM", senderPath()));
+    QVERIFY(QFile::copy(QX_SENDER_PATH, senderPath()));
   }
   void writeConf(QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner) {
     QDir().mkpath(QFileInfo(confPath()).path());

@@ -13,6 +13,7 @@
 #include "../../exportmail/ClienteCorreioTeste.h"
 #include "ListagemTeste.h"
 #include "ServidorSmtp.h"
+#include "common/QX2004RotinasBase_Email.h"
 #include "exportmail/frm07Export.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/desktop/SettingsStore.h"
@@ -56,10 +57,11 @@ private slots:
     relatorio::estadoFixo();
     Principal::UtilizadorActual.setnome("Ana Sousa");
     QVERIFY2(smtp.start(), "python3-aiosmtpd is needed for this test");
-    // The mail sender in the program folder, with its settings.
+    // The mail sender where the build puts it, found as the console finds it (beside the program's
+    // executable: this test program is built into the console's folder), with its settings.
     QDir().mkpath(pasta());
     QFile::remove(pasta() + "/QXSendM");
-    QVERIFY(QFile::copy(qEnvironmentVariable("QX_TOOLS_DIR") + "/qxsendm/QXSendM", pasta() + "/QXSendM"));
+    QCOMPARE(QX2004RotinasBase::ProgramaEnvio(), QCoreApplication::applicationDirPath() + "/QXSendM");
     const QString conf = qEnvironmentVariable("XDG_CONFIG_HOME") + "/SQLQX2003/QXSendM.conf";
     QDir().mkpath(QFileInfo(conf).path());
     QFile f(conf);
@@ -82,6 +84,27 @@ private slots:
     fecharJanelas();
     delete host;
     delete principal;
+  }
+
+  // The run command of the README builds the sender with the console: the build targets of
+  // scripts/run.sh, asked of the build tool, link it.
+  void comandoDeArranqueConstroiOEnvio() {
+    if (QStringLiteral(QX_GENERATOR) != QLatin1String("Ninja")) QSKIP("the build targets are read from a Ninja build");
+    QFile run(QStringLiteral(QX_PROJECT_SOURCE_DIR "/scripts/run.sh"));
+    QVERIFY(run.open(QIODevice::ReadOnly));
+    QStringList alvos;
+    for (const QString& linha : QString::fromUtf8(run.readAll()).split('\n')) {
+      const qsizetype i = linha.indexOf(QLatin1String("--target "));
+      if (linha.trimmed().startsWith(QLatin1String("cmake --build")) && i >= 0)
+        alvos = linha.mid(i + 9).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    QVERIFY2(alvos.contains("sqlqx2003"), qPrintable(alvos.join(' ')));
+    QProcess ninja;
+    ninja.start(QStringLiteral(QX_MAKE_PROGRAM), QStringList{"-C", QX_PROJECT_BINARY_DIR, "-t", "commands"} + alvos);
+    QVERIFY(ninja.waitForFinished(60000));
+    QCOMPARE(ninja.exitCode(), 0);
+    const QString envio = QDir(QX_PROJECT_BINARY_DIR).relativeFilePath(QX2004RotinasBase::ProgramaEnvio());
+    QVERIFY2(QString::fromUtf8(ninja.readAllStandardOutput()).contains("-o " + envio + " "), qPrintable(envio));
   }
 
   void enviarPeloServidor() {
