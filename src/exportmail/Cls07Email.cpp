@@ -1,5 +1,6 @@
 #include "exportmail/Cls07Email.h"
 
+#include "common/QX2004RotinasBase_Mensagens.h"
 #include "platform/desktop/MailClient.h"
 #include "platform/desktop/Process.h"
 #include "platform/desktop/SettingsStore.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kMaxItens = 32767;  // the lists count in 16 bits
 constexpr int kTempoEntregaPadrao = 10;
+constexpr int kXdgFicheiroEmFalta = 2;  // xdg-email's exit code for a file that does not exist
 
 // blank: empty once its blanks are trimmed
 bool Vazio(const QString& s) { return qx::vb::Trim(s).isEmpty(); }
@@ -127,8 +129,17 @@ bool Cls07Email::Entregar(const QString& Assunto, const QString& Notas, const QS
     return false;
   }
   if (r.exitCode != 0) {
+    // What xdg-email and the desktop's tools print is theirs (English, shell noise): the user reads
+    // what failed in the system's words, and their text goes to the error log.
     const QString texto = QString::fromLocal8Bit(r.output).trimmed();
-    erro = texto.isEmpty() ? QStringLiteral("o programa xdg-email terminou com o código %1.").arg(r.exitCode) : texto;
+    QX2004RotinasBase::GravarLogErros(QStringLiteral("ENVIO MAIL: xdg-email"), r.exitCode,
+                                      texto.isEmpty() ? QStringLiteral("(sem texto)") : texto);
+    erro = r.exitCode == kXdgFicheiroEmFalta
+               ? QStringLiteral("Um dos ficheiros a anexar não existe ou não pode ser lido.")
+               : QStringLiteral("Nenhum programa de correio respondeu. Defina um programa de correio do ambiente de "
+                                "trabalho (por exemplo o Thunderbird ou o Evolution) como programa de correio "
+                                "predefinido, por exemplo com: xdg-mime default thunderbird.desktop "
+                                "x-scheme-handler/mailto");
     return false;
   }
   return true;

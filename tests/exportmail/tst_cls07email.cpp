@@ -9,8 +9,10 @@
 
 #include "ClienteCorreioTeste.h"
 #include "QxTest.h"
+#include "common/QX2004RotinasBase_Mensagens.h"
 #include "exportmail/Cls07Email.h"
 #include "platform/desktop/SettingsStore.h"
+#include "platform/vb/Ansi.h"
 #include "platform/vb/RuntimeError.h"
 
 namespace {
@@ -121,6 +123,7 @@ private slots:
     QCOMPARE(cliente.argumentos(), QStringList({"--utf8", "mailto:"}));
   }
 
+  // Each failure in the system's words; what xdg-email printed goes to the error log only.
   void falhasEOsSeusTextos() {
     teste::ClienteCorreio cliente;
     const QString anexo = ficheiro(QStringLiteral("Mapa.pdf"));
@@ -132,14 +135,24 @@ private slots:
       QString erro;
       QString anexo;
       QString esperado;
+      QString noRegisto;  // what the error log's last record holds
     };
     const QString falta = qxtest::scratchPath(QStringLiteral("nao-existe.pdf"));
+    const QString semCliente = QStringLiteral(
+        "Nenhum programa de correio respondeu. Defina um programa de correio do ambiente de trabalho (por exemplo o "
+        "Thunderbird ou o Evolution) como programa de correio predefinido, por exemplo com: xdg-mime default "
+        "thunderbird.desktop x-scheme-handler/mailto");
     const QList<Caso> casos{
-        {"attachment missing", 0, 0, {}, falta, "(M-002/5)ENVIO MAIL:xdg-email: file '" + falta + "' does not exist"},
+        {"attachment missing", 0, 0, {}, falta,
+         "(M-002/5)ENVIO MAIL:Um dos ficheiros a anexar não existe ou não pode ser lido.",
+         "xdg-email: file '" + falta + "' does not exist"},
+        {"no desktop mail client", 0, 3,
+         "grep: /usr/share/applications//: Is a directory\n/usr/bin/xdg-email: 1: firefox: not found", anexo,
+         "(M-002/5)ENVIO MAIL:" + semCliente, "firefox: not found"},
         {"client refuses", 0, 4, "xdg-email: no method available for opening 'mailto:'", anexo,
-         "(M-002/5)ENVIO MAIL:xdg-email: no method available for opening 'mailto:'"},
-        {"silent failure", 0, 3, {}, anexo, "(M-002/5)ENVIO MAIL:o programa xdg-email terminou com o código 3."},
-        {"second route", 1, 4, "falhou", anexo, "(M-001)ENVIO MAIL:falhou"},
+         "(M-002/5)ENVIO MAIL:" + semCliente, "no method available for opening 'mailto:'"},
+        {"silent failure", 0, 3, {}, anexo, "(M-002/5)ENVIO MAIL:" + semCliente, "ERRO:3"},
+        {"second route", 1, 4, "falhou", anexo, "(M-001)ENVIO MAIL:" + semCliente, "falhou"},
     };
     for (const Caso& c : casos) {
       cliente.responder(c.saida, c.erro);
@@ -150,6 +163,10 @@ private slots:
       m.AddFileAttach(extra);
       QVERIFY2(!m.EnviarDocumentoMail(QStringLiteral("Assunto"), QString(), c.anexo, QString()), c.nome);
       QCOMPARE(m.Mensagem(), c.esperado);
+      QFile registo(QX2004RotinasBase::FicheiroLogErros());
+      QVERIFY(registo.open(QIODevice::ReadOnly));
+      const QString ultimo = qx::vb::FromAnsi(registo.readAll()).split(QString(80, 'x')).last();
+      QVERIFY2(ultimo.contains("ENVIO MAIL: xdg-email") && ultimo.contains(c.noRegisto), qPrintable(ultimo));
       QVERIFY(!m.UserCancel());
       // the lists survive, so the caller can send again
       QCOMPARE(m.GetAdress(0, 1), QStringLiteral("ana@exemplo.pt"));

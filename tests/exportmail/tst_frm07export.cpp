@@ -359,8 +359,9 @@ private slots:
     d->BtFile_Click();
     d->Botao_Click(0);
     QCOMPARE(host.messages.size(), 1);
-    QCOMPARE(host.messages[0].message,
-             QStringLiteral("(M-002/5)ENVIO MAIL:xdg-email: no method available for opening 'mailto:'"));
+    // the system's words; xdg-email's own text went to the error log
+    QVERIFY2(host.messages[0].message.startsWith(QStringLiteral("(M-002/5)ENVIO MAIL:Nenhum programa de correio respondeu.")),
+             qPrintable(host.messages[0].message));
     QCOMPARE(host.messages[0].kind, 1);
     QVERIFY(d->isHidden());  // the export itself was done
     QVERIFY(QFile::exists(mapa));
