@@ -155,7 +155,7 @@ void ConfigurarEcraGestor(QWidget* janela) {
 void EsconderBarraPrincipal(QWidget* janela) {
   MainWindowServices* main = MainWindow();
   if (!main) return;
-  if (main->ToolbarVisible()) main->setToolbarVisible(false);
+  main->EsconderBarraEnquantoAberta(janela);
   if (!janela) return;
   for (int i = 0;; ++i) {
     auto* frame = qobject_cast<QFrame*>(controlo(janela, QString("frEcrTab(%1)").arg(i)));

@@ -16,7 +16,8 @@ namespace M2013ConfigurarEcra {
 QString QuotarNome(const QString& nome);
 // The catalogue: FrBTBar (BTBar), FrDados (lblTitulo(1), FrFicha), FrGrid (lblTitulo(0), ImgLista, GridDados).
 void ConfigurarEcraGestor(QWidget* janela);
-// Hides the main toolbar and removes the borders of the window's tab frames frEcrTab(0), (1) ...
+// Hides the main toolbar while the window is open (the window lets it go at its close,
+// MainWindowServices::LibertarBarra) and removes the borders of its tab frames frEcrTab(0), (1) ...
 void EsconderBarraPrincipal(QWidget* janela);
 // The grid listing window: FrBTBar (BTBar), FrDados (lblTitulo(0), ImgLista, GridEX1).
 void ConfigurarEcraVer(QWidget* janela);

@@ -17,6 +17,18 @@ QWidget* OwnerOrMainWindow(QWidget* owner) {
   return Principal::JanelaPrincipal;
 }
 
+void MainWindowServices::EsconderBarraEnquantoAberta(QWidget* janela) {
+  m_escondemBarra.removeAll(nullptr);  // a window that went without letting go
+  if (janela && !m_escondemBarra.contains(janela)) m_escondemBarra.append(janela);
+  if (ToolbarVisible()) setToolbarVisible(false);
+}
+
+void MainWindowServices::LibertarBarra(QWidget* janela) {
+  m_escondemBarra.removeAll(janela);
+  m_escondemBarra.removeAll(nullptr);
+  if (m_escondemBarra.isEmpty() && !ToolbarVisible()) setToolbarVisible(true);
+}
+
 QWidget* MainWindowServices::MostrarJanelaFilha(QWidget* janela) {
   if (janela) janela->show();
   return janela;

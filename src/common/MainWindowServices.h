@@ -1,7 +1,9 @@
 #pragma once
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 namespace qx::desktop { class ImageList; }
 namespace qx::grid { class GridLayout; }
 
@@ -23,6 +25,10 @@ public:
   // The main toolbar, which the database tree, the catalogue and the grid windows hide while open.
   virtual bool ToolbarVisible() = 0;
   virtual void setToolbarVisible(bool visible) = 0;
+  // Those windows hide it through these: it stays hidden while any of them is open, whatever order
+  // they open and close in, and comes back when the last one lets it go (at its close).
+  void EsconderBarraEnquantoAberta(QWidget* janela);
+  void LibertarBarra(QWidget* janela);
 
   // The counter of open listing windows, as decimal text (empty counts as 0).
   virtual QString Tag() = 0;
@@ -49,6 +55,9 @@ public:
   // close; the main window closes only when every child window agreed. Without a main window frame
   // (tests, the stand-in) the window is shown on its own and is its own frame.
   virtual QWidget* MostrarJanelaFilha(QWidget* janela);
+
+private:
+  QList<QPointer<QWidget>> m_escondemBarra;
 };
 
 // The registered main window (nullptr when none is); the shell registers it at start-up and

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/ActivacaoJanela.h"
 #include "common/Principal.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/KeyEvents.h"
@@ -17,16 +18,12 @@ namespace {
 class Convencoes : public QObject {
 public:
   Convencoes(QWidget* janela, bool enter) : QObject(janela), m_janela(janela), m_enter(enter) {
-    janela->installEventFilter(this);
+    ActivacaoJanela::AjudaAoActivar(janela, Principal::FicheiroAjudaGeral);
     if (enter) qApp->installEventFilter(this);
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_janela && event->type() == QEvent::WindowActivate) {
-      qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
-      return false;
-    }
     if (!m_enter || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;

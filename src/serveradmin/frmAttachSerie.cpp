@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "common/ActivacaoJanela.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004CommonDlg.h"
@@ -47,6 +48,7 @@ void avancar(QProgressBar* barra) { barra->setValue(qMin(barra->value() + 1, bar
 
 frmAttachSerie::frmAttachSerie(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmAttachSerie"));
+  ActivacaoJanela::AjudaAoActivar(this, Principal::FicheiroAjuda);
   setWindowTitle(QStringLiteral("Ligar Base de Dados em Série"));
   setMinimumSize(7000 / kTwipsPorPixel, (5000 + kTwipsPorPixel - 1) / kTwipsPorPixel);
   resize(640, 440);
@@ -378,9 +380,4 @@ void frmAttachSerie::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-bool frmAttachSerie::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
-  return QWidget::event(event);
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/ActivacaoJanela.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
@@ -50,6 +51,7 @@ void avancar(QProgressBar* barra) { barra->setValue(qMin(barra->value() + 1, bar
 
 frmDetachSerie::frmDetachSerie(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmDetachSerie"));
+  ActivacaoJanela::AjudaAoActivar(this, Principal::FicheiroAjuda);
   setWindowTitle(QStringLiteral("Desligar  Base de Dados em Série"));
   setMinimumSize((8000 + kTwipsPorPixel - 1) / kTwipsPorPixel, (5000 + kTwipsPorPixel - 1) / kTwipsPorPixel);
   resize(660, 460);
@@ -390,9 +392,4 @@ void frmDetachSerie::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-bool frmDetachSerie::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
-  return QWidget::event(event);
 }

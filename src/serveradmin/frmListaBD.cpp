@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/ActivacaoJanela.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
@@ -127,6 +128,7 @@ QString texto(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toStrin
 
 frmListaBD::frmListaBD(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmListaBD"));
+  ActivacaoJanela::AjudaAoActivar(this, Principal::FicheiroAjuda);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Caption);
   setWindowIcon(qx::desktop::ThemeIcon(QStringLiteral("drive-multidisk")));
@@ -363,8 +365,8 @@ void frmListaBD::Form_Load() {
       // each step of the load stands alone: the tree load that follows reports its own failure
     }
   };
-  passo([] {
-    if (MainWindowServices* m = MainWindow()) m->setToolbarVisible(false);
+  passo([this] {
+    if (MainWindowServices* m = MainWindow()) m->EsconderBarraEnquantoAberta(this);
   });
   passo([this] {
     setMinimumSize(LarguraMinima / kTwipsPorPixel, AlturaMinima / kTwipsPorPixel);
@@ -833,11 +835,6 @@ void frmListaBD::AbrirListagens() {
 
 // ---- window events -----------------------------------------------------------------------------
 
-bool frmListaBD::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
-  return QWidget::event(event);
-}
-
 void frmListaBD::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   DisporControlos(false);
@@ -850,7 +847,7 @@ void frmListaBD::Fechar() {
 }
 
 void frmListaBD::closeEvent(QCloseEvent* event) {
-  if (MainWindowServices* m = MainWindow()) m->setToolbarVisible(true);
+  if (MainWindowServices* m = MainWindow()) m->LibertarBarra(this);
   event->accept();
 }
 

@@ -112,7 +112,6 @@ public:
   QSize sizeHint() const override;
 
 protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ActivacaoJanela.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
@@ -70,6 +71,7 @@ QPushButton* botaoGrande(QWidget* pai, const QString& texto, const QString& chav
 
 frmUsingSQL::frmUsingSQL(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmUsingSQL"));
+  ActivacaoJanela::AjudaAoActivar(this, Principal::FicheiroAjuda);
   setWindowTitle(Titulo);
   setWindowIcon(qx::desktop::StandardIcon(QStringLiteral("SQL")));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -533,11 +535,6 @@ void frmUsingSQL::Terminar() {
 void frmUsingSQL::closeEvent(QCloseEvent* event) {
   Terminar();
   event->accept();
-}
-
-bool frmUsingSQL::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjuda);
-  return QWidget::event(event);
 }
 
 bool frmUsingSQL::eventFilter(QObject* watched, QEvent* event) {

@@ -109,7 +109,6 @@ public:
   QSize sizeHint() const override;
 
 protected:
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "common/ActivacaoJanela.h"
 #include "common/M2013ConfigurarEcra.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
@@ -102,6 +103,8 @@ frm2004ListaGestor::frm2004ListaGestor(QWidget* parent) : QWidget(parent) {
   construirFicha();
   ligarAlteracoes();
   qApp->installEventFilter(this);
+  ActivacaoJanela::Ligar(
+      this, [this] { if (m_carregada) Form_Activate(); }, [this] { LimparPaineisEstado(); });
 }
 
 frm2004ListaGestor::~frm2004ListaGestor() {
@@ -142,7 +145,6 @@ void frm2004ListaGestor::Form_Load() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   MainWindowServices* principal = MainWindow();
   const QString tagAntes = principal ? principal->Tag() : QString();
-  const bool barraAntes = principal ? principal->ToolbarVisible() : false;
   try {
     if (principal) {
       principal->setTag(QString::number(qx::vb::Val(principal->Tag()) + 1));
@@ -181,7 +183,7 @@ void frm2004ListaGestor::Form_Load() {
     // a load that fails never reaches the close: the count and the toolbar are put back here
     if (principal) {
       if (m_contada) principal->setTag(tagAntes);
-      principal->setToolbarVisible(barraAntes);
+      principal->LibertarBarra(this);
     }
     m_contada = false;
     fecharLigacoes();
@@ -201,9 +203,13 @@ void frm2004ListaGestor::Form_Activate() {
   JanelaActivada = true;
 }
 
-bool frm2004ListaGestor::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && m_carregada) Form_Activate();
-  return QWidget::event(e);
+// The status panels show the catalogue's texts while it is the active window only: they go when it
+// loses the activation, which its close also takes.
+void frm2004ListaGestor::LimparPaineisEstado() {
+  if (MainWindowServices* m = MainWindow()) {
+    m->setStatusPanel(QStringLiteral("MODULO"), QString());
+    m->setStatusPanel(QStringLiteral("OPERACAO"), QString());
+  }
 }
 
 void frm2004ListaGestor::DimensionarJanela(bool maximizar) {
@@ -250,10 +256,9 @@ void frm2004ListaGestor::closeEvent(QCloseEvent* e) {
   m_fechando = true;
   if (m_contada) {
     if (MainWindowServices* m = MainWindow()) {
-      try {
-        if (qx::vb::Val(m->Tag()) == 1) m->setToolbarVisible(true);
-      } catch (...) {
-      }
+      // The toolbar comes back when no other window that hides it (the database tree, another
+      // catalogue, a grid window) is still open.
+      m->LibertarBarra(this);
       try {
         m->setTag(QString::number(qx::vb::Val(m->Tag()) - 1));
       } catch (...) {

@@ -212,12 +212,12 @@ public:
   QWidget* EcrTxt[7];  // QLineEdit, except 5 and 6 (QPlainTextEdit)
 
 protected:
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  void LimparPaineisEstado();
   void construirLista();
   void construirFicha();
   void construirBarras();

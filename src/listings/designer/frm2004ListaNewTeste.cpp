@@ -79,6 +79,7 @@ frm2004ListaNewTeste::frm2004ListaNewTeste(const Opcoes& opcoes, QWidget* parent
   setObjectName(m_opcoes.Nome);
   setWindowTitle(m_opcoes.Titulo);
   setModal(true);
+  TeclasJanela::Activada(this);
   const int alturaFiltro = m_opcoes.AlturaFiltro;
   const int topoBarra = kTopoFiltro + alturaFiltro + 60;
   const int topoDatas = topoBarra + 195;
@@ -449,11 +450,6 @@ void frm2004ListaNewTeste::AjustarJanela() {
 void frm2004ListaNewTeste::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   AjustarJanela();
-}
-
-void frm2004ListaNewTeste::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  TeclasJanela::Activada(this, event);
 }
 
 bool frm2004ListaNewTeste::Form_KeyDown(int tecla) {

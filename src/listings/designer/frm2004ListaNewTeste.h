@@ -119,7 +119,6 @@ protected:
   frm2004ListaNewTeste(const Opcoes& opcoes, QWidget* parent);
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:

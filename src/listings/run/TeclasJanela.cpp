@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "common/ActivacaoJanela.h"
 #include "common/Principal.h"
 #include "platform/desktop/Help.h"
 #include "platform/desktop/KeyEvents.h"
@@ -40,10 +41,7 @@ std::optional<bool> Filtrar(QWidget* janela, QObject* watched, QEvent* event, co
   }
 }
 
-void Activada(QWidget* janela, QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && janela->isActiveWindow())
-    qx::desktop::SetCurrentHelpFile(Principal::FicheiroAjudaGeral);
-}
+void Activada(QWidget* janela) { ActivacaoJanela::AjudaAoActivar(janela, Principal::FicheiroAjudaGeral); }
 
 bool AlternarMaximizado(QWidget* moldura, Qt::KeyboardModifiers mods) {
   if (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;

@@ -30,9 +30,9 @@ struct Filtro {
 // consumes the key.
 std::optional<bool> Filtrar(QWidget* janela, QObject* watched, QEvent* event, const Filtro& filtro);
 
-// A window's change event: the window made the active one makes the general help file the current
-// one.
-void Activada(QWidget* janela, QEvent* event);
+// From the window's construction on: the window made the active one makes the general help file the
+// current one.
+void Activada(QWidget* janela);
 
 // F4 without Shift, Ctrl or Alt: the window's frame maximised, or back from maximised. False (the
 // key left to the control) with any of them.

@@ -125,6 +125,7 @@ std::function<void(ar2004Mapas&)>& frm06VerListagem::AntesImprimir() {
 frm06VerListagem::frm06VerListagem(bool isolada, QWidget* parent) : QWidget(parent), m_isolada(isolada) {
   setObjectName(isolada ? QStringLiteral("frm06VerModLista") : QStringLiteral("frm06VerListagem"));
   setWindowTitle(QStringLiteral("Visualizar Listagem"));
+  TeclasJanela::Activada(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(Px(6000), Px(4200));
 
@@ -332,7 +333,7 @@ void frm06VerListagem::Form_Load() {
   try {
     if (MainWindowServices* principal = MainWindow()) {
       principal->setTag(QString::number(qx::vb::CLng(qx::vb::Val(principal->Tag())) + 1));
-      if (principal->ToolbarVisible()) principal->setToolbarVisible(false);
+      principal->EsconderBarraEnquantoAberta(this);
     }
   } catch (...) {
   }
@@ -773,11 +774,6 @@ void frm06VerListagem::resizeEvent(QResizeEvent* event) {
   AjustarMolduras();
 }
 
-void frm06VerListagem::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  TeclasJanela::Activada(this, event);
-}
-
 bool frm06VerListagem::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
   switch (tecla) {
     case Qt::Key_Escape:
@@ -836,9 +832,8 @@ void frm06VerListagem::Form_Unload() {
   TimerAuto->stop();
   try {
     if (MainWindowServices* principal = MainWindow()) {
-      const qint32 abertas = qx::vb::CLng(qx::vb::Val(principal->Tag())) - 1;
-      principal->setTag(QString::number(abertas));
-      if (abertas <= 0 && !principal->ToolbarVisible()) principal->setToolbarVisible(true);
+      principal->setTag(QString::number(qx::vb::CLng(qx::vb::Val(principal->Tag())) - 1));
+      principal->LibertarBarra(this);
     }
   } catch (...) {
   }

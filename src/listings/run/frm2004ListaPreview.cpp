@@ -109,6 +109,7 @@ std::function<void(ar2004ListaNewCfg&)>& frm2004ListaPreview::AntesImprimir() {
 frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidget(parent), m_isolada(isolada) {
   setObjectName(isolada ? QStringLiteral("frm2004ListaModPrev") : QStringLiteral("frm2004ListaPreview"));
   setWindowTitle(QStringLiteral("Pré-Visualização de Mapas"));
+  TeclasJanela::Activada(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(Px(kLargura), Px(kAltura));
   // The isolated window's filter panel is 240 twips shorter, its parameter area 120.
@@ -729,11 +730,6 @@ void frm2004ListaPreview::AjustarJanela(bool centrar) {
 void frm2004ListaPreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   AjustarJanela(false);
-}
-
-void frm2004ListaPreview::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  TeclasJanela::Activada(this, event);
 }
 
 bool frm2004ListaPreview::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {

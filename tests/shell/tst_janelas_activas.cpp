@@ -1,0 +1,154 @@
+// The main window's child windows as the user moves between them: a window's activation runs when
+// it becomes the active child, so a modal box leaves the window that opened it active with the focus
+// where it was; the status panels show the active window's texts and go with it; the main toolbar
+// stays hidden while any window that hides it is open.
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
+#include "../listings/catalogue/Catalogo.h"
+#include "QxTest.h"
+#include "common/Principal.h"
+#include "listings/catalogue/frm2004ListaGestor.h"
+#include "platform/desktop/DialogHost.h"
+#include "serveradmin/frmListaBD.h"
+#include "shell/frmMain.h"
+#include "tabletransfer/frmUsingSQL.h"
+
+namespace {
+
+QWidget* activa(frmMain& w) {
+  QMdiSubWindow* s = w.AreaFilhas->activeSubWindow();
+  return s ? s->widget() : nullptr;
+}
+
+// A catalogue of the test's database (the tree and the console switch the connection strings).
+QPointer<frm2004ListaGestor> abrirCatalogo() {
+  Principal::StrLigacao = Principal::StrLigacaoBD = catalogo::ligacao(QStringLiteral("Activas"));
+  return frm2004ListaGestor::Abrir();
+}
+
+// Closes a catalogue without its question about unsaved changes.
+void fecharCatalogo(QPointer<frm2004ListaGestor>& c) {
+  if (!c) return;
+  c->FichaAlterada = c->CodigoAlterado = c->MudancaCodigo = false;
+  c->botao[0]->setEnabled(false);
+  c->parentWidget()->close();
+  QTRY_VERIFY(c.isNull());
+}
+
+} // namespace
+
+class TstJanelasActivas : public QObject {
+  Q_OBJECT
+  frmMain* w = nullptr;
+  qx::desktop::ScriptedDialogHost* dialogos = nullptr;  // the console and the tree find no server here
+
+private slots:
+  void initTestCase() {
+    Principal::Aplicacao.setAppTitulo(clsAplicacao::TituloPrograma());
+    catalogo::nova(QStringLiteral("Activas"), {{1, QStringLiteral("Clientes"), 1}});
+  }
+  void init() {
+    dialogos = new qx::desktop::ScriptedDialogHost;
+    w = new frmMain;
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+  }
+  void cleanup() {
+    for (QMdiSubWindow* s : w->AreaFilhas->subWindowList())
+      if (auto* c = qobject_cast<frm2004ListaGestor*>(s->widget())) {
+        QPointer<frm2004ListaGestor> p = c;
+        fecharCatalogo(p);
+      }
+    w->AreaFilhas->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w;
+    delete dialogos;
+  }
+
+  // A message box shown from the SQL console over an open catalogue: once it is closed and the main
+  // window active again, the console is still the active child and the next key lands in its text.
+  // Moving to the catalogue shows its texts in the status bar; they go when it loses the activation
+  // and when it closes.
+  void caixaModalDeixaOFocoOndeEstava() {
+    QPointer<frm2004ListaGestor> catalogo = abrirCatalogo();
+    QCOMPARE(activa(*w), catalogo.data());
+    frmUsingSQL* consola = frmUsingSQL::Mostrar();
+    QTRY_COMPARE(activa(*w), consola);
+    QCoreApplication::processEvents();  // the console takes the focus once more when the loop is back
+    const int bd = consola->ListaBDS->findText(QStringLiteral("Activas"));
+    QVERIFY(bd >= 0);
+    consola->ListaBDS->setCurrentIndex(bd);
+    emit consola->ListaBDS->activated(bd);
+    QVERIFY(consola->TxtSQL->isEnabled());
+    consola->TxtSQL->clear();
+    consola->TxtSQL->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), consola->TxtSQL);
+
+    QTimer::singleShot(50, [] {
+      if (QWidget* caixa = QApplication::activeModalWidget()) caixa->close();
+    });
+    QMessageBox::information(consola, QStringLiteral("SQL"), QStringLiteral("Comando executado."));
+    // the window manager gives the activation back to the main window
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCoreApplication::processEvents();
+    QCOMPARE(activa(*w), consola);
+    QCOMPARE(QApplication::focusWidget(), consola->TxtSQL);
+    QTest::keyClick(w->windowHandle(), 'x');
+    QCOMPARE(consola->TxtSQL->toPlainText(), QStringLiteral("x"));
+    QVERIFY(!catalogo->FichaVisivel);
+
+    // the status panels: the catalogue's texts while it is the active child, none otherwise
+    QCOMPARE(w->StatusPanel("MODULO"), QString());
+    QMdiSubWindow* molduraCatalogo = qobject_cast<QMdiSubWindow*>(catalogo->parentWidget());
+    w->AreaFilhas->setActiveSubWindow(molduraCatalogo);
+    QCOMPARE(w->StatusPanel("MODULO"), QStringLiteral("Gestão de Listagens"));
+    QCOMPARE(w->StatusPanel("OPERACAO"), catalogo->TextoModo);
+    w->AreaFilhas->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(consola->parentWidget()));
+    QCOMPARE(w->StatusPanel("MODULO"), QString());
+    QCOMPARE(w->StatusPanel("OPERACAO"), QString());
+    w->AreaFilhas->setActiveSubWindow(molduraCatalogo);
+    QCOMPARE(w->StatusPanel("MODULO"), QStringLiteral("Gestão de Listagens"));
+    fecharCatalogo(catalogo);
+    QCOMPARE(w->StatusPanel("MODULO"), QString());
+    QCOMPARE(w->StatusPanel("OPERACAO"), QString());
+    QTRY_COMPARE(activa(*w), consola);
+  }
+
+  // The database tree and the catalogue both hide the main toolbar: it comes back when the last of
+  // them closes, in either order.
+  void barraPrincipalAteFecharAUltima() {
+    for (const bool arvorePrimeiro : {true, false}) {
+      w->mnuListaBD->trigger();
+      QTRY_VERIFY(frmListaBD::Instancia() && !frmListaBD::Instancia()->Timer1->isActive());
+      QPointer<frmListaBD> arvore = frmListaBD::Instancia();
+      QPointer<frm2004ListaGestor> catalogo = abrirCatalogo();
+      QVERIFY(!w->ToolbarVisible());
+      if (arvorePrimeiro) {
+        arvore->Fechar();
+        QTRY_VERIFY(arvore.isNull());
+      } else {
+        fecharCatalogo(catalogo);
+      }
+      QVERIFY2(!w->ToolbarVisible(), arvorePrimeiro ? "catálogo aberto" : "árvore aberta");
+      if (arvorePrimeiro) {
+        fecharCatalogo(catalogo);
+      } else {
+        arvore->Fechar();
+        QTRY_VERIFY(arvore.isNull());
+      }
+      QVERIFY(w->ToolbarVisible());
+    }
+  }
+};
+
+QX_TEST_MAIN(TstJanelasActivas)
+#include "tst_janelas_activas.moc"
