@@ -54,6 +54,9 @@ void frm2004ListaPreview::PersonalizarEmail() {
 void frm2004ListaPreview::AlternarPainelEmail() {
   frEmail->setVisible(frEmail->isHidden());
   FrSombra->setVisible(FrSombra->isHidden());
+  // The panel hides the control that had the focus (the send button, after its confirmation box):
+  // the viewer takes it, so the window's keys reach it once the window is active again.
+  if (frEmail->isHidden() && isVisible()) Visualizador->arv->setFocus();
 }
 
 void frm2004ListaPreview::btSendMail_Click(int index) {

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "../../exportmail/ClienteCorreioTeste.h"
@@ -30,6 +34,19 @@ const QString kSQL =
     "SELECT Nome, Email FROM Clientes WHERE [!T!Email:=:Cliente{ana@exemplo.pt}]";
 
 QString pasta() { return qx::desktop::ProgramFolder(); }
+
+// A main window whose child windows live in an area of child windows, as in the console.
+struct PrincipalComArea : MainWindowStandIn {
+  QMdiArea area{&widget};
+  PrincipalComArea() { area.resize(widget.size()); }
+  QWidget* MostrarJanelaFilha(QWidget* janela) override {
+    QMdiSubWindow* moldura = area.addSubWindow(janela);
+    moldura->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+    moldura->show();
+    return moldura;
+  }
+};
 
 } // namespace
 
@@ -148,6 +165,35 @@ private slots:
     QVERIFY(j->frEmail->isVisible());
     j->btExitEmail->click();
     QVERIFY(!j->frEmail->isVisible());
+  }
+
+  // "Enviar email" answered in a real confirmation box, the window a child of the main window: the
+  // panel, and the button that had the focus, are gone when the main window is active again; the
+  // next key reaches the run window (F12: back to the filter screen).
+  void teclasDepoisDoEnvio() {
+    PrincipalComArea comArea;
+    comArea.widget.show();
+    auto* j = execucaoEmail(nullptr, "ana@exemplo.pt");
+    QVERIFY(qobject_cast<QMdiSubWindow*>(j->parentWidget()));
+    comArea.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&comArea.widget));
+    j->btSendMail[0]->setFocus();
+    host->onMessage = [](const qx::desktop::MessageRequest&) {
+      QTimer::singleShot(50, [] {
+        if (QWidget* caixa = QApplication::activeModalWidget()) caixa->close();
+      });
+      QMessageBox::question(nullptr, QStringLiteral("Envio"), QStringLiteral("Confirma o envio deste email?"));
+      return true;
+    };
+    const int antes = recebidas().size();
+    j->btSendMail[0]->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recebidas().size(), antes + 1, 15000);
+    QVERIFY(j->frEmail->isHidden());
+    comArea.widget.activateWindow();  // the window manager gives the activation back after the box
+    QVERIFY(QTest::qWaitForWindowActive(&comArea.widget));
+    QTest::keyClick(comArea.widget.windowHandle(), Qt::Key_F12);
+    QVERIFY(j->EcraFiltroVisivel());
+    fechar(j);
   }
 
   // Each run's texts are the tags' with that run's values: back to the filter screen, another
