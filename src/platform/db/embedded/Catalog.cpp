@@ -541,6 +541,7 @@ bool Session::sessionFunction(const QString& name, const QVariantList& args, QVa
     if (name == QLatin1String("spid")) { *result = m_spid; return true; }
     if (name == QLatin1String("error")) { *result = qlonglong(m_lastError); return true; }
     if (name == QLatin1String("login")) { *result = m_login; return true; }
+    if (name == QLatin1String("language")) { *result = m_language; return true; }
     if (name == QLatin1String("host_name")) { *result = QSysInfo::machineHostName(); return true; }
     if (name == QLatin1String("app_name")) { *result = QStringLiteral("SQLQX2003"); return true; }
     if (name == QLatin1String("servername")) { *result = m_server ? m_server->name() : QString(); return true; }

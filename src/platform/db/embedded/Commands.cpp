@@ -311,8 +311,32 @@ bool Session::cmdSet(const Statement& st) {
     m_busyMs = negative || ms < 0 ? INT_MAX : ms;
     return false;
   }
+  if (option == QLatin1String("LANGUAGE")) {
+    // the languages' names and aliases as SQL Server knows them, with the order they read dates in
+    struct Language {
+      const char* name;
+      const char* alias;
+      DateOrder order;
+    };
+    static const Language languages[] = {
+        {"us_english", "English", DateOrder::MDY},       {"British", "British English", DateOrder::DMY},
+        {"Português", "Portuguese", DateOrder::DMY},     {"Português (Brasil)", "Brazilian", DateOrder::DMY},
+        {"Español", "Spanish", DateOrder::DMY},          {"Français", "French", DateOrder::DMY},
+        {"Deutsch", "German", DateOrder::DMY},           {"Italiano", "Italian", DateOrder::DMY},
+        {"Nederlands", "Dutch", DateOrder::DMY},         {"Svenska", "Swedish", DateOrder::YMD}};
+    const QString wanted = t.size() == 3 ? t[2].text : QString();
+    for (const Language& l : languages) {
+      if (wanted.compare(QString::fromUtf8(l.name), Qt::CaseInsensitive) != 0 &&
+          wanted.compare(QString::fromUtf8(l.alias), Qt::CaseInsensitive) != 0)
+        continue;
+      m_language = QString::fromUtf8(l.name);
+      m_dateOrder = l.order;
+      return false;
+    }
+    throw serverError(0, QStringLiteral("A língua '%1' não é conhecida do servidor integrado.").arg(wanted));
+  }
   if (option == QLatin1String("TEXTSIZE") || option == QLatin1String("DEADLOCK_PRIORITY") ||
-      option == QLatin1String("LANGUAGE") || option == QLatin1String("TRANSACTION"))
+      option == QLatin1String("TRANSACTION"))
     return false;
   if (option == QLatin1String("ROWCOUNT") && t.size() == 3 && t[2].text == QLatin1String("0")) return false;
   if (option == QLatin1String("DATEFIRST") && t.size() == 3 && t[2].text == QLatin1String("7")) return false;

@@ -548,6 +548,19 @@ QString Session::identityColumn(const QString& schema, const QString& table, QSt
   return identity;
 }
 
+ColumnTypes Session::columnTypes(const QString& schema, const QString& table) {
+  TrustedScope t(m_trusted);
+  // as identityColumn reads them: from the schema SQLite keeps, by a statement prepared, never run
+  const QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(schema) + '.' + quoteIdent(table);
+  sqlite3_stmt* all = nullptr;
+  ColumnTypes types;
+  if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &all, nullptr) == SQLITE_OK && all)
+    for (int i = 0; i < sqlite3_column_count(all); ++i)
+      types << qMakePair(text16(sqlite3_column_name16(all, i)), QString::fromUtf8(sqlite3_column_decltype(all, i)));
+  sqlite3_finalize(all);
+  return types;
+}
+
 bool Session::identityInsert(const QString& schema, const QString& table) {
   return m_identityInsert.compare(schema + '.' + table, Qt::CaseInsensitive) == 0;
 }
@@ -720,6 +733,8 @@ Error Session::sqliteError(int rc, const QString& context) {
       {"^FOREIGN KEY constraint failed$", 547,
        [](const QRegularExpressionMatch&) { return QStringLiteral("The statement conflicted with a FOREIGN KEY constraint."); }},
       {"^near \"(.+)\": syntax error$", 102,
+       [](const QRegularExpressionMatch& m) { return QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)); }},
+      {"^unrecognized token: \"(.*)\"$", 102,
        [](const QRegularExpressionMatch& m) { return QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1)); }},
       {"^incomplete input$", 102, [](const QRegularExpressionMatch&) { return QStringLiteral("Incorrect syntax near the end of the statement."); }},
       {"(?:values were supplied|values for \\d+ columns)", 213,

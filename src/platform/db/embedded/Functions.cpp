@@ -1,5 +1,7 @@
 #include "platform/db/embedded/Functions.h"
 
+#include "platform/db/embedded/ColumnValues.h"
+
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
@@ -178,16 +180,26 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 struct TypeArg {
   QString name;
   int a = -1, b = -1;
+  SqlType sql;     // the numbers and dates, converted and checked as a column of the type keeps them
+  SqlType source;  // the value's type where the front end knew it ("int|nvarchar")
 };
 
-TypeArg parseTypeArg(const QString& t) {
+TypeArg parseTypeArg(const QString& spec) {
   TypeArg r;
+  const QString t = spec.section('|', 0, 0);
+  r.source = sqlTypeOf(spec.section('|', 1));
   static const QRegularExpression re(QStringLiteral("^([a-z_0-9]+)(?:\\((\\w+)(?:,(\\w+))?\\))?$"));
   const auto m = re.match(t.trimmed().toLower().remove(' '));
   if (!m.hasMatch()) return r;
   r.name = m.captured(1);
   if (!m.captured(2).isEmpty()) r.a = m.captured(2) == QLatin1String("max") ? -2 : m.captured(2).toInt();
   if (!m.captured(3).isEmpty()) r.b = m.captured(3).toInt();
+  r.sql = sqlTypeOf(r.name);
+  if (r.sql.kind == SqlType::Decimal) {
+    r.sql.precision = r.a > 0 ? std::min(r.a, 38) : 18;
+    r.sql.scale = r.b >= 0 ? std::min(r.b, r.sql.precision) : 0;
+  }
+  if (r.sql.kind == SqlType::Float && r.a > 0 && r.a <= 24) r.sql.kind = SqlType::Real;
   return r;
 }
 
@@ -247,74 +259,9 @@ void convertTo(sqlite3_context* ctx, const TypeArg& t, sqlite3_value* typeValue,
     if (len > 0 && fixed && s.size() < len) s = s.leftJustified(len, ' ');
     return resultText(ctx, s);
   }
-  static const QHash<QString, QPair<qint64, qint64>> ints = {
-      {"int", {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}},
-      {"integer", {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}},
-      {"smallint", {-32768, 32767}},
-      {"tinyint", {0, 255}},
-      {"bigint", {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}}};
-  if (ints.contains(n)) {
-    const auto range = ints.value(n);
-    qint64 i = 0;
-    if (vt == SQLITE_INTEGER) {
-      i = sqlite3_value_int64(v);
-    } else if (vt == SQLITE_FLOAT) {
-      const double d = std::trunc(sqlite3_value_double(v));
-      if (d < double(range.first) || d > double(range.second))
-        return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(n));
-      i = qint64(d);
-    } else {
-      const QString s = text(v).trimmed();
-      bool ok = false;
-      i = s.toLongLong(&ok);
-      if (!ok) {
-        if (s.isEmpty()) i = 0;
-        else
-          return fail(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                                    .arg(s.left(60), n));
-      }
-    }
-    if (i < range.first || i > range.second)
-      return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(n));
-    return sqlite3_result_int64(ctx, i);
-  }
-  if (n == QLatin1String("bit")) {
-    if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
-    const QString s = text(v).trimmed();
-    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 1);
-    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 0);
-    double d = 0;
-    if (!parseNumber(s, &d, nullptr, nullptr))
-      return fail(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.").arg(s.left(60)));
-    return sqlite3_result_int(ctx, d != 0);
-  }
-  static const QSet<QString> numbers = {"decimal", "numeric", "dec", "money", "smallmoney", "float", "real"};
-  if (numbers.contains(n)) {
-    double d = 0;
-    qint64 i = 0;
-    bool isInt = false;
-    if (vt == SQLITE_INTEGER) { i = sqlite3_value_int64(v); d = double(i); isInt = true; }
-    else if (vt == SQLITE_FLOAT) d = sqlite3_value_double(v);
-    else if (!parseNumber(text(v), &d, &i, &isInt))
-      return fail(ctx, 8114, QStringLiteral("Error converting data type varchar to %1.").arg(n));
-    if (n == QLatin1String("float") || n == QLatin1String("real")) return sqlite3_result_double(ctx, d);
-    const int scale = n.endsWith(QLatin1String("money")) ? 4 : (t.b >= 0 ? t.b : 0);
-    // the largest value the type holds: money and smallmoney as SQL Server keeps them, decimal
-    // and numeric by their digits before the point (precision 18 when none is written)
-    double limit = 0;
-    if (n == QLatin1String("money")) limit = 922337203685477.5807;
-    else if (n == QLatin1String("smallmoney")) limit = 214748.3647;
-    else limit = std::pow(10.0, std::clamp(t.a > 0 ? t.a : 18, 1, 38) - scale) - std::pow(10.0, -scale) / 2;
-    const double rounded = roundAway(isInt ? double(i) : d, scale);
-    if (!std::isfinite(d) || std::fabs(rounded) > limit)
-      return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(n));
-    if (scale == 0) {
-      if (isInt) return sqlite3_result_int64(ctx, i);
-      if (std::fabs(rounded) < 9.2e18) return sqlite3_result_int64(ctx, qint64(rounded));
-    }
-    return sqlite3_result_double(ctx, rounded);
-  }
-  static const QSet<QString> dates = {"datetime", "smalldatetime", "date", "time", "datetime2", "datetimeoffset"};
+  if (convertValue(ctx, v, t.sql, t.source, hasStyle ? style : 0)) return;
+  // the date types other than datetime, smalldatetime and date (which convertValue keeps)
+  static const QSet<QString> dates = {"time", "datetime2", "datetimeoffset"};
   if (dates.contains(n)) {
     QDateTime dt;
     bool ok = false;
@@ -328,18 +275,7 @@ void convertTo(sqlite3_context* ctx, const TypeArg& t, sqlite3_value* typeValue,
       ok = parseDateTime(text(v), hasStyle ? style : 0, orderOf(ctx), &dt);
     }
     if (!ok) return fail(ctx, 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-    if ((n == QLatin1String("datetime") || n == QLatin1String("smalldatetime")) && dt.date().year() < 1753)
-      return fail(ctx, 242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."));
-    if (n == QLatin1String("date")) {
-      char buf[kDateTextMax];
-      resultAscii(ctx, buf, formatDateTime(wallClockOf(dt), 23, buf));
-      return sqlite3_result_subtype(ctx, kDateSubtype);
-    }
     if (n == QLatin1String("time")) return resultText(ctx, dt.time().toString(QStringLiteral("HH:mm:ss")));
-    if (n == QLatin1String("smalldatetime")) {
-      const QTime tm = dt.time();
-      dt = QDateTime(dt.date(), QTime(tm.hour(), tm.minute()), Qt::UTC).addSecs(tm.second() >= 30 ? 60 : 0);
-    }
     return resultDate(ctx, dt);
   }
   if (n == QLatin1String("binary") || n == QLatin1String("varbinary") || n == QLatin1String("image")) {
@@ -349,7 +285,7 @@ void convertTo(sqlite3_context* ctx, const TypeArg& t, sqlite3_value* typeValue,
   }
   if (n == QLatin1String("uniqueidentifier")) return resultText(ctx, valueText(v));
   if (n == QLatin1String("sql_variant")) return sqlite3_result_value(ctx, v);
-  fail(ctx, 243, QStringLiteral("Type %1 is not a defined system type.").arg(text(typeValue)));
+  fail(ctx, 243, QStringLiteral("Type %1 is not a defined system type.").arg(text(typeValue).section('|', 0, 0)));
 }
 
 void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -892,6 +828,7 @@ const SessionFn kSessionFns[] = {
     {"qx_version", "version", 0},           {"qx_trancount", "trancount", 0},
     {"qx_servername", "servername", 0},     {"qx_spid", "spid", 0},
     {"qx_lasterror", "error", 0},           {"qx_var", "var", 1},
+    {"qx_language", "language", 0},
     {"qx_login", "login", 0},               {"qx_host_name", "host_name", 0},
     {"qx_app_name", "app_name", 0},         {"qx_object_id", "object_id", -1},
     {"qx_object_name", "object_name", -1},  {"qx_col_name", "col_name", 2},
@@ -944,6 +881,8 @@ void fnSessionBound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void deleteBinding(void* p) { delete static_cast<SessionBinding*>(p); }
 
 } // namespace
+
+void addValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnAdd(ctx, argc, argv); }
 
 QString functionErrorText(long native, const QString& message) {
   return native ? QStringLiteral("#%1#%2").arg(native).arg(message) : message;
@@ -1032,6 +971,7 @@ void registerFunctions(sqlite3* db, FunctionHost* host) {
     const int flags = SQLITE_UTF16 | (s.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, s.name, s.args, flags, host, s.fn, nullptr, nullptr, nullptr);
   }
+  registerValueFunctions(db, host);
   for (const SessionFn& f : kSessionFns) {
     auto* b = new SessionBinding{host, QString::fromLatin1(f.name)};
     sqlite3_create_function_v2(db, f.sqlName, f.args, SQLITE_UTF16, b, fnSessionBound, nullptr, nullptr, deleteBinding);

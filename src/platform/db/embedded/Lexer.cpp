@@ -21,6 +21,13 @@ QString excerpt(const QString& sql, int pos) {
 } // namespace
 
 std::vector<Token> tokenize(const QString& sql, Dialect dialect, int* paramCount) {
+  // A NUL character would end the text where SQLite reads it (its "unrecognized token"): the
+  // statement is refused as SQL Server refuses a character it cannot read.
+  if (const qsizetype nul = sql.indexOf(QChar(0)); nul >= 0) {
+    QString near = sql.left(nul).simplified().section(QLatin1Char(' '), -1).right(20);
+    if (near.isEmpty()) near = sql.mid(nul + 1, 20).remove(QChar(0)).simplified();
+    throw serverError(102, QStringLiteral("Incorrect syntax near '%1'.").arg(near));
+  }
   std::vector<Token> out;
   const int n = sql.size();
   out.reserve(size_t(n / 4 + 8));  // about one token in four characters: grown rarely

@@ -51,6 +51,12 @@ public:
     return identity;
   }
   bool identityInsert(const QString& schema, const QString& table) override { return m_s.identityInsert(schema, table); }
+  DateOrder dateOrder() const override { return m_s.dateOrder(); }
+  ColumnTypes columnTypes(const QString& schema, const QString& table) override {
+    ColumnTypes types = m_s.knownColumnTypes(schema, table);
+    m_deps.columns.push_back({schema, table, types});
+    return types;
+  }
 
 private:
   Session& m_s;
@@ -94,6 +100,8 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
     bool holds = true;
     for (const auto& s : k.dependencies.schemas)
       if (schemaOf(s.database) != s.schema) holds = false;
+    for (const auto& c : k.dependencies.columns)
+      if (holds && knownColumnTypes(c.schema, c.table) != c.types) holds = false;
     for (const auto& id : k.dependencies.identities) {
       QStringList others;
       if (!holds || knownIdentityColumn(id.schema, id.table, id.withOthers ? &others : nullptr) != id.identity ||
@@ -142,6 +150,21 @@ QString Session::knownIdentityColumn(const QString& schema, const QString& table
   if (version >= 0) m_identities.insert(key, KnownIdentity{version, identity, found});
   if (others) *others = found;
   return identity;
+}
+
+// A table's columns and their declared types, kept as knownIdentityColumn keeps its identity.
+ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& table) {
+  const QString key = schema.toLower() + QChar(0x1f) + table.toLower();
+  const qint64 version = inTransaction() ? -1 : schemaVersion(schema);
+  if (version >= 0) {
+    const auto it = m_columnTypes.constFind(key);
+    if (it != m_columnTypes.constEnd() && it->version == version) return it->types;
+    TrustedScope t(m_trusted);
+    scalar(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(quoteIdent(schema)));
+  }
+  const ColumnTypes types = columnTypes(schema, table);
+  if (version >= 0) m_columnTypes.insert(key, KnownColumns{version, types});
+  return types;
 }
 
 qint64 Session::schemaVersion(const QString& schema) {
@@ -217,6 +240,7 @@ void Session::forgetStatements() {
 void Session::schemaChanged() {
   m_rewrites.invalidate();
   m_identities.clear();
+  m_columnTypes.clear();
   forgetStatements();
 }
 

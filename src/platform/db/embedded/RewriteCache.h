@@ -4,7 +4,8 @@
 // settings that change a rewrite (the current database where names resolve, the date format,
 // IDENTITY_INSERT; the server's version setting is read as statements run, by @@VERSION and the
 // procedures, never by a rewrite), with what the rewrite read of the session (the
-// databases it named, the identity columns of the tables it inserts into) checked again before a
+// databases it named, the identity columns of the tables it inserts into, the columns' types of the
+// tables whose values it converts or whose names it types) checked again before a
 // kept rewrite is used. DDL empties the cache; a statement that is itself DDL is never kept.
 
 #include <QHash>
@@ -38,8 +39,13 @@ struct RewriteDependencies {
     QString identity;
     QStringList others;
   };
+  struct Columns {
+    QString schema, table;
+    ColumnTypes types;
+  };
   std::vector<Schema> schemas;
   std::vector<Identity> identities;
+  std::vector<Columns> columns;
 };
 
 struct KeptRewrite {

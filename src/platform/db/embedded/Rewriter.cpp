@@ -4,14 +4,20 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
+#include "platform/db/embedded/ColumnValues.h"
+#include "platform/db/embedded/RewriteTree.h"
 #include "platform/db/embedded/ServerError.h"
 
 namespace qx::db::embedded {
 
 namespace {
+
+using namespace tree;
 
 // ---- words ------------------------------------------------------------------------------------
 
@@ -94,19 +100,6 @@ const WordSet& catalogViews() {
 
 // ---- node tree ----------------------------------------------------------------------------------
 
-struct Node {
-  enum Kind { Leaf, Group, Seq } kind = Leaf;
-  Token tok;
-  std::vector<Node> kids;
-  bool done = false;        // made by a rewrite: emitted as it stands
-  bool structured = false;  // a group the structure pass has handled
-  bool noExpr = false;      // a column list: no expression rewrite inside
-  bool isName = false;      // a (collapsed) column name
-  bool isText = false;      // known to give text
-  bool gone = false;        // taken into the node before it (dropped when the pass ends)
-  QString hint;             // the T-SQL type of a function result
-};
-using NodeSeq = std::vector<Node>;
 
 // How deeply groups (parentheses, calls, sub-queries) and CASE expressions may nest in a statement.
 // Deeper statements are refused with SQL Server's error for them, before any rewrite step recurses
@@ -119,22 +112,6 @@ Error nestedTooDeeply() {
 
 void dropGone(NodeSeq& s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](const Node& n) { return n.gone; }), s.end());
-}
-
-Node raw(const QString& text) {
-  Node n;
-  n.tok.kind = Token::Raw;
-  n.tok.text = text;
-  n.done = true;
-  return n;
-}
-
-Node seqOf(NodeSeq kids) {
-  Node n;
-  n.kind = Node::Seq;
-  n.kids = std::move(kids);
-  n.done = true;
-  return n;
 }
 
 Node groupOf(NodeSeq kids) {
@@ -275,12 +252,6 @@ NodeSeq buildTree(const std::vector<Token>& toks, size_t& i, bool inGroup, int d
   return out;
 }
 
-bool kw(const Node& n, const char* w) { return n.kind == Node::Leaf && !n.done && n.tok.isWord(w); }
-bool kwAt(const NodeSeq& s, size_t i, const char* w) { return i < s.size() && kw(s[i], w); }
-bool opAt(const NodeSeq& s, size_t i, const char* o) {
-  return i < s.size() && s[i].kind == Node::Leaf && !s[i].done && s[i].tok.isOp(o);
-}
-bool isGroup(const NodeSeq& s, size_t i) { return i < s.size() && s[i].kind == Node::Group; }
 
 bool isNamePart(const Node& n) {
   if (n.kind != Node::Leaf || n.done) return false;
@@ -619,6 +590,62 @@ public:
   QStringList fromNames;  // table names and aliases of the FROM list last read (upper case)
   QString m_viewSchema;   // while the body of a view is read: the schema the view is made in
 
+  // The tables the statement's own names read (not those of its sub-queries): a name has the type
+  // of its column where one of them has it, so that its arithmetic and the values it gives other
+  // columns are typed as SQL Server types them.
+  struct Source {
+    QString schema, table, alias;
+    bool known = false;  // a table (not a derived table or a catalog view)
+  };
+  std::vector<Source> m_sources;
+  bool m_collect = false;      // the FROM list being read is the statement's own
+  bool m_sourcesHold = true;   // false where the statement's names may read other lists (UNION)
+  const NodeSeq* m_root = nullptr;
+  bool m_rootSelect = false;   // the statement's own SELECT was read
+  int m_subquery = 0;          // sub-queries entered by expressions()
+  QHash<QString, ColumnTypes> m_columnTypes;
+  QString m_withRows;          // a WITH … written before an INSERT whose SELECT's values are converted
+
+  const ColumnTypes& columnTypesOf(const QString& schema, const QString& table) {
+    const QString key = schema.toLower() + '.' + table.toLower();
+    auto it = m_columnTypes.find(key);
+    if (it == m_columnTypes.end()) it = m_columnTypes.insert(key, h.columnTypes(schema, table));
+    return *it;
+  }
+
+  // The declared type of a table's column: nullopt when the table has no such column.
+  std::optional<QString> declaredIn(const Source& src, const QString& column) {
+    for (const auto& c : columnTypesOf(src.schema, src.table))
+      if (c.first.compare(column, Qt::CaseInsensitive) == 0) return c.second;
+    return std::nullopt;
+  }
+
+  // The T-SQL type of a name of the statement's own level, empty when it is not known for sure.
+  QString typeOfName(const QStringList& parts) {
+    if (!m_sourcesHold || m_sources.empty() || parts.isEmpty() || parts.last() == QLatin1String("*")) return {};
+    const QString& column = parts.last();
+    if (parts.size() >= 2) {
+      const QString& owner = parts[parts.size() - 2];
+      const Source* found = nullptr;
+      for (const Source& src : m_sources) {
+        if (src.alias.compare(owner, Qt::CaseInsensitive) != 0 && src.table.compare(owner, Qt::CaseInsensitive) != 0) continue;
+        if (found) return {};
+        found = &src;
+      }
+      if (!found || !found->known) return {};
+      return tsqlTypeName(declaredIn(*found, column).value_or(QString()));
+    }
+    std::optional<QString> type;
+    for (const Source& src : m_sources) {
+      if (!src.known) return {};
+      if (auto t = declaredIn(src, column)) {
+        if (type) return {};  // in two tables: SQLite names the ambiguity
+        type = t;
+      }
+    }
+    return tsqlTypeName(type.value_or(QString()));
+  }
+
   QString schema(const QString& db) {
     const QString s = h.schemaOf(db);
     tr.schemas.insert(s);
@@ -628,7 +655,7 @@ public:
   // ---- names in table positions ----
 
   // A table name made into SQLite's: "schema"."table", temp."#t", or a catalog function.
-  Node tableRef(const QStringList& partsIn, bool write, QString* defaultAlias) {
+  Node tableRef(const QStringList& partsIn, bool write, QString* defaultAlias, QString* schemaOut = nullptr) {
     QStringList parts = partsIn;
     if (parts.size() > 4 || parts.contains(QStringLiteral("*"))) throw syntaxNear(parts.join('.'));
     if (parts.size() == 4) {
@@ -647,6 +674,7 @@ public:
       if (!db.isEmpty() && db.compare(QLatin1String("tempdb"), Qt::CaseInsensitive) != 0)
         throw serverError(2701, QStringLiteral("Database name '%1' ignored, referencing object in tempdb.").arg(db));
       tr.schemas.insert(QStringLiteral("temp"));
+      if (schemaOut) *schemaOut = QStringLiteral("temp");
       return raw(QStringLiteral("temp.") + quoteIdent(obj));
     }
     if (owner.compare(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) == 0) {
@@ -672,6 +700,7 @@ public:
     }
     const QString sch = schema(database);
     if (write) tr.writeSchemas.insert(sch);
+    if (schemaOut) *schemaOut = sch;
     // A view is stored in its database's file and read again wherever that file is opened, under
     // whatever name: the tables of its own database are named without the database.
     if (!m_viewSchema.isEmpty() && sch.compare(m_viewSchema, Qt::CaseInsensitive) == 0) return raw(quoteIdent(obj));
@@ -736,7 +765,8 @@ public:
 
   size_t tableFactor(NodeSeq& s, size_t j) {
     if (j >= s.size()) throw serverError(102, QStringLiteral("Incorrect syntax: falta o nome da tabela."));
-    QString defAlias, alias, table;
+    QString defAlias, alias, table, sch;
+    const bool collect = std::exchange(m_collect, false);  // not the tables of a derived table
     if (s[j].kind == Node::Group) {
       Node& g = s[j];
       if (!g.kids.empty() && (kw(g.kids[0], "SELECT") || kw(g.kids[0], "WITH"))) {
@@ -754,13 +784,15 @@ public:
       if (!nr.ok) throw syntaxNear(shown(s[j]));
       if (isGroup(s, nr.end) && !isHintGroup(s[nr.end]))
         throw unsupported(QStringLiteral("A função com valor de tabela '%1'").arg(nr.parts.join('.')));
-      Node rep = tableRef(nr.parts, false, &defAlias);
+      Node rep = tableRef(nr.parts, false, &defAlias, &sch);
       table = nr.parts.last();
       s.erase(s.begin() + j, s.begin() + nr.end);
       s.insert(s.begin() + j, rep);
       ++j;
     }
     j = aliasAndHints(s, j, defAlias, &alias);
+    m_collect = collect;
+    if (collect) m_sources.push_back(Source{sch, table, alias, !table.isEmpty() && !sch.isEmpty() && defAlias.isEmpty()});
     if (!table.isEmpty()) fromNames << table.toUpper();
     if (!alias.isEmpty()) fromNames << alias.toUpper();
     return j;
@@ -783,7 +815,11 @@ public:
 
   size_t skipOn(NodeSeq& s, size_t j) {
     while (j < s.size() && !opAt(s, j, ",") && !joinStarts(s, j) && !isClauseWord(s[j])) {
-      if (s[j].kind == Node::Group) structure(s[j].kids, false), s[j].structured = true;
+      if (s[j].kind == Node::Group) {
+        const bool collect = std::exchange(m_collect, false);
+        structure(s[j].kids, false), s[j].structured = true;
+        m_collect = collect;
+      }
       ++j;
     }
     return j;
@@ -824,6 +860,8 @@ public:
 
   // SELECT [ALL|DISTINCT] [TOP n] list [INTO t] [FROM …] … up to a UNION or the end.
   size_t select(NodeSeq& s, size_t i, bool top) {
+    const bool root = &s == m_root && !m_rootSelect;
+    if (root) m_rootSelect = true;
     size_t j = i + 1;
     if (kwAt(s, j, "ALL") || kwAt(s, j, "DISTINCT")) ++j;
     bool hasTop = false;
@@ -874,7 +912,11 @@ public:
       s.erase(s.begin() + listEnd, s.begin() + nr.end);
     }
     size_t k = listEnd;
-    if (kwAt(s, k, "FROM")) k = fromList(s, k + 1);
+    if (kwAt(s, k, "FROM")) {
+      m_collect = root;
+      k = fromList(s, k + 1);
+      m_collect = false;
+    }
     while (k < s.size() && !kwAt(s, k, "UNION") && !kwAt(s, k, "EXCEPT") && !kwAt(s, k, "INTERSECT")) {
       if (kwAt(s, k, "FOR")) throw unsupported(QStringLiteral("FOR XML/FOR BROWSE"));
       if (kwAt(s, k, "OPTION")) throw unsupported(QStringLiteral("OPTION (…)"));
@@ -883,6 +925,7 @@ public:
       if (s[k].kind == Node::Group && !s[k].structured) structure(s[k].kids, false), s[k].structured = true;
       ++k;
     }
+    if (root && k < s.size()) m_sourcesHold = false;  // a UNION: its other SELECTs read other tables
     if (!hasTop) return k;
     if (k < s.size()) {
       // TOP on one part of a UNION: that part alone is limited
@@ -993,7 +1036,13 @@ public:
         if (style.empty()) style = NodeSeq{raw(QStringLiteral("NULL"))};
         else expressions(style);
         if (value.empty()) throw syntaxNear(name);
-        return call(QStringLiteral("qx_convert"), {stringArg(t.text()), std::move(value), std::move(style)}, t.text());
+        // the value's own type, where the front end knows it, words the conversion's errors
+        const QString source = value.size() == 1 && value[0].typed ? value[0].hint : literalType(value);
+        Node r = call(QStringLiteral("qx_convert"), {stringArg(source.isEmpty() ? t.text() : t.text() + '|' + source), std::move(value),
+                                                     std::move(style)},
+                      t.text());
+        r.typed = true;
+        return r;
       }
       if (name == QLatin1String("DATEADD") || name == QLatin1String("DATEDIFF") || name == QLatin1String("DATEPART") ||
           name == QLatin1String("DATENAME")) {
@@ -1070,7 +1119,7 @@ public:
         {"@@VERSION", {"qx_version()", "nvarchar"}},     {"@@TRANCOUNT", {"qx_trancount()", "int"}},
         {"@@SERVERNAME", {"qx_servername()", "nvarchar"}}, {"@@SPID", {"qx_spid()", "smallint"}},
         {"@@ERROR", {"qx_lasterror()", "int"}},           {"@@DATEFIRST", {"7", "tinyint"}},
-        {"@@LANGUAGE", {"'us_english'", "nvarchar"}},     {"@@MAX_PRECISION", {"38", "tinyint"}}};
+        {"@@LANGUAGE", {"qx_language()", "nvarchar"}},     {"@@MAX_PRECISION", {"38", "tinyint"}}};
     const auto it = vars.find(v);
     if (it == vars.end()) throw unsupported(QStringLiteral("A variável %1").arg(text));
     Node r = raw(it->first);
@@ -1086,7 +1135,12 @@ public:
       Node& n = s[i];
       if (n.done || n.kind == Node::Seq) { ++i; continue; }
       if (n.kind == Node::Group) {
-        if (!n.noExpr) expressions(n.kids);
+        if (!n.noExpr) {
+          const bool sub = !n.kids.empty() && (kw(n.kids[0], "SELECT") || (n.kids[0].done && n.kids[0].tok.text.startsWith(QLatin1String("SELECT"))));
+          m_subquery += sub;
+          expressions(n.kids);
+          m_subquery -= sub;
+        }
         ++i;
         continue;
       }
@@ -1162,6 +1216,10 @@ public:
         }
         Node r = seqOf(std::move(kids));
         r.isName = true;
+        if (d == Dialect::TSql && m_subquery == 0) {
+          r.hint = typeOfName(parts);
+          r.typed = !r.hint.isEmpty();
+        }
         s[i] = std::move(r);
         for (size_t k = i + 1; k < nr.end; ++k) s[k].gone = true;
         i = nr.end;
@@ -1229,7 +1287,10 @@ public:
     bool any = false;
     for (size_t p = from; p < to; ++p) {
       const Node& n = s[p];
-      if (n.kind == Node::Leaf && n.tok.kind == Token::Number) { any = true; continue; }
+      if ((n.kind == Node::Leaf && n.tok.kind == Token::Number) || (n.typed && sqlTypeOf(n.hint).isInteger())) {
+        any = true;
+        continue;
+      }
       if (n.kind == Node::Leaf && !n.done && n.tok.kind == Token::Op && n.tok.text.size() == 1 &&
           QStringLiteral("+-*/%").contains(n.tok.text[0]))
         continue;
@@ -1242,6 +1303,7 @@ public:
   // Additive chains: "a + b - c" at one level. '+' on two texts concatenates, on numbers adds; where
   // the types are only known when the row is read, qx_add decides as SQL Server does.
   void chains(NodeSeq& s) {
+    if (d == Dialect::TSql) checkIntegerArithmetic(s);
     chainPass(s, {"+", "-"}, {"*", "/", "%"}, QStringLiteral("+"));
     if (d == Dialect::Access) chainPass(s, {"&"}, {"+", "-", "*", "/", "%", "\\"}, QStringLiteral("&"));
   }
@@ -1345,7 +1407,13 @@ public:
           acc.isText = true;
         } else {
           // "a - b + c" as SQLite reads it: '||' between texts; qx_add, which decides when the
-          // row is read as SQL Server does, where a type is not known; written without nesting
+          // row is read as SQL Server does, where a type is not known; written without nesting.
+          // A datetime plus a number of days is a datetime.
+          QString dateHint;
+          if (!allText && terms.size() == 2 && ops == QStringList{QStringLiteral("+")})
+            for (const auto& t : terms)
+              if (t.second == t.first + 1 && s[t.first].typed && sqlTypeOf(s[t.first].hint).kind == SqlType::DateTime)
+                dateHint = s[t.first].hint;
           NodeSeq kids;
           if (!allText)
             for (const QString& op : ops)
@@ -1367,6 +1435,7 @@ public:
           }
           acc = seqOf(std::move(kids));
           acc.isText = allText && ops.last() == QLatin1String("+");
+          acc.hint = dateHint;
         }
       } else {
         // the desktop dialect's '&': texts joined, a null counting as empty
@@ -1431,6 +1500,7 @@ public:
   // ---- statements ----
 
   QString translateQuery(NodeSeq& s) {
+    m_root = &s;
     structure(s, true);
     expressions(s);
     columnHints(s);
@@ -1439,6 +1509,7 @@ public:
 
   // INSERT [INTO] t [(columns)] { VALUES … | SELECT … | DEFAULT VALUES }
   QString translateInsert(NodeSeq& s) {
+    m_root = &s;
     size_t j = 1;
     if (kwAt(s, j, "INTO")) ++j;
     if (kwAt(s, j, "TOP")) throw unsupported(QStringLiteral("INSERT TOP"));
@@ -1465,13 +1536,17 @@ public:
     if (d == Dialect::TSql && !p.last().startsWith('#')) identity = h.identityColumn(tr.insertSchema, tr.insertTable, othersWanted);
     else if (p.last().startsWith('#')) identity = h.identityColumn(QStringLiteral("temp"), tr.insertTable, othersWanted);
     const bool identityOn = !identity.isEmpty() && h.identityInsert(tr.insertSchema, tr.insertTable);
+    QStringList targets = others;  // the columns the values go to, in order
     if (isGroup(s, j)) {
       s[j].noExpr = true;
       s[j].structured = true;
       bool namesIdentity = false;
-      for (const NodeSeq& c : splitArgs(s[j].kids))
+      targets.clear();
+      for (const NodeSeq& c : splitArgs(s[j].kids)) {
+        targets << (c.size() == 1 && c[0].kind == Node::Leaf ? c[0].tok.text : QString());
         if (c.size() == 1 && c[0].kind == Node::Leaf && c[0].tok.text.compare(identity, Qt::CaseInsensitive) == 0)
           namesIdentity = !identity.isEmpty();
+      }
       if (namesIdentity && !identityOn)
         throw serverError(544, QStringLiteral("Cannot insert explicit value for identity column in table '%1' when IDENTITY_INSERT is set to OFF.")
                                    .arg(tr.insertTable));
@@ -1494,7 +1569,93 @@ public:
     structure(s, false);
     expressions(s);
     tr.countsRows = true;
-    return render(s);
+    if (d == Dialect::TSql) storeInserted(s, j, targets);
+    return m_withRows + render(s);
+  }
+
+  // ---- values given to columns ----
+
+  // The declared types of a table's columns named in `columns` (empty where not known); empty
+  // when none of them converts the values it is given.
+  QStringList declaredTypes(const QString& schema, const QString& table, const QStringList& columns) {
+    QStringList out;
+    bool any = false;
+    const ColumnTypes& types = columnTypesOf(schema, table);
+    for (const QString& c : columns) {
+      QString decl;
+      for (const auto& t : types)
+        if (t.first.compare(c, Qt::CaseInsensitive) == 0) decl = t.second;
+      any = any || sqlTypeOf(decl).converts();
+      out << decl;
+    }
+    return any ? out : QStringList();
+  }
+
+  void storeInserted(NodeSeq& s, size_t at, const QStringList& targets) {
+    const QStringList decls = declaredTypes(tr.insertSchema, tr.insertTable, targets);
+    if (decls.isEmpty()) return;
+    if (kwAt(s, at, "VALUES")) {
+      for (size_t k = at + 1; k < s.size(); ++k) {
+        if (!isGroup(s, k)) continue;
+        std::vector<NodeSeq> items = takeArgs(std::move(s[k].kids));
+        for (size_t v = 0; v < items.size(); ++v) {
+          if (items.size() == size_t(decls.size())) storeValue(items[v], decls[int(v)], h.dateOrder());
+          if (v) s[k].kids.push_back(raw(QStringLiteral(",")));
+          for (Node& n : items[v]) s[k].kids.push_back(std::move(n));
+        }
+      }
+      return;
+    }
+    if (!kwAt(s, at, "SELECT")) return;
+    // the SELECT's list, item by item; where it has a '*' or is a UNION, its rows are read
+    // first as a table of known columns, whose values are converted
+    size_t j = at + 1;
+    if (kwAt(s, j, "ALL") || kwAt(s, j, "DISTINCT")) ++j;
+    size_t e = j;
+    while (e < s.size() && !isClauseWord(s[e]) && !(s[e].done && s[e].tok.text == QLatin1String("LIMIT"))) ++e;
+    bool byRows = !m_sourcesHold;
+    std::vector<std::pair<size_t, size_t>> items;  // each item's expression (its alias left out)
+    for (size_t from = j; from <= e;) {
+      size_t to = from;
+      while (to < e && !opAt(s, to, ",")) ++to;
+      const size_t n = to - from;
+      if (n == 0) return;
+      const Node& last = s[to - 1];
+      if ((last.kind == Node::Leaf && last.tok.isOp("*")) || (last.isName && nodeText(last).endsWith(QLatin1Char('*')))) byRows = true;
+      size_t exprEnd = to;
+      if (n >= 3 && (kw(s[to - 2], "AS") || (s[to - 2].done && s[to - 2].tok.text == QLatin1String("AS")))) exprEnd = to - 2;
+      else if (n >= 2 && (last.isName || last.tok.kind == Token::QuotedId || (last.kind == Node::Leaf && last.tok.kind == Token::String)))
+        exprEnd = to - 1;
+      items.emplace_back(from, exprEnd);
+      from = to + 1;
+    }
+    if (byRows) return storeRows(s, at, decls);
+    if (items.size() != size_t(decls.size())) return;  // SQLite says the counts differ
+    for (size_t k = items.size(); k-- > 0;) {
+      const auto [from, to] = items[k];
+      NodeSeq value(std::make_move_iterator(s.begin() + qsizetype(from)), std::make_move_iterator(s.begin() + qsizetype(to)));
+      storeValue(value, decls[int(k)], h.dateOrder());
+      s.erase(s.begin() + qsizetype(from), s.begin() + qsizetype(to));
+      s.insert(s.begin() + qsizetype(from), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
+    }
+  }
+
+  // INSERT … SELECT whose items cannot be taken one by one: WITH qx_rows(c1, …) AS (SELECT …)
+  // INSERT … SELECT qx_store(…, c1), … FROM qx_rows.
+  void storeRows(NodeSeq& s, size_t at, const QStringList& decls) {
+    const NodeSeq source(s.begin() + qsizetype(at), s.end());
+    s.erase(s.begin() + qsizetype(at), s.end());
+    QStringList names;
+    s.push_back(raw(QStringLiteral("SELECT")));
+    for (int k = 0; k < decls.size(); ++k) {
+      names << QStringLiteral("c%1").arg(k + 1);
+      NodeSeq value{raw(names.last())};
+      storeValue(value, decls[k], h.dateOrder());
+      if (k) s.push_back(raw(QStringLiteral(",")));
+      for (Node& n : value) s.push_back(std::move(n));
+    }
+    s.push_back(raw(QStringLiteral("FROM qx_rows")));
+    m_withRows = QStringLiteral("WITH qx_rows(%1) AS (%2) ").arg(names.join(QStringLiteral(", ")), render(source));
   }
 
   QString translateUpdate(NodeSeq& s) {
@@ -1502,7 +1663,10 @@ public:
     const NameRef nr = parseName(s, 1);
     if (!nr.ok) throw syntaxNear(s.size() > 1 ? shown(s[1]) : QStringLiteral("UPDATE"));
     const QString target = nr.parts.last().toUpper();
-    Node rep = tableRef(nr.parts, true, nullptr);
+    QString targetSchema;
+    Node rep = tableRef(nr.parts, true, nullptr, &targetSchema);
+    m_root = &s;
+    m_sources.push_back(Source{targetSchema, nr.parts.last(), QString(), !targetSchema.isEmpty()});
     s.erase(s.begin() + 1, s.begin() + nr.end);
     s.insert(s.begin() + 1, rep);
     size_t j = 2;
@@ -1511,6 +1675,7 @@ public:
     if (!kwAt(s, j, "SET")) throw syntaxNear(j < s.size() ? shown(s[j]) : QStringLiteral("UPDATE"));
     // SET a = …, t.b = …: SQLite takes the column's own name only
     size_t k = j + 1;
+    QStringList assigned;
     while (k < s.size()) {
       const NameRef col = parseName(s, k);
       if (!col.ok) {
@@ -1518,6 +1683,7 @@ public:
           throw unsupported(QStringLiteral("A atribuição de variáveis num UPDATE"));
         throw syntaxNear(k < s.size() ? shown(s[k]) : QStringLiteral("SET"));
       }
+      assigned << col.parts.last();
       if (col.parts.size() > 1) {
         Node c;
         c.tok.kind = Token::QuotedId;
@@ -1547,7 +1713,9 @@ public:
     for (size_t f = k; f < s.size(); ++f) {
       if (kw(s[f], "FROM")) {
         fromNames.clear();
+        m_collect = true;
         fromList(s, f + 1);
+        m_collect = false;
         if (fromNames.contains(target))
           throw unsupported(QStringLiteral("UPDATE … FROM com a tabela alterada também no FROM"));
         break;
@@ -1556,7 +1724,27 @@ public:
     structure(s, false);
     expressions(s);
     tr.countsRows = true;
+    if (d == Dialect::TSql) storeAssigned(s, j + 1, targetSchema, nr.parts.last(), assigned);
     return render(s);
+  }
+
+  // UPDATE … SET a = …, b = …: each value as its column keeps it.
+  void storeAssigned(NodeSeq& s, size_t k, const QString& schema, const QString& table, const QStringList& columns) {
+    const QStringList decls = declaredTypes(schema, table, columns);
+    if (decls.isEmpty()) return;
+    for (const QString& decl : decls) {
+      if (!opAt(s, k + 1, "=")) return;
+      const size_t from = k + 2;
+      size_t to = from;
+      while (to < s.size() && !opAt(s, to, ",") && !kw(s[to], "FROM") && !kw(s[to], "WHERE")) ++to;
+      NodeSeq value(std::make_move_iterator(s.begin() + qsizetype(from)), std::make_move_iterator(s.begin() + qsizetype(to)));
+      storeValue(value, decl, h.dateOrder());
+      s.erase(s.begin() + qsizetype(from), s.begin() + qsizetype(to));
+      s.insert(s.begin() + qsizetype(from), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
+      k = from + value.size();
+      if (!opAt(s, k, ",")) return;
+      ++k;
+    }
   }
 
   QString translateDelete(NodeSeq& s) {

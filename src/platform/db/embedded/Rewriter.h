@@ -6,14 +6,19 @@
 // an error naming the construct; nothing is ever run in a different sense than it was written.
 
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 #include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Values.h"
 
 namespace qx::db::embedded {
+
+// A table's columns: each one's name and declared type ("int", "datetime text", "decimal(10,2)").
+using ColumnTypes = QList<QPair<QString, QString>>;
 
 // What the rewriter needs of the session it rewrites for.
 class RewriteHost {
@@ -30,6 +35,15 @@ public:
   virtual QString identityColumn(const QString& schema, const QString& table, QStringList* others) = 0;
   // Whether SET IDENTITY_INSERT is ON for the table in this session.
   virtual bool identityInsert(const QString& schema, const QString& table) = 0;
+  // How the session reads dates written as dd/mm or mm/dd (SET DATEFORMAT, the login's language).
+  virtual DateOrder dateOrder() const { return DateOrder::DMY; }
+  // A table's (or view's) columns with the types SQLite reports them declared with, in order; empty
+  // when there is no such table.
+  virtual ColumnTypes columnTypes(const QString& schema, const QString& table) {
+    Q_UNUSED(schema);
+    Q_UNUSED(table);
+    return {};
+  }
 };
 
 // One statement of a batch.

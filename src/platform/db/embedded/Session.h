@@ -63,6 +63,7 @@ public:
   QString schemaOf(const QString& database) override;
   QString identityColumn(const QString& schema, const QString& table, QStringList* others) override;
   bool identityInsert(const QString& schema, const QString& table) override;
+  ColumnTypes columnTypes(const QString& schema, const QString& table) override;
 
   // ---- FunctionHost ----
   DateOrder dateOrder() const override { return m_dateOrder; }
@@ -115,6 +116,8 @@ public:
   Translation rewrite(const Statement& st, RewriteSlot* slot);
   // identityColumn, kept while the table's schema stays the same.
   QString knownIdentityColumn(const QString& schema, const QString& table, QStringList* others);
+  // columnTypes, kept in the same way.
+  ColumnTypes knownColumnTypes(const QString& schema, const QString& table);
 
 private:
   friend class BatchResult;
@@ -228,6 +231,7 @@ struct TrustedScope {
   long m_lastError = 0;
   QHash<QString, QVariant> m_vars;
   DateOrder m_dateOrder = DateOrder::DMY;
+  QString m_language = QStringLiteral("Português");  // SET LANGUAGE; its date format is m_dateOrder's
   QList<Error> m_info;
   std::vector<BatchResult*> m_results;
   bool m_nocount = false;       // SET NOCOUNT
@@ -253,6 +257,11 @@ struct TrustedScope {
     QStringList others;
   };
   QHash<QString, KnownIdentity> m_identities;
+  struct KnownColumns {
+    qint64 version = -1;
+    ColumnTypes types;
+  };
+  QHash<QString, KnownColumns> m_columnTypes;
   struct KeptStatement {
     QString sql;
     QString context;  // the current database's schema when it was prepared

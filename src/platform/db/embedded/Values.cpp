@@ -60,34 +60,34 @@ bool digits(const C* p, qsizetype i, int n, int* out) {
 // followed by " HH:mm", " HH:mm:ss" or " HH:mm:ss.f…" (or 'T' in place of the blank). Anything
 // else is left to the general reader.
 template <typename C>
-bool parseIso(const C* p, qsizetype n, WallClock* w) {
+DateText readIso(const C* p, qsizetype n, WallClock* w) {
   while (n > 0 && p[n - 1] == ' ') --n;
   qsizetype i = 0;
   while (i < n && p[i] == ' ') ++i;
   *w = WallClock();
   if (n - i >= 10 && p[i + 4] == '-' && p[i + 7] == '-') {
-    if (!digits(p, i, 4, &w->year) || !digits(p, i + 5, 2, &w->month) || !digits(p, i + 8, 2, &w->day)) return false;
+    if (!digits(p, i, 4, &w->year) || !digits(p, i + 5, 2, &w->month) || !digits(p, i + 8, 2, &w->day)) return DateText::NotADate;
     i += 10;
   } else if (n - i == 8 || (n - i > 8 && (p[i + 8] == ' ' || p[i + 8] == 'T'))) {
-    if (!digits(p, i, 4, &w->year) || !digits(p, i + 4, 2, &w->month) || !digits(p, i + 6, 2, &w->day)) return false;
+    if (!digits(p, i, 4, &w->year) || !digits(p, i + 4, 2, &w->month) || !digits(p, i + 6, 2, &w->day)) return DateText::NotADate;
     i += 8;
   } else {
-    return false;
+    return DateText::NotADate;
   }
   if (i < n) {
-    if (p[i] != ' ' && p[i] != 'T') return false;
+    if (p[i] != ' ' && p[i] != 'T') return DateText::NotADate;
     ++i;
-    if (n - i < 5 || p[i + 2] != ':' || !digits(p, i, 2, &w->hour) || !digits(p, i + 3, 2, &w->minute)) return false;
+    if (n - i < 5 || p[i + 2] != ':' || !digits(p, i, 2, &w->hour) || !digits(p, i + 3, 2, &w->minute)) return DateText::NotADate;
     i += 5;
     if (i < n) {
-      if (n - i < 3 || p[i] != ':' || !digits(p, i + 1, 2, &w->second)) return false;
+      if (n - i < 3 || p[i] != ':' || !digits(p, i + 1, 2, &w->second)) return DateText::NotADate;
       i += 3;
       if (i < n) {
-        if (p[i] != '.' || n - i < 2 || n - i > 8) return false;
+        if (p[i] != '.' || n - i < 2 || n - i > 8) return DateText::NotADate;
         int ms = 0, k = 0;
         for (qsizetype j = i + 1; j < n; ++j, ++k) {
           const unsigned c = unsigned(p[j]) - '0';
-          if (c > 9) return false;
+          if (c > 9) return DateText::NotADate;
           if (k < 3) ms = ms * 10 + int(c);
         }
         for (; k < 3; ++k) ms *= 10;
@@ -95,7 +95,8 @@ bool parseIso(const C* p, qsizetype n, WallClock* w) {
       }
     }
   }
-  return validParts(*w);
+  if (w->hour > 23 || w->minute > 59 || w->second > 59) return DateText::NotADate;
+  return validParts(*w) ? DateText::Ok : DateText::OutOfRange;
 }
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
@@ -123,7 +124,8 @@ char* putText(char* o, const char* t) {
 
 } // namespace
 
-bool parseIsoDateTime(const char* utf8, qsizetype length, WallClock* out) { return parseIso(utf8, length, out); }
+bool parseIsoDateTime(const char* utf8, qsizetype length, WallClock* out) { return readIso(utf8, length, out) == DateText::Ok; }
+DateText readIsoDateTime(const char* utf8, qsizetype length, WallClock* out) { return readIso(utf8, length, out); }
 
 QDateTime toDateTime(const WallClock& w) {
   const qint64 days = daysFromCivil(w.year, w.month, w.day);
@@ -145,19 +147,16 @@ WallClock wallClockOf(const QDateTime& dt) {
   return w;
 }
 
-bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime* out) {
-  if (WallClock w; parseIso(textIn.utf16(), textIn.size(), &w)) {
-    *out = toDateTime(w);
-    return true;
-  }
+DateText readDateTime(const QString& textIn, int style, DateOrder order, WallClock* out) {
+  if (const DateText iso = readIso(textIn.utf16(), textIn.size(), out); iso != DateText::NotADate) return iso;
   QString text = textIn.trimmed();
-  if (text.isEmpty()) return false;
+  if (text.isEmpty()) return DateText::NotADate;
   QDate date;
   QTime time(0, 0);
   // a time alone is a time of 1 January 1900
   if (QTime t; parseTime(text, &t)) {
-    *out = QDateTime(QDate(1900, 1, 1), t, Qt::UTC);
-    return true;
+    *out = wallClockOf(QDateTime(QDate(1900, 1, 1), t, Qt::UTC));
+    return DateText::Ok;
   }
   QString datePart = text;
   QString timePart;
@@ -173,16 +172,19 @@ bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime*
   static const QRegularExpression named(QStringLiteral("^([A-Za-z]{3})[a-z]*$"));
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:\\d{2})$"));
+  // a text of a date's shape whose day, month or year no calendar holds ("2024-02-30", "31/02/2024",
+  // month 13) is out of range, as SQL Server tells it apart from a text that is no date at all
   if (auto m = iso.match(datePart); m.hasMatch()) {
-    if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), &date)) return false;
+    if (!makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), &date)) return DateText::OutOfRange;
   } else if (auto c = compact.match(datePart); c.hasMatch()) {
-    if (!makeDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt(), &date)) return false;
+    if (!makeDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt(), &date)) return DateText::OutOfRange;
   } else if (auto sd = sepd.match(datePart); sd.hasMatch()) {
     const int a = sd.captured(1).toInt(), b = sd.captured(3).toInt();
     int cYear = sd.captured(4).toInt();
     if (sd.captured(4).size() <= 2) cYear += cYear < 50 ? 2000 : 1900;
+    bool ok = false;
     if (sd.captured(1).size() == 4) {
-      if (!makeDate(a, b, sd.captured(4).toInt(), &date)) return false;
+      ok = makeDate(a, b, sd.captured(4).toInt(), &date);
     } else {
       DateOrder o = order;
       switch (style % 100) {
@@ -190,37 +192,50 @@ bool parseDateTime(const QString& textIn, int style, DateOrder order, QDateTime*
       case 3: case 4: case 5: o = DateOrder::DMY; break;
       default: break;
       }
-      const bool ok = o == DateOrder::MDY ? makeDate(cYear, a, b, &date) : makeDate(cYear, b, a, &date);
-      if (!ok) return false;
+      if (o == DateOrder::YMD) {
+        // the year first, in two places: yy/mm/dd
+        const int year = a + (a < 50 ? 2000 : 1900);
+        ok = sd.captured(4).size() <= 2 && makeDate(year, b, sd.captured(4).toInt(), &date);
+      } else {
+        ok = o == DateOrder::MDY ? makeDate(cYear, a, b, &date) : makeDate(cYear, b, a, &date);
+      }
     }
+    if (!ok) return DateText::OutOfRange;
   } else {
     // "May  1 2024 10:11AM", "01 May 2024"
     const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
-    if (words.size() < 3) return false;
+    if (words.size() < 3) return DateText::NotADate;
     int month = 0, day = 0, year = 0, used = 0;
     for (int w = 0; w < 3; ++w) {
       const auto nm = named.match(words[w]);
       if (nm.hasMatch()) {
         for (int k = 0; k < 12; ++k)
           if (nm.captured(1).compare(QLatin1String(kMonths[k]), Qt::CaseInsensitive) == 0) month = k + 1;
-        if (!month) return false;
+        if (!month) return DateText::NotADate;
       } else {
         bool ok = false;
         const int v = words[w].toInt(&ok);
-        if (!ok) return false;
+        if (!ok) return DateText::NotADate;
         if (words[w].size() == 4) year = v;
         else day = v;
       }
       used = w + 1;
     }
-    if (!makeDate(year, month, day, &date)) return false;
+    if (!makeDate(year, month, day, &date)) return DateText::OutOfRange;
     timePart = words.mid(used).join(' ');
   }
   if (!timePart.isEmpty()) {
     timePart.remove(zone);
-    if (!parseTime(timePart, &time)) return false;
+    if (!parseTime(timePart, &time)) return DateText::NotADate;
   }
-  *out = QDateTime(date, time, Qt::UTC);
+  *out = wallClockOf(QDateTime(date, time, Qt::UTC));
+  return DateText::Ok;
+}
+
+bool parseDateTime(const QString& text, int style, DateOrder order, QDateTime* out) {
+  WallClock w;
+  if (readDateTime(text, style, order, &w) != DateText::Ok) return false;
+  *out = toDateTime(w);
   return true;
 }
 
@@ -242,12 +257,15 @@ int formatDateTime(const WallClock& w, int style, char* out) {
     *o++ = ':';
     o = put(o, w.second, 2);
   };
-  auto iso = [&](char between, bool msec) {
+  auto ymd = [&] {
     o = put(o, w.year, 4);
     *o++ = '-';
     o = put(o, w.month, 2);
     *o++ = '-';
     o = put(o, w.day, 2);
+  };
+  auto iso = [&](char between, bool msec) {
+    ymd();
     *o++ = between;
     hms();
     if (msec) {
@@ -364,15 +382,14 @@ int formatDateTime(const WallClock& w, int style, char* out) {
     break;
   case 20: case 120: iso(' ', false); break;
   case 21: case 121: case 25: iso(' ', true); break;
-  case 23:
-    o = put(o, w.year, 4);
-    *o++ = '-';
-    o = put(o, w.month, 2);
-    *o++ = '-';
-    o = put(o, w.day, 2);
-    break;
+  case 23: ymd(); break;
   case 126: case 127: iso('T', w.msec != 0); break;
-  default: iso(' ', w.msec != 0); break;
+  default:
+    // midnight is the date alone: the form the console writes ('yyyy-MM-dd'), which sorts as a
+    // text right before every later time of the same day
+    if (w.hour == 0 && w.minute == 0 && w.second == 0 && w.msec == 0) ymd();
+    else iso(' ', w.msec != 0);
+    break;
   }
   return int(o - out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Values as the embedded server keeps them: dates and times are texts in one canonical form
-// ("yyyy-MM-dd HH:mm:ss" with ".zzz" when there are milliseconds), and the T-SQL type a column
+// ("yyyy-MM-dd HH:mm:ss" with ".zzz" when there are milliseconds, "yyyy-MM-dd" alone at midnight,
+// so that the texts sort as the times do), and the T-SQL type a column
 // was declared with decides the ADO type and the value the data layer receives.
 
 #include <QDateTime>
@@ -20,6 +21,11 @@ struct WallClock {
 // "2024-05-01 10:00:00.123", "20240501", "01/05/2024" …). `style` is CONVERT's style (0 = none).
 // The result is a wall-clock value kept in Qt::UTC (no zone rule moves it, no zone is looked up).
 bool parseDateTime(const QString& text, int style, DateOrder order, QDateTime* out);
+// The same, telling a text that is no date (SQL Server's error 241) from one of a date's shape whose
+// day, month or year no calendar holds ("2024-02-30", "31/02/2024": error 242).
+enum class DateText { Ok, NotADate, OutOfRange };
+DateText readDateTime(const QString& text, int style, DateOrder order, WallClock* out);
+DateText readIsoDateTime(const char* utf8, qsizetype length, WallClock* out);
 // The forms the server itself writes ("yyyy-MM-dd[ HH:mm[:ss[.fff]]]", "yyyyMMdd …"), read
 // without building any text: false for any other form (parseDateTime reads those).
 bool parseIsoDateTime(const char* utf8, qsizetype length, WallClock* out);

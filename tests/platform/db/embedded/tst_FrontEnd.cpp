@@ -93,7 +93,7 @@ private slots:
     row("convert with style", "SELECT CONVERT(NVARCHAR(10), getdate(), 120), CONVERT(sysname, DatabasePropertyEx('Vendas','Status'))",
         "SELECT qx_convert('nvarchar(10)', qx_getdate(), 120), qx_convert('sysname', qx_databasepropertyex('Vendas', 'Status'), NULL)");
     row("cast", "SELECT CAST(100 * (CAST(2 AS decimal(4,2))) AS varchar(8)) + '%'",
-        "SELECT qx_convert('varchar(8)', 100 * (qx_convert('decimal(4,2)', 2, NULL)), NULL) || '%'");
+        "SELECT qx_convert('varchar(8)', 100 * (qx_convert('decimal(4,2)|int', 2, NULL)), NULL) || '%'");
     row("date parts", "SELECT DATEADD(dd, 1, GETDATE()), DATEDIFF(month, '2024-01-31', '2024-02-01'), DATEPART(yy, GETDATE()), YEAR(GETDATE())",
         "SELECT qx_dateadd('day', 1, qx_getdate()), qx_datediff('month', '2024-01-31', '2024-02-01'), qx_datepart('year', qx_getdate()), qx_datepart('year', qx_getdate())");
     row("text functions", "SELECT CHARINDEX('a', Nome), LEFT(Nome, 2), RIGHT(Nome, 2), SPACE(3), REPLICATE('-', 2) FROM Clientes",
@@ -104,19 +104,25 @@ private slots:
     row("count(*)", "SELECT COUNT(*), COUNT(DISTINCT Nome) FROM Clientes", "SELECT count(*), count(DISTINCT \"Nome\") FROM \"Vendas\".\"Clientes\"");
     // '+'
     row("+ on texts", "SELECT 'a' + 'b' + N'c'", "SELECT 'a' || 'b' || 'c'");
-    row("+ on numbers", "SELECT 1 + 2 * 3 - 4", "SELECT 1 + 2 * 3 - 4");
+    row("+ on integers", "SELECT 1 + 2 * 3 - 4", "SELECT qx_isub('int', qx_iadd('int', 1, qx_imul('int', 2, 3)), 4)");
+    row("+ on numbers", "SELECT 1.5 + 2 * 3 - 4", "SELECT 1.5 + qx_imul('int', 2, 3) - 4");
     row("+ known when read", "SELECT Nome + ' ' + Cidade, Id + 1 FROM Clientes",
         "SELECT qx_add(qx_add(\"Nome\", ' '), \"Cidade\"), qx_add(\"Id\", 1) FROM \"Vendas\".\"Clientes\"");
     row("+ after case", "SELECT CASE WHEN Id > 1 THEN 'x' ELSE 'y' END + Nome FROM Clientes",
         "SELECT qx_add(CASE WHEN \"Id\" > 1 THEN 'x' ELSE 'y' END, \"Nome\") FROM \"Vendas\".\"Clientes\"");
     row("a - b + c", "SELECT Id - 1 + Id FROM Clientes", "SELECT qx_add(\"Id\" - 1, \"Id\") FROM \"Vendas\".\"Clientes\"");
     row("set x = x + n", "UPDATE Artigos SET Preco = Preco + 2.5 WHERE Ref = 'A'",
-        "UPDATE \"Vendas\".\"Artigos\" SET \"Preco\" = qx_add(\"Preco\", 2.5) WHERE \"Ref\" = 'A'");
+        "UPDATE \"Vendas\".\"Artigos\" SET \"Preco\" = qx_store('money', qx_add(\"Preco\", 2.5)) WHERE \"Ref\" = 'A'");
     // DML
     row("insert with identity", "INSERT INTO Clientes VALUES ('Ana', 'Braga')",
         "INSERT INTO \"Vendas\".\"Clientes\" (\"Nome\", \"Cidade\") VALUES ('Ana', 'Braga')");
     row("insert select", "INSERT INTO Artigos (Ref, Preco) SELECT TOP 2 Nome, Id FROM Clientes",
-        "INSERT INTO \"Vendas\".\"Artigos\" (Ref, Preco) SELECT \"Nome\", \"Id\" FROM \"Vendas\".\"Clientes\" LIMIT 2");
+        "INSERT INTO \"Vendas\".\"Artigos\" (Ref, Preco) SELECT \"Nome\", qx_store('money', \"Id\") FROM \"Vendas\".\"Clientes\" LIMIT 2");
+    // values of the column's own type are copied as they stand: no conversion row by row
+    row("insert select of an expression", "INSERT INTO Artigos (Ref, Preco) SELECT A.Ref, Preco * 1 FROM Artigos AS A",
+        "INSERT INTO \"Vendas\".\"Artigos\" (Ref, Preco) SELECT \"A\".\"Ref\", qx_store('money', \"Preco\" * 1) FROM \"Vendas\".\"Artigos\" AS \"A\"");
+    row("insert select of a column", "INSERT INTO Artigos (Ref, Preco) SELECT Ref, Preco FROM Artigos",
+        "INSERT INTO \"Vendas\".\"Artigos\" (Ref, Preco) SELECT \"Ref\", \"Preco\" FROM \"Vendas\".\"Artigos\"");
     row("update qualified column", "UPDATE dbo.Clientes SET Clientes.Nome = 'x' WHERE Id = 1",
         "UPDATE \"Vendas\".\"Clientes\" SET \"Nome\" = 'x' WHERE \"Id\" = 1");
     row("delete without FROM", "DELETE Clientes WHERE Id = 1", "DELETE FROM \"Vendas\".\"Clientes\" WHERE \"Id\" = 1");
@@ -354,8 +360,9 @@ private slots:
     QTest::addColumn<long>("native");
     QTest::newRow("int") << "CONVERT(int, 'abc')" << 245L;
     QTest::newRow("'x' + 1") << "'x' + 1" << 245L;
-    QTest::newRow("overflow") << "CAST(70000 AS smallint)" << 8115L;
-    QTest::newRow("date") << "CONVERT(datetime, '2024-13-45')" << 241L;
+    QTest::newRow("overflow") << "CAST(70000 AS smallint)" << 220L;
+    QTest::newRow("date") << "CONVERT(datetime, 'nunca')" << 241L;
+    QTest::newRow("date beyond the calendar") << "CONVERT(datetime, '2024-13-45')" << 242L;
     QTest::newRow("substring") << "SUBSTRING('a', 1, -1)" << 537L;
     QTest::newRow("variable") << "@nada" << 137L;
     // extreme arguments: SQL Server's overflow errors, never a wrapped integer or a huge allocation
