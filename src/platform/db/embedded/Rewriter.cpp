@@ -1456,6 +1456,39 @@ public:
     s = std::move(out);
   }
 
+  // The items of a SELECT's list that starts at `j` (after SELECT [ALL|DISTINCT]), as ranges of s
+  // (not copied: one may be a long chain): where each one's expression ends (its alias left out),
+  // whether it has a name of its own and whether it is a '*'. False when an item is empty.
+  struct ListItem {
+    size_t from = 0, exprEnd = 0;
+    bool named = false, star = false;
+  };
+  bool selectItems(const NodeSeq& s, size_t j, std::vector<ListItem>* out) {
+    size_t e = j;
+    while (e < s.size() && !isClauseWord(s[e]) && !kw(s[e], "LIMIT") && !(s[e].done && s[e].tok.text == QLatin1String("LIMIT"))) ++e;
+    for (size_t from = j; from <= e;) {
+      size_t to = from;
+      while (to < e && !opAt(s, to, ",")) ++to;
+      const size_t n = to - from;
+      if (n == 0) return false;
+      const Node& last = s[to - 1];
+      ListItem item;
+      item.from = from;
+      item.exprEnd = to;
+      item.star = (n == 1 && last.kind == Node::Leaf && last.tok.isOp("*")) || (last.isName && nodeText(last).endsWith(QLatin1Char('*')));
+      if (n >= 3 && (kw(s[to - 2], "AS") || (s[to - 2].done && s[to - 2].tok.text == QLatin1String("AS")))) {
+        item.exprEnd = to - 2;
+        item.named = true;
+      } else if (n >= 2 && (last.isName || last.tok.kind == Token::QuotedId || (last.kind == Node::Leaf && last.tok.kind == Token::String))) {
+        item.exprEnd = to - 1;
+        item.named = true;
+      }
+      out->push_back(item);
+      from = to + 1;
+    }
+    return true;
+  }
+
   // Hints for the columns of the top-level SELECT: an expression's type, and whether it has a name.
   void columnHints(const NodeSeq& s) {
     size_t i = 0;
@@ -1464,35 +1497,16 @@ public:
     if (i >= s.size() || !kw(s[i], "SELECT")) return;
     size_t j = i + 1;
     if (kwAt(s, j, "ALL") || kwAt(s, j, "DISTINCT")) ++j;
-    size_t e = j;
-    while (e < s.size() && !isClauseWord(s[e]) && !kw(s[e], "LIMIT") &&
-           !(s[e].done && s[e].tok.text == QLatin1String("LIMIT")))
-      ++e;
+    std::vector<ListItem> items;
+    if (!selectItems(s, j, &items)) return;
     QList<ColumnHint> hints;
-    // each item of the list, as a range of s (the items are not copied: one may be a long chain)
-    for (size_t from = j; from <= e;) {
-      size_t to = from;
-      while (to < e && !opAt(s, to, ",")) ++to;
-      const size_t n = to - from;
-      if (n == 0) return;
-      const Node& last = s[to - 1];
-      if (n == 1 && last.kind == Node::Leaf && last.tok.isOp("*")) return;
-      if (last.isName && nodeText(last).endsWith(QLatin1String("*"))) return;
-      size_t exprEnd = to;
-      bool named = false;
-      if (n >= 3 && (kw(s[to - 2], "AS") || (s[to - 2].done && s[to - 2].tok.text == QLatin1String("AS")))) {
-        exprEnd = to - 2;
-        named = true;
-      } else if (n >= 2 && (last.isName || last.tok.kind == Token::QuotedId || (last.kind == Node::Leaf && last.tok.kind == Token::String))) {
-        exprEnd = to - 1;
-        named = true;
-      }
+    for (const ListItem& item : items) {
+      if (item.star) return;
       ColumnHint h;
-      const bool single = exprEnd == from + 1;
-      if (single) h.typeName = s[from].hint;
-      h.unnamed = !named && !(single && s[from].isName);
+      const bool single = item.exprEnd == item.from + 1;
+      if (single) h.typeName = s[item.from].hint;
+      h.unnamed = !item.named && !(single && s[item.from].isName);
       hints << h;
-      from = to + 1;
     }
     tr.hints = hints;
   }
@@ -1611,28 +1625,14 @@ public:
     // first as a table of known columns, whose values are converted
     size_t j = at + 1;
     if (kwAt(s, j, "ALL") || kwAt(s, j, "DISTINCT")) ++j;
-    size_t e = j;
-    while (e < s.size() && !isClauseWord(s[e]) && !(s[e].done && s[e].tok.text == QLatin1String("LIMIT"))) ++e;
+    std::vector<ListItem> items;
+    if (!selectItems(s, j, &items)) return;
     bool byRows = !m_sourcesHold;
-    std::vector<std::pair<size_t, size_t>> items;  // each item's expression (its alias left out)
-    for (size_t from = j; from <= e;) {
-      size_t to = from;
-      while (to < e && !opAt(s, to, ",")) ++to;
-      const size_t n = to - from;
-      if (n == 0) return;
-      const Node& last = s[to - 1];
-      if ((last.kind == Node::Leaf && last.tok.isOp("*")) || (last.isName && nodeText(last).endsWith(QLatin1Char('*')))) byRows = true;
-      size_t exprEnd = to;
-      if (n >= 3 && (kw(s[to - 2], "AS") || (s[to - 2].done && s[to - 2].tok.text == QLatin1String("AS")))) exprEnd = to - 2;
-      else if (n >= 2 && (last.isName || last.tok.kind == Token::QuotedId || (last.kind == Node::Leaf && last.tok.kind == Token::String)))
-        exprEnd = to - 1;
-      items.emplace_back(from, exprEnd);
-      from = to + 1;
-    }
+    for (const ListItem& item : items) byRows = byRows || item.star;
     if (byRows) return storeRows(s, at, decls);
     if (items.size() != size_t(decls.size())) return;  // SQLite says the counts differ
     for (size_t k = items.size(); k-- > 0;) {
-      const auto [from, to] = items[k];
+      const size_t from = items[k].from, to = items[k].exprEnd;
       NodeSeq value(std::make_move_iterator(s.begin() + qsizetype(from)), std::make_move_iterator(s.begin() + qsizetype(to)));
       storeValue(value, decls[int(k)], h.dateOrder());
       s.erase(s.begin() + qsizetype(from), s.begin() + qsizetype(to));
