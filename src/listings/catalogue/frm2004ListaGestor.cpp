@@ -724,7 +724,8 @@ void frm2004ListaGestor::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("MOVEBOTTOM")) {
     MoverRegisto(3);
   } else if (chave == QLatin1String("HELP")) {
-    MostrarAjuda(this, 0);
+    // As F1 pressed where the focus stands.
+    Principal::Teclado.PressKeyVK(qx::desktop::VK_F1);
   } else if (chave == QLatin1String("SAIR")) {
     moldura()->close();
   }
@@ -809,8 +810,15 @@ bool frm2004ListaGestor::TeclaJanela(int tecla, Qt::KeyboardModifiers mods, QWid
     }
   }
   switch (tecla) {
+    case Qt::Key_F1:
+      // The help file made current when the window was activated.
+      if (m != Qt::NoModifier) return false;
+      MostrarAjuda(this, 0);
+      return true;
     case Qt::Key_F5:
-      if (!FichaVisivel) ConstruirGrelha(false);
+      // The record face's fields keep theirs.
+      if (FichaVisivel) return false;
+      ConstruirGrelha(false);
       return true;
     case Qt::Key_F10:
       if (botao[0]->isEnabled()) Botao_Click(0);

@@ -171,7 +171,7 @@ void JanelaPackListagens::btFile_Click() {
     OKButton->setEnabled(false);
   };
   if (!escolhido) {
-    lblFile->clear();
+    // The label keeps the file shown before; with the list gone nothing can be sent to it.
     semLista();
     btFile->setEnabled(true);
     return;
@@ -181,7 +181,7 @@ void JanelaPackListagens::btFile_Click() {
   try {
     tabelas = qx::db::dao::TableDefs(ficheiro);
   } catch (const std::exception&) {
-    // the state of a cancelled choice, and the user is told why
+    // no list and no file shown, and the user is told why
     lblFile->clear();
     semLista();
     MostrarMensagem(QStringLiteral("Ficheiro seleccionado não é uma base de dados válida."), TituloEmpresa, 1);

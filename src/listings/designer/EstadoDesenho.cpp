@@ -43,6 +43,9 @@ OpcoesDesenhador OpcoesDesenhador::Anterior() {
   o.encostarNoMenu = false;
   o.tipoNoCabecalho = false;
   o.tecladoAltera = true;
+  o.setasAnteriores = true;
+  o.propMarcaMenu = false;
+  o.letraCanceladaAltera = true;
   o.recusarDimensoes = true;
   o.locaisPorZona = true;
   o.paineisAcoplaveis = true;
@@ -543,7 +546,7 @@ void EstadoDesenho::DuplicarObjectos() {
   listaMudou();
 }
 
-void EstadoDesenho::PassoTeclado(bool tamanho, int dx, int dy) {
+bool EstadoDesenho::PassoTeclado(bool tamanho, int dx, int dy) {
   enum Membro { Esquerda, Topo, Largura, Altura };
   const Membro m = tamanho ? (dx != 0 ? Largura : Altura) : (dx != 0 ? Esquerda : Topo);
   const float delta = Passo * float(dx != 0 ? dx : dy);
@@ -564,9 +567,9 @@ void EstadoDesenho::PassoTeclado(bool tamanho, int dx, int dy) {
     default: e.setAltura(v); break;
     }
   };
-  if (size_t(ObjectoActual) >= Elementos.size()) return;
+  if (size_t(ObjectoActual) >= Elementos.size()) return false;
   cls2004ListaElemento& actual = Elemento(ObjectoActual);
-  if (encolher && ler(actual) <= Passo) return;
+  if (encolher && ler(actual) <= Passo) return false;
   escrever(actual, ler(actual) + delta);
   switch (m) {
   case Esquerda: PaneCampo.esquerda = actual.Esquerda(); break;
@@ -578,11 +581,13 @@ void EstadoDesenho::PassoTeclado(bool tamanho, int dx, int dy) {
     const short k = Seleccao[i];
     if (k == ObjectoActual) continue;
     cls2004ListaElemento& e = Elemento(k);
-    if (encolher && ler(e) <= Passo) continue;
+    // The earlier designer tests the limit on the current object only: the others shrink past it.
+    if (encolher && !Opcoes.setasAnteriores && ler(e) <= Passo) continue;
     escrever(e, ler(e) + delta);
   }
   if (Opcoes.tecladoAltera) Alterado = true;
   if (aoMostrarCampo) aoMostrarCampo();
+  return true;
 }
 
 // --- field pane

@@ -50,6 +50,11 @@ struct OpcoesDesenhador {
   bool tipoNoCabecalho = true;      // a header write marks the listing as a page design of the
                                     // current version
   bool tecladoAltera = false;       // the keyboard's moves and sizes mark the design as changed
+  bool setasAnteriores = false;     // the arrows on the object list: a shrink limited by the current
+                                    // object alone, Left always consumed, the other arrows only when
+                                    // they changed an object
+  bool propMarcaMenu = true;        // the toolbar's PROP ticks "&Propriedades do Campo" with the pane
+  bool letraCanceladaAltera = false;  // "FONTE" cancelled still marks the design as changed
   bool recusarDimensoes = false;    // the field pane refuses a negative width or height and a
                                     // rotation beyond 16 bits
   bool locaisPorZona = false;       // "(Local)" names the zone (header, line, footer), not the section
@@ -241,8 +246,9 @@ public:
   // A drop of object n on band i at (x, y) twips in the band; grabX/grabY the grab point in the label.
   void Largar(int n, int banda, float x, float y, float grabX, float grabY);
   void DuplicarObjectos();
-  // The keyboard steps on the selection (Shift: size, Ctrl: place); dx, dy in steps of 30.
-  void PassoTeclado(bool tamanho, int dx, int dy);
+  // The keyboard steps on the selection (Shift: size, Ctrl: place); dx, dy in steps of 30. False when
+  // no object changed (a shrink of a current object 30 twips or less).
+  bool PassoTeclado(bool tamanho, int dx, int dy);
 
   // --- Field pane.
   void MostrarPropriedadesCampo(bool bAlternar);

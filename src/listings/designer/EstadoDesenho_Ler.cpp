@@ -7,6 +7,7 @@
 #include "listings/designer/CamposSQL.h"
 #include "listings/designer/ErroDesenhador.h"
 #include "listings/designer/EstadoDesenho.h"
+#include "listings/designer/GeometriaDesenho.h"
 #include "platform/vb/RuntimeError.h"
 
 namespace {
@@ -24,6 +25,9 @@ void EstadoDesenho::VerificarDesenho(const qx::grid::GridLayout& grelha) {
     if (!seccao.SetColumn(n)) Recusar(35601, QStringLiteral("Falta a secção E%1 do desenho").arg(n));
     const short o = seccao.Orientacao();
     if (o != 0 && o != 1) Recusar(380, QStringLiteral("Orientação %1 inválida na secção E%2").arg(o).arg(n));
+    // Taller than the height box takes, the page could not be laid out and scrolled whole.
+    if (seccao.Altura() > GeometriaDesenho::AlturaMaximaSeccao)
+      Recusar(380, QStringLiteral("Altura %1 inválida na secção E%2").arg(double(seccao.Altura()), 0, 'f', 0).arg(n));
   }
   Cls2004ListaObjecto objecto;
   objecto.setGrelha(&copia);

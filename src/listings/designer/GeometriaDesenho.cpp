@@ -31,8 +31,11 @@ Pilha Empilhar(const std::array<Banda, 11>& bandas, double larguraPagina, int la
     PosicaoBanda& pos = p.bandas[i];
     pos.visivel = b.visivel;
     if (!b.visivel) continue;
+    // With no column the division has nothing to divide by: the band keeps the width worked out
+    // before it, the page and one column spacing.
     double largura = larguraPagina;
-    if (i == 5 && b.numeroColunas >= 1)
+    if (i == 5 && b.numeroColunas == 0) largura = larguraPagina + b.espacoColunas;
+    else if (i == 5 && b.numeroColunas >= 1)
       largura = std::floor((larguraPagina - (b.numeroColunas - 1) * b.espacoColunas) / b.numeroColunas);
     pos.topoBarra = int(y);
     pos.larguraBarra = larguraMoldura + 100;
@@ -63,6 +66,15 @@ Layout CalcularLayout(const EntradaLayout& e) {
   l.vBarra = QRect(larguraCanvas, topoCanvas + l.alturaCabeca, e.larguraVBarra,
                    std::max(0, alturaCanvas - e.alturaHBarra - l.alturaCabeca));
   return l;
+}
+
+BarraDeslocamento BarraDaPagina(double excesso) {
+  BarraDeslocamento b;
+  if (excesso <= b.maximo) return b;
+  b.maximo = int(std::ceil(excesso));
+  b.pequena = b.maximo / 100 + 1;
+  b.grande = b.maximo / 10 + 1;
+  return b;
 }
 
 Deslocamento AjustarBarrasDeslocamento(const Deslocamento& antes, double alturaPagina, double alturaLimites,

@@ -39,7 +39,7 @@ struct Pilha {
   int altura = 0;  // the stacked height
 };
 // Title bars 255 high; band 5 one column wide: (page - (columns - 1) * spacing) / columns, rounded
-// down (a column count below 1 gives the page width).
+// down (no column gives the page and one spacing; a negative count the page width).
 Pilha Empilhar(const std::array<Banda, 11>& bandas, double larguraPagina, int larguraPagina_moldura,
                int alturaBarra = 255);
 
@@ -69,6 +69,14 @@ struct BarraDeslocamento {
   bool activa = true;
   int maximo = 32767, pequena = 1, grande = 1, valor = 0;
 };
+// The tallest section the designer takes: eleven of them with their title bars still fit the page
+// frame, whose height a window system bounds.
+constexpr double AlturaMaximaSeccao = 16777215;
+// A canvas scroll bar over a page that reaches `excesso` twips past the canvas: the control's standard
+// range and steps while the page fits in it; past it the range reaches the page's end, its arrow and
+// page steps a hundredth and a tenth of the range (rounded down, plus one), so that the keyboard
+// crosses it.
+BarraDeslocamento BarraDaPagina(double excesso);
 struct Deslocamento {
   BarraDeslocamento vertical, horizontal;
 };

@@ -170,8 +170,11 @@ void frm2004ListaEditNew::criarCanvas() {
   m_cabeca = new ReguaCanvas(m_limites);
   m_superficie = new SuperficieCanvas(m_limites);
   vBarra = new QScrollBar(Qt::Vertical, m_cliente);
+  vBarra->setObjectName(QStringLiteral("vBarra"));
   Hbarra = new QScrollBar(Qt::Horizontal, m_cliente);
+  Hbarra->setObjectName(QStringLiteral("Hbarra"));
   for (QScrollBar* b : {vBarra, Hbarra}) {
+    b->setFocusPolicy(Qt::StrongFocus);
     b->setRange(0, 32767);
     b->setSingleStep(1);
     b->setPageStep(1);
@@ -331,10 +334,24 @@ void frm2004ListaEditNew::Carregar() {
   m_comDesenho = m_estado->TemListagem;
   m_estado->Carregar();
   mostrarSairGuardar();
-  TabCampo->setCurrentIndex(0);
-  TabSeccao->setCurrentIndex(3);
+  abasCampoIniciais();
+  // The section pane opens on "&Página" with every tab's frame enabled, until the first tab change.
+  {
+    const QSignalBlocker sem(TabSeccao);
+    TabSeccao->setCurrentIndex(3);
+  }
+  for (int k = 0; k < TabSeccao->count(); ++k) TabSeccao->widget(k)->setEnabled(true);
   layout();
   mostrarCabecalho();
+}
+
+void frm2004ListaEditNew::abasCampoIniciais() {
+  // The field pane's first tab, the only one whose frame takes the keyboard.
+  {
+    const QSignalBlocker sem(TabCampo);
+    TabCampo->setCurrentIndex(0);
+  }
+  for (int k = 0; k < TabCampo->count(); ++k) TabCampo->widget(k)->setEnabled(k == 0);
 }
 
 void frm2004ListaEditNew::showEvent(QShowEvent* e) {
@@ -378,11 +395,20 @@ void frm2004ListaEditNew::layout() {
   m_superficie->setGeometry(px(l.pagina));
   Hbarra->setGeometry(px(l.hBarra));
   vBarra->setGeometry(px(l.vBarra));
-  empilhar();
+  const int altura = empilhar();
+  // The bars reach the whole page, however long or wide: a band beyond the standard range is still
+  // scrolled to, by the mouse and by the keyboard.
+  const auto alcance = [](QScrollBar* b, const GeometriaDesenho::BarraDeslocamento& v) {
+    b->setMaximum(v.maximo);
+    b->setSingleStep(v.pequena);
+    b->setPageStep(v.grande);
+  };
+  alcance(vBarra, GeometriaDesenho::BarraDaPagina(altura - (l.limites.height() - l.alturaCabeca)));
+  alcance(Hbarra, GeometriaDesenho::BarraDaPagina(m_estado->LarguraPagina + 100 - l.limites.width()));
   frProp->raise();
 }
 
-void frm2004ListaEditNew::empilhar() {
+int frm2004ListaEditNew::empilhar() {
   std::array<GeometriaDesenho::Banda, 11> bandas;
   for (int i = 0; i <= 10; ++i) {
     const cls2004ListaSeccao& s = m_estado->Seccoes[size_t(i)];
@@ -391,6 +417,7 @@ void frm2004ListaEditNew::empilhar() {
   const auto pilha = GeometriaDesenho::Empilhar(bandas, m_estado->LarguraPagina, m_superficie->width() * TwipsPorPixel);
   m_superficie->aplicarPilha(pilha, m_estado->SeccaoActual);
   m_superficie->resize(m_superficie->width(), Pixels(pilha.altura));
+  return pilha.altura;
 }
 
 void frm2004ListaEditNew::resizeEvent(QResizeEvent* e) {
@@ -488,11 +515,12 @@ bool frm2004ListaEditNew::tecla(QKeyEvent* k) {
   case Qt::Key_Up: dy = -1; break;
   default: return false;
   }
-  if (shift || ctrl) {
-    m_estado->PassoTeclado(shift, dx, dy);
-    return true;
-  }
-  return k->key() == Qt::Key_Left && m == Qt::NoModifier;
+  const bool mudou = (shift || ctrl) && m_estado->PassoTeclado(shift, dx, dy);
+  const bool esquerda = k->key() == Qt::Key_Left;
+  // The earlier designer: Left never reaches the list; the other arrows only when nothing changed.
+  if (Opcoes().setasAnteriores) return mudou || esquerda;
+  // A move is always taken; a size only when it acted; Left without Shift or Ctrl does nothing.
+  return mudou || ctrl || (esquerda && !(m & (Qt::ShiftModifier | Qt::ControlModifier)));
 }
 
 // --- canvas events
@@ -527,7 +555,10 @@ void frm2004ListaEditNew::escolherSeccao(int i) {
 void frm2004ListaEditNew::mostrarSairGuardar() { mnuSairGuardar->setVisible(m_comDesenho && m_estado->DesenhoDevolvivel); }
 
 void frm2004ListaEditNew::NovoMapa() {
-  if (m_estado->NovoMapa()) m_comDesenho = false;
+  if (m_estado->NovoMapa()) {
+    m_comDesenho = false;
+    abasCampoIniciais();
+  }
   mostrarSairGuardar();
   layout();
 }
@@ -653,7 +684,10 @@ void frm2004ListaEditNew::BotaoFerramenta(const QString& chaveDada) {
     pedido.flags = 3;
     pedido.owner = this;
     const qx::desktop::FontResult r = QX2004RotinasBase::Dialogos().font(pedido);
-    if (!r.accepted) return;
+    if (!r.accepted) {
+      if (Opcoes().letraCanceladaAltera) e.Alterado = true;
+      return;
+    }
     qx::grid::FontSpec nova = f;
     nova.name = r.font.name;
     nova.setSize(r.font.size);
@@ -662,7 +696,15 @@ void frm2004ListaEditNew::BotaoFerramenta(const QString& chaveDada) {
     nova.underline = r.font.underline;
     nova.strikethrough = r.font.strikethrough;
     e.FormatarLetra(nova);
-  } else if (chave == QStringLiteral("PROP")) MostrarPainel(2, !frProp->isVisible());
+  } else if (chave == QStringLiteral("PROP")) {
+    if (Opcoes().propMarcaMenu) MostrarPainel(2, !frProp->isVisible());
+    else {
+      // The earlier designer's button leaves the menu's tick as it was.
+      const bool visto = mnuVerProp->isChecked();
+      MostrarPainel(2, !frProp->isVisible());
+      mnuVerProp->setChecked(visto);
+    }
+  }
   else if (chave == QStringLiteral("TOTAL")) e.InserirTotalizador(0);
   else if (chave == QStringLiteral("NUMPAG")) e.InserirTotalizador(2);
   else if (chave == QStringLiteral("TOTPAG")) e.InserirTotalizador(1);

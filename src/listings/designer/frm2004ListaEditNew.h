@@ -138,7 +138,7 @@ private:
   void criarCanvas();
   void ligarEstado();
   void layout();
-  void empilhar();
+  int empilhar();  // the stacked height, in twips
   void mostrarSeccao();
   void mostrarCampo();
   void mostrarCabecalho();
@@ -151,6 +151,8 @@ private:
   void escolherSeccao(int i);
   // "Sair e Guardar &Listagem" is shown while the window, opened with a design, may hand one back.
   void mostrarSairGuardar();
+  // The field pane as a load leaves it: its first tab shown, the other tabs' frames disabled.
+  void abasCampoIniciais();
 
   std::unique_ptr<EstadoDesenho> m_estado;
   SuperficieCanvas* m_superficie = nullptr;

@@ -125,7 +125,7 @@ void frm2004ListaEditNew::criarPainelSeccao() {
   };
   // "&Secção"
   QFormLayout* s = novaAba(QStringLiteral("&Secção"));
-  EcrAltSec = Numero(frPag, 0, 99999999);
+  EcrAltSec = Numero(frPag, 0, GeometriaDesenho::AlturaMaximaSeccao);
   s->addRow(QStringLiteral(" Altura"), EcrAltSec);
   SaltoPagina = Lista(frPag, {"Nenhum", "Antes", "Depois", "Antes e Depois"});
   s->addRow(QStringLiteral(" Salto Página"), SaltoPagina);
@@ -168,11 +168,14 @@ void frm2004ListaEditNew::criarPainelSeccao() {
   p->addRow(QStringLiteral(" Largura"), EcrLargPag);
   p->addRow(new QLabel(QStringLiteral(" Margens Impressão"), frPag));
   auto* margens = new QHBoxLayout;
+  margens->setSpacing(2);
   const char* rotulos[] = {" Superior :", " Esquerda :", " Inferior :"};
   for (int i = 0; i < 3; ++i) {
     EcrMarg[size_t(i)] = Numero(frPag, 0, 99999999);
-    EcrMarg[size_t(i)]->setToolTip(QString::fromUtf8(rotulos[i]).trimmed());
-    margens->addWidget(EcrMarg[size_t(i)]);
+    auto* rotulo = new QLabel(QString::fromUtf8(rotulos[i]), frPag);
+    rotulo->setBuddy(EcrMarg[size_t(i)]);
+    margens->addWidget(rotulo);
+    margens->addWidget(EcrMarg[size_t(i)], 1);
   }
   p->addRow(margens);
   auto* orientacao = new QGroupBox(QStringLiteral(" Orientação"), frPag);
@@ -726,6 +729,8 @@ void frm2004ListaEditNew::EscolherLetra() {
   pedido.flags = 3;
   pedido.owner = this;
   const qx::desktop::FontResult r = QX2004RotinasBase::Dialogos().font(pedido);
+  // The choice marks the design as changed, cancelled or not.
+  m_estado->Alterado = true;
   if (!r.accepted) return;
   p.letra.name = r.font.name;
   p.letra.setSize(r.font.size);
@@ -735,7 +740,6 @@ void frm2004ListaEditNew::EscolherLetra() {
   p.letra.strikethrough = r.font.strikethrough;
   LblLetra->setFont(qx::grid::ToQFont(p.letra, font()));
   LblLetra->setText(p.letra.name);
-  m_estado->Alterado = true;
 }
 
 void frm2004ListaEditNew::EscolherImagem() {

@@ -270,6 +270,9 @@ void ar2004ListaNewCfg::ConstruirObjecto(int coluna) {
     }
   }
 
+  // An object of the page designer whose page-break setting holds another value than 0 or 1 is built
+  // by its other settings but takes neither the NOGROW rule nor a visibility code.
+  if (m_opcoes.QuebrasPagina && o.SaltoPagina() != 0) return;
   // NOGROW: a data field of a data column whose name begins with "NOGROW" keeps its height.
   if (m_opcoes.NoGrow && vb::UCase(vb::Left(o.CampoNome(), 6)) == QLatin1String("NOGROW") && construido &&
       vb::UCase(construido->Name()).startsWith(QLatin1String("FIELD")))

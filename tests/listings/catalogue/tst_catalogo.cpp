@@ -932,6 +932,48 @@ private slots:
     QVERIFY(host.messages.isEmpty());
     fechar(j);
   }
+
+  // The window's keys on each face: F5 rebuilds the list on the list face and reaches the field on
+  // the record face; F1, and the toolbar's HELP through it, open the help on either face.
+  void teclasDaJanela_data() {
+    QTest::addColumn<bool>("ficha");
+    QTest::addColumn<int>("tecla");  // 0: the toolbar's HELP
+    QTest::addColumn<bool>("ajuda");
+    QTest::addColumn<bool>("reconstroi");
+    QTest::addColumn<bool>("chegaAoControlo");
+    QTest::newRow("F5 na lista") << false << int(Qt::Key_F5) << false << true << false;
+    QTest::newRow("F5 na ficha") << true << int(Qt::Key_F5) << false << false << true;
+    QTest::newRow("F1 na lista") << false << int(Qt::Key_F1) << true << false << false;
+    QTest::newRow("F1 na ficha") << true << int(Qt::Key_F1) << true << false << false;
+    QTest::newRow("HELP na ficha") << true << 0 << true << false << false;
+  }
+  void teclasDaJanela() {
+    QFETCH(bool, ficha);
+    QFETCH(int, tecla);
+    QFETCH(bool, ajuda);
+    QFETCH(bool, reconstroi);
+    QFETCH(bool, chegaAoControlo);
+    auto cn = nova(novaBase(), kTres);
+    MainWindowStandIn mw;
+    qx::desktop::ScriptedDialogHost host;
+    QPointer<frm2004ListaGestor> j = abrir();
+    if (ficha) j->TBar_ButtonClick("FICHA");
+    QCOMPARE(j->FichaVisivel, ficha);
+    inserir(*cn, {4, QStringLiteral("Nova"), 1});
+    QWidget* campo = ficha ? j->EcrTxt[0] : static_cast<QWidget*>(j->GridDados);
+    campo->setFocus();
+    // The key goes where the focus stands (the grid hands it to a part of its own).
+    QWidget* alvo = QApplication::focusWidget();
+    QVERIFY(alvo == campo || campo->isAncestorOf(alvo));
+    qxtest::TeclasRecebidas recebidas(alvo);
+    if (tecla) QTest::keyClick(alvo, Qt::Key(tecla));
+    else j->TBar_ButtonClick("HELP");
+    QCoreApplication::processEvents();
+    QCOMPARE(host.helps.size(), ajuda ? 1 : 0);
+    QCOMPARE(j->GridDados->RecordCount(), reconstroi ? 4L : 3L);
+    QCOMPARE(recebidas.total > 0, chegaAoControlo);
+    fechar(j);
+  }
 };
 
 QX_TEST_MAIN(TestCatalogo)

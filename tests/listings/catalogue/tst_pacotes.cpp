@@ -73,6 +73,11 @@ private slots:
       host.answerMessage(true);
       j.OKButton_Click();
       QCOMPARE(host.messages.last().message, QStringLiteral("LISTAGENS EXPORTADAS COM SUCESSO."));
+      // A cancelled choice empties the list and disables the commands; the label keeps its file.
+      host.cancelFile();
+      j.btFile_Click();
+      QCOMPARE(j.lblFile->text(), ficheiro);
+      QVERIFY(j.ListaListagens->count() == 0 && !j.OKButton->isEnabled() && !j.btSel->isEnabled() && j.btFile->isEnabled());
     }
     auto pc = ligarPacote(ficheiro);
     QCOMPARE(linhas(*pc, "SELECT COUNT(*) FROM Listagens"), QStringList({"10"}));
@@ -119,7 +124,7 @@ private slots:
     QVERIFY(host.errors.isEmpty());
   }
 
-  // A file that is no desktop database: the state of a cancelled choice, and the message; a package
+  // A file that is no desktop database: no list, no file shown, and the message; a package
   // without a listings table: the list empty and its message.
   void ficheirosRecusados() {
     qx::desktop::ScriptedDialogHost host;

@@ -5,6 +5,7 @@
 
 #include "Desenhador.h"
 #include "QxTest.h"
+#include "listings/designer/GeometriaDesenho.h"
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
 #include "platform/desktop/DialogHost.h"
@@ -256,6 +257,7 @@ private slots:
   void leituraFalhadaNaoMudaNada_data() {
     QTest::addColumn<QString>("estrago");
     QTest::newRow("orientação 2") << "orientacao";
+    QTest::newRow("secção mais alta do que a caixa aceita") << "altura";
     QTest::newRow("objecto na secção 11") << "seccao";
     QTest::newRow("ficheiro truncado") << "truncado";
     QTest::newRow("secção em falta") << "coluna";
@@ -273,6 +275,11 @@ private slots:
       s.setGrelha(&g);
       QVERIFY(s.SetColumn(5));
       s.setOrientacao(2);
+    } else if (estrago == "altura") {
+      cls2004ListaObjSeccao s;
+      s.setGrelha(&g);
+      QVERIFY(s.SetColumn(6));
+      s.setAltura(float(GeometriaDesenho::AlturaMaximaSeccao + 100));
     } else if (estrago == "seccao") {
       Cls2004ListaObjecto o;
       o.setGrelha(&g);

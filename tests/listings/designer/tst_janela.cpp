@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "QxTest.h"
@@ -298,6 +299,53 @@ private slots:
     w->AplicarSeccao();
     QVERIFY(!w->Superficie().zona(1)->isVisible() && !w->Superficie().zona(9)->isVisible());
     QVERIFY(!w->Superficie().barra(9)->isVisible());
+    // The page tab's margins carry their captions beside their boxes.
+    for (const QString rotulo : {" Superior :", " Esquerda :", " Inferior :"}) {
+      QLabel* l = nullptr;
+      for (QLabel* x : w->frPag->findChildren<QLabel*>())
+        if (x->text() == rotulo) l = x;
+      QVERIFY2(l && qobject_cast<QDoubleSpinBox*>(l->buddy()), qPrintable(rotulo));
+      QCOMPARE(qobject_cast<QDoubleSpinBox*>(l->buddy())->value(), 566.0);
+    }
+    e.Alterado = false;
+    w->close();
+  }
+
+  // A page far longer than the scroll bar's standard range: its last band is reached by the bar and
+  // by the keyboard; a short page keeps the standard range.
+  void paginaLongaAlcancavel() {
+    NovaBase("Longa");
+    auto w = Abrir(false);
+    EstadoDesenho& e = w->Estado();
+    auto* vBarra = w->findChild<QScrollBar*>("vBarra");
+    QVERIFY(vBarra);
+    QCOMPARE(vBarra->maximum(), 32767);
+    QCOMPARE(vBarra->pageStep(), 1);
+    for (int i = 0; i <= 10; ++i) {
+      e.EscolherSeccao(i);
+      e.PaneSeccao.visivel = true;
+      e.PaneSeccao.altura = 9000;
+      w->AplicarSeccao();
+    }
+    QWidget* ultima = w->Superficie().zona(10);
+    QWidget* canvas = w->Superficie().parentWidget();
+    const auto fundoVisivel = [&] {
+      const QPoint fundo = ultima->mapTo(canvas, QPoint(0, ultima->height() - 1));
+      return canvas->rect().contains(fundo);
+    };
+    QVERIFY(!fundoVisivel());
+    QVERIFY(vBarra->maximum() > 11 * 9000 - 32767);
+    vBarra->setValue(vBarra->maximum());
+    QVERIFY(fundoVisivel());
+    // By the keyboard: the bar takes the focus; Home and End cross it, a page step is a tenth of it.
+    QApplication::setActiveWindow(w.get());
+    vBarra->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(vBarra));
+    QTest::keyClick(vBarra, Qt::Key_Home);
+    QCOMPARE(vBarra->value(), 0);
+    for (int k = 0; k < 10; ++k) QTest::keyClick(vBarra, Qt::Key_PageDown);
+    QCOMPARE(vBarra->value(), vBarra->maximum());
+    QVERIFY(fundoVisivel());
     e.Alterado = false;
     w->close();
   }

@@ -29,8 +29,10 @@ private slots:
     QCOMPARE(p.bandas[1].larguraZona, 11000);
     QCOMPARE(p.bandas[1].larguraBarra, 15100);
     QVERIFY(!p.bandas[0].visivel);
-    // The detail band is one column wide; a count below 1 keeps the page width.
-    const QList<std::tuple<int, double, int>> colunas{{2, 500, 5250}, {3, 0, 3666}, {0, 500, 11000}, {-2, 0, 11000}};
+    // The detail band is one column wide; no column gives the page and one spacing, a negative count
+    // the page.
+    const QList<std::tuple<int, double, int>> colunas{{2, 500, 5250}, {3, 0, 3666}, {3, 300, 3466}, {0, 300, 11300},
+                                                       {-2, 0, 11000}};
     for (const auto& [n, esp, largura] : colunas) {
       b[5] = {true, 500, n, esp};
       QCOMPARE(Empilhar(b, 11000, 15000).bandas[5].larguraZona, largura);

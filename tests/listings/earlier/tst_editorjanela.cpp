@@ -258,6 +258,144 @@ private slots:
     QVERIFY(!w->TemListagem());
   }
 
+  // The arrows on the object list, in the page designer and in the earlier one. Two objects selected,
+  // the current one (selected last) 100 wide and 30 high, the other 30 wide and 100 high; each
+  // object's change as "left top width height", and whether the key reached the list.
+  void teclasDaListaDeObjectos_data() {
+    QTest::addColumn<bool>("anterior");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("outro");
+    QTest::addColumn<bool>("chegaALista");
+    const int shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier, nada = Qt::NoModifier;
+    const QString igual = "0 0 0 0";
+    struct Caso {
+      const char* nome;
+      int tecla, mods;
+      QString actual, outro;
+      bool chega;
+      QString outroAnterior;  // where the earlier designer differs
+      int chegaAnterior = -1;
+    };
+    const QList<Caso> casos{
+        {"Shift+Left: o limite", Qt::Key_Left, shift, "0 0 -30 0", igual, false, "0 0 -30 0"},
+        {"Shift+Up no limite", Qt::Key_Up, shift, igual, igual, true},
+        {"Shift+Down", Qt::Key_Down, shift, "0 0 0 30", "0 0 0 30", false},
+        {"Ctrl+Left", Qt::Key_Left, ctrl, "-30 0 0 0", "-30 0 0 0", false},
+        {"Left", Qt::Key_Left, nada, igual, igual, false},
+        {"Alt+Left", Qt::Key_Left, alt, igual, igual, false},
+        {"Shift+Ctrl+Left", Qt::Key_Left, shift | ctrl, igual, igual, true, {}, 0},
+        {"Shift+Ctrl+Right", Qt::Key_Right, shift | ctrl, igual, igual, true},
+        {"Down", Qt::Key_Down, nada, igual, igual, true},
+    };
+    for (const Caso& c : casos)
+      for (const bool anterior : {false, true}) {
+        const QString outro = anterior && !c.outroAnterior.isEmpty() ? c.outroAnterior : c.outro;
+        const bool chega = anterior && c.chegaAnterior >= 0 ? c.chegaAnterior != 0 : c.chega;
+        QTest::addRow("%s, %s", c.nome, anterior ? "anterior" : "desenhador")
+            << anterior << c.tecla << c.mods << c.actual << outro << chega;
+      }
+  }
+  void teclasDaListaDeObjectos() {
+    QFETCH(bool, anterior);
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(QString, actual);
+    QFETCH(QString, outro);
+    QFETCH(bool, chegaALista);
+    qx::desktop::ScriptedDialogHost dialogos;
+    std::unique_ptr<frm2004ListaEditNew> w = anterior ? Abrir(false) : std::make_unique<frm2004ListaEditNew>();
+    if (!anterior) {
+      w->Estado().listarCampos = [](const QString&, bool& ok) {
+        ok = true;
+        return QStringList();
+      };
+      w->show();
+    }
+    EstadoDesenho& e = w->Estado();
+    e.MostrarSeccao(5);
+    auto novo = [&e](float l, float t, float largura, float altura) {
+      e.AdicionarCampo(false);
+      cls2004ListaElemento& x = e.Elemento(e.UltimoObjecto);
+      x.setEsquerda(l);
+      x.setTopo(t);
+      x.setLargura(largura);
+      x.setAltura(altura);
+      return e.UltimoObjecto;
+    };
+    const short b = novo(500, 600, 30, 100), a = novo(500, 100, 100, 30);
+    e.AlternarSeleccao(b);
+    e.AlternarSeleccao(a);
+    e.ObjectoActual = a;
+    auto medidas = [&e](short n) {
+      const cls2004ListaElemento& x = e.Elemento(n);
+      return QList<float>{x.Esquerda(), x.Topo(), x.Largura(), x.Altura()};
+    };
+    auto diferenca = [&](short n, const QList<float>& antes) {
+      const QList<float> depois = medidas(n);
+      QStringList d;
+      for (int i = 0; i < 4; ++i) d << QString::number(depois[i] - antes[i]);
+      return d.join(' ');
+    };
+    const QList<float> antesA = medidas(a), antesB = medidas(b);
+    QApplication::setActiveWindow(w.get());
+    w->ListObj->setFocus();
+    qxtest::TeclasRecebidas recebidas(w->ListObj);
+    QTest::keyClick(w->ListObj, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+    QCOMPARE(diferenca(a, antesA), actual);
+    QCOMPARE(diferenca(b, antesB), outro);
+    QCOMPARE(recebidas.total > 0, chegaALista);
+    e.Alterado = false;
+    w->close();
+  }
+
+  // At load the field pane shows its first tab and only that tab's frame is enabled, while the
+  // section pane opens on "&Página" with every frame enabled until its first tab change; FONTE
+  // cancelled marks the design changed in the earlier designer only, the font button cancelled in
+  // both; the toolbar's PROP ticks "&Propriedades do Campo" in the page designer only.
+  void abasLetraEBotaoProp_data() {
+    QTest::addColumn<bool>("anterior");
+    QTest::newRow("desenhador") << false;
+    QTest::newRow("anterior") << true;
+  }
+  void abasLetraEBotaoProp() {
+    QFETCH(bool, anterior);
+    qx::desktop::ScriptedDialogHost dialogos;
+    std::unique_ptr<frm2004ListaEditNew> w = anterior ? Abrir(false) : std::make_unique<frm2004ListaEditNew>();
+    if (!anterior) w->show();
+    auto activas = [](QTabWidget* t) {
+      QList<bool> l;
+      for (int k = 0; k < t->count(); ++k) l << t->widget(k)->isEnabled();
+      return l;
+    };
+    QCOMPARE(w->TabCampo->currentIndex(), 0);
+    const QList<bool> campo = activas(w->TabCampo);
+    QVERIFY(campo.first() && !campo.mid(1).contains(true));
+    QCOMPARE(w->TabSeccao->currentIndex(), 3);
+    QVERIFY(!activas(w->TabSeccao).contains(false));
+    w->TabSeccao->setCurrentIndex(0);
+    QCOMPARE(activas(w->TabSeccao).count(true), 1);
+    QVERIFY(w->TabSeccao->widget(0)->isEnabled());
+
+    EstadoDesenho& e = w->Estado();
+    e.Alterado = false;
+    dialogos.cancelFont();
+    w->BotaoFerramenta("FONTE");
+    QCOMPARE(e.Alterado, anterior);
+    e.Alterado = false;
+    dialogos.cancelFont();
+    w->EscolherLetra();
+    QVERIFY(e.Alterado);
+
+    QVERIFY(!w->frProp->isVisible() && !w->mnuVerProp->isChecked());
+    w->BotaoFerramenta("PROP");
+    QVERIFY(w->frProp->isVisible());
+    QCOMPARE(w->mnuVerProp->isChecked(), !anterior);
+    e.Alterado = false;
+    w->close();
+  }
+
   void desenhoAbreECorreNoDesenhador() {
     qx::desktop::ScriptedDialogHost dialogos;
     auto cn = execucao::baseEmpresa("EditorAnterior");

@@ -204,13 +204,26 @@ private slots:
     rodado.setVisivel(5);
     d.campo(R::Detail, "nogrowObs", 4800);
     d.campo(R::Detail, "Obs", 6400).setVisivel(13);
+    // A page-break setting beyond 1 (the model writes only 0 or 1; another program's design may hold
+    // any digit there): built as the data field it is, with neither NOGROW nor its code.
+    Cls2004ListaObjecto& outroSalto = d.campo(R::Detail, "NOGROWNotas", 8000);
+    outroSalto.setVisivel(7);
+    {
+      qx::grid::GridColumn& c = d.grelha.Columns().Item(QStringLiteral("E%1").arg(d.ultimaColuna()));
+      QString flags = c.ListText();
+      flags[46] = QLatin1Char('2');
+      c.setListText(flags);
+      QCOMPARE(outroSalto.SaltoPagina(), short(2));
+    }
 
     R r;
     r.setGridCFG(&d.grelha);
     QVERIFY(r.PrepararListagem());
     const QList<Control*> det = construidos(r.SeccaoNumero(R::Detail));
-    // plain, special, picture + field, NOGROW, plain
-    QCOMPARE(det.size(), 6);
+    // plain, special, picture + field, NOGROW, plain, page-break setting 2
+    QCOMPARE(det.size(), 7);
+    QCOMPARE(det[6]->DataField(), QString("NOGROWNotas"));
+    QVERIFY(det[6]->property("CanGrow").toBool());
     Control* fSimples = det[0];
     QCOMPARE(fSimples->OutputFormat(), QX2004RotinasBase::TraduzirFormato("FV"));
     QVERIFY(!fSimples->OutputFormat().isEmpty());
