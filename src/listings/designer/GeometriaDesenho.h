@@ -83,7 +83,7 @@ struct Deslocamento {
 // The scroll bars sized to the page, the vertical one placed on a band's title bar (topoBarra, in
 // the page frame whose top is topoPagina). A bar with nothing to scroll is disabled; a setting a bar
 // would refuse (a step below 1, a value beyond its range) leaves the one it had. Kept for the earlier
-// designer, whose window calls it from no handler: its scroll bars keep their default range.
+// designer, whose window calls it from no handler: the layout sizes the bars by BarraDaPagina.
 Deslocamento AjustarBarrasDeslocamento(const Deslocamento& antes, double alturaPagina, double alturaLimites,
                                        double alturaCabeca, double topoBarra, double topoPagina, double larguraPagina,
                                        double larguraLimites);

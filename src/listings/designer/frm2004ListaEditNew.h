@@ -88,7 +88,7 @@ public:
   // the options let the panes be dragged.
   void LargarNaBarra(QWidget* controlo, int x);
   // The scroll bars sized to the page and the vertical one on band `banda`'s title bar. No handler
-  // calls it: the scroll bars keep their default range.
+  // calls it: the layout gives the bars their range (GeometriaDesenho::BarraDaPagina).
   void AjustarBarrasDeslocamento(int banda);
 
   // --- Controls the tests reach.
