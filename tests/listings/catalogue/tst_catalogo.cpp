@@ -21,6 +21,7 @@
 
 #include "Catalogo.h"
 #include "QxTest.h"
+#include "TeclasRecebidas.h"
 #include "common/QX2004RotinasBase_Ficheiros.h"
 #include "common/RegistoJanelas.h"
 #include "gridviews/frm2004Filtrar.h"

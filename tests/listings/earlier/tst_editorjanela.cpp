@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "../run/ListagemTeste.h"
+#include "TeclasRecebidas.h"
 #include "listings/designer/frm2004ListaNewTeste.h"
 #include "listings/earlier/frm2004ListaEditor.h"
 #include "listings/earlier/ar2004ListaCfg.h"
