@@ -120,7 +120,7 @@ frm07EMailAdress::frm07EMailAdress(QWidget* owner) : QDialog(OwnerOrMainWindow(o
   Listas->CampoDescricao = QStringLiteral("DescLista");
   Listas->CampoCodigo = QStringLiteral("IdLista");
   Listas->CampoChave = QStringLiteral("SQLLISTA");
-  Listas->setMinimumWidth(280);
+  Listas->setMinimumWidth(160);
   Command1 = new QPushButton(fundo);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setIcon(qx::desktop::ThemeIcon(QStringLiteral("go-down")));
@@ -140,7 +140,7 @@ frm07EMailAdress::frm07EMailAdress(QWidget* owner) : QDialog(OwnerOrMainWindow(o
   ChkTodos->setObjectName(QStringLiteral("ChkTodos"));
   GridDados = new qx::grid::GridControl(frBase);
   GridDados->setObjectName(QStringLiteral("GridDados"));
-  GridDados->setMinimumSize(420, 260);
+  GridDados->setMinimumSize(200, 120);
   qx::grid::GridLayout& g = GridDados->Layout();
   g.setAllowEdit(false);
   g.setAllowAddNew(false);
@@ -163,10 +163,10 @@ frm07EMailAdress::frm07EMailAdress(QWidget* owner) : QDialog(OwnerOrMainWindow(o
     btEnviar[i] = new QPushButton(textos[i], lblLista[i]);
     btEnviar[i]->setObjectName(QStringLiteral("btEnviar%1").arg(i));
     btEnviar[i]->setAutoDefault(false);
-    btEnviar[i]->setMinimumWidth(80);
+    btEnviar[i]->setMinimumWidth(btEnviar[i]->sizeHint().width());
     ListaEnviar[i] = new QListWidget(lblLista[i]);
     ListaEnviar[i]->setObjectName(QStringLiteral("ListaEnviar%1").arg(i));
-    ListaEnviar[i]->setMinimumWidth(220);
+    ListaEnviar[i]->setMinimumWidth(100);
     ListaEnviar[i]->installEventFilter(this);
     l->addWidget(btEnviar[i], 0, Qt::AlignTop);
     l->addWidget(ListaEnviar[i], 1);
@@ -184,7 +184,7 @@ frm07EMailAdress::frm07EMailAdress(QWidget* owner) : QDialog(OwnerOrMainWindow(o
     Botao[i] = new QPushButton(qx::desktop::StandardIcon(icones[i]), nomes[i], fundo);
     Botao[i]->setObjectName(QStringLiteral("Botao%1").arg(i));
     Botao[i]->setAutoDefault(false);
-    Botao[i]->setMinimumWidth(110);
+    Botao[i]->setMinimumWidth(std::max(110, Botao[i]->sizeHint().width()));
     connect(Botao[i], &QPushButton::clicked, this, [this, i] { Botao_Click(i); });
     botoes->addWidget(Botao[i]);
   }
@@ -193,8 +193,8 @@ frm07EMailAdress::frm07EMailAdress(QWidget* owner) : QDialog(OwnerOrMainWindow(o
   cbViews = new qx::desktop::DataCombo(this);
   cbViews->setObjectName(QStringLiteral("cbViews"));
   cbViews->hide();
-  setMinimumSize(8100 / 15, 6345 / 15);
-  resize(960, 640);
+  // A fixed dialog of 8100 x 6345 twips.
+  setFixedSize(8100 / 15, 6345 / 15);
 
   connect(Listas, &QXDtCombo::focoRecebido, this, &frm07EMailAdress::Listas_GotFocus);
   connect(Command1, &QPushButton::clicked, this, &frm07EMailAdress::Command1_Click);

@@ -62,7 +62,8 @@ QPushButton* botaoGrande(QWidget* pai, const QString& texto, const QString& chav
   auto* b = new QPushButton(texto, pai);
   b->setIcon(qx::desktop::StandardIcon(chaveImagem));
   b->setIconSize(QSize(24, 24));
-  b->setMinimumSize(px(largura), px(795));
+  // Never narrower than its caption and picture, whatever the window's size.
+  b->setMinimumSize(std::max(px(largura), b->sizeHint().width()), px(795));
   b->setAutoDefault(false);
   return b;
 }
@@ -80,7 +81,7 @@ frmUsingSQL::frmUsingSQL(QWidget* parent) : QWidget(parent) {
   Command1 = new QPushButton(QStringLiteral("&SELECT"), this);
   Command2 = new QPushButton(QStringLiteral("&EXECUTE"), this);
   for (QPushButton* b : {Command1, Command2}) {
-    b->setMinimumSize(px(1815), px(375));
+    b->setMinimumSize(std::max(px(1815), b->sizeHint().width()), px(375));
     b->setAutoDefault(false);
   }
   Command3 = botaoGrande(this, QStringLiteral("&Gravar Alterações"), QStringLiteral("GRAVAR"), 1545);

@@ -119,6 +119,16 @@ private slots:
     m.AddAdress(0, QStringLiteral("velho@exemplo.pt"));
     m.AddAdress(1, QStringLiteral("c@exemplo.pt"));
     auto d = abrir(m);
+    // A fixed dialog of 8100 x 6345 twips, every control inside it, no caption cut.
+    QCOMPARE(d->size(), QSize(540, 423));
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->window() != d.get()) continue;
+      const QRect r(w->mapTo(d.get(), QPoint(0, 0)), w->size());
+      QVERIFY2(d->rect().contains(r), qPrintable(w->objectName() + " " + w->metaObject()->className()));
+      if (auto* b = qobject_cast<QPushButton*>(w))
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    }
     QCOMPARE(itens(d->ListaEnviar[0]), QStringList{"velho@exemplo.pt"});
     QCOMPARE(itens(d->ListaEnviar[1]), QStringList{"c@exemplo.pt"});
     QCOMPARE(d->Listas->count(), 5);

@@ -1,6 +1,7 @@
 // The SQL console on the embedded server, offscreen: its transaction as a second connection sees it,
 // the statements it runs and what it reports, the lists and the insertion of names, the time-out.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -107,6 +108,13 @@ private slots:
     QVERIFY(c->TxtSQL->isEnabled() && c->Command3->isEnabled() && c->grelha->isEnabled());
     QCOMPARE(Principal::StrLigacao, QX2004RotinasBase::MudarBaseDadosLigacao(transf::Ligacao(), BD));
     QCOMPARE(itens(c->ListaTabelas), (QStringList{"Activos", "Clientes", "Nome ]x"}));
+    // At the smallest size the window allows, every button shows its whole caption.
+    QWidget* janela = c->window();
+    janela->resize(1, 1);
+    QCoreApplication::processEvents();
+    for (QAbstractButton* b : c->findChildren<QAbstractButton*>())
+      if (b->isVisible() && !b->text().isEmpty())
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
   }
 
   void transaccao_data() {

@@ -724,7 +724,12 @@ void frm2004ListaGestor::TBar_ButtonClick(const QString& chave) {
   } else if (chave == QLatin1String("MOVEBOTTOM")) {
     MoverRegisto(3);
   } else if (chave == QLatin1String("HELP")) {
-    // As F1 pressed where the focus stands.
+    // As F1 pressed where the focus stands, in this window, whose toolbar was pressed.
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || !isAncestorOf(foco)) {
+      activateWindow();
+      (FichaVisivel ? static_cast<QWidget*>(EcrCodigo) : static_cast<QWidget*>(GridDados))->setFocus();
+    }
     Principal::Teclado.PressKeyVK(qx::desktop::VK_F1);
   } else if (chave == QLatin1String("SAIR")) {
     moldura()->close();

@@ -242,6 +242,7 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   }
 
   connect(ListZoom, qOverload<int>(&QComboBox::activated), this, [this] { ListZoom_Click(); });
+  connect(ListZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { ListZoom_Change(); });
   ListZoom->installEventFilter(this);
   ListZoom->lineEdit()->installEventFilter(this);
   NumPag->installEventFilter(this);
@@ -372,28 +373,35 @@ void EcraVisualizador::ButtonClick(const QString& chave) {
   }
 }
 
+int EcraVisualizador::ZoomDaLista() const {
+  const QString texto = ListZoom->currentText();
+  const int i = ListZoom->currentIndex();
+  const bool escolhida = !m_opcoes.ZoomPorTexto && i >= 0 && texto == ListZoom->itemText(i);
+  if (m_opcoes.ZoomPorTexto ? texto == m_opcoes.PaginaInteira : (escolhida && i == 8)) return -2;
+  if (m_opcoes.ZoomPorTexto ? texto == kLarguraPagina : (escolhida && i == 9)) return -1;
+  // Every character that is not a digit read as a blank; the number the first three make.
+  QString digitos = texto;
+  for (QChar& c : digitos)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) c = QLatin1Char(' ');
+  const int zoom = int(qx::vb::CLng(qx::vb::Val(digitos.left(3))));
+  if (zoom <= 10) return 10;
+  if (zoom > 800) return m_opcoes.ZoomAcimaMaximo;
+  return zoom;
+}
+
+void EcraVisualizador::ListZoom_Change() {
+  if (m_aplicandoZoom) return;
+  try {
+    arv->setZoomPercent(ZoomDaLista());
+  } catch (...) {
+  }
+}
+
 void EcraVisualizador::ListZoom_Click() {
   if (m_aplicandoZoom) return;
   m_aplicandoZoom = true;
   try {
-    const QString texto = ListZoom->currentText();
-    int zoom;
-    const int i = ListZoom->currentIndex();
-    const bool escolhida = !m_opcoes.ZoomPorTexto && i >= 0 && texto == ListZoom->itemText(i);
-    if (m_opcoes.ZoomPorTexto ? texto == m_opcoes.PaginaInteira : (escolhida && i == 8)) {
-      zoom = -2;
-    } else if (m_opcoes.ZoomPorTexto ? texto == kLarguraPagina : (escolhida && i == 9)) {
-      zoom = -1;
-    } else {
-      // Every character that is not a digit read as a blank; the number the first three make.
-      QString digitos = texto;
-      for (QChar& c : digitos)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) c = QLatin1Char(' ');
-      zoom = int(qx::vb::CLng(qx::vb::Val(digitos.left(3))));
-      if (zoom <= 10) zoom = 10;
-      else if (zoom > 800) zoom = m_opcoes.ZoomAcimaMaximo;
-    }
-    arv->setZoomPercent(zoom);
+    arv->setZoomPercent(ZoomDaLista());
     MostrarZoom();
     if (m_opcoes.FocoNoVisualizador && arv->isVisible()) arv->setFocus();
   } catch (...) {

@@ -73,6 +73,9 @@ public:
   void ButtonClick(const QString& chave);
   // The zoom list's text given to the viewer (an entry chosen, or the list left).
   void ListZoom_Click();
+  // A zoom typed: the viewer takes it at each change, the text staying as typed until the list is
+  // left (rewritten at every key, the text could not be typed).
+  void ListZoom_Change();
   // Zoom list entry i chosen, and applied.
   void EscolherEntradaZoom(int i);
   // The page typed in the page box (the box left): its whole part, 1 when it is no page of the report.
@@ -109,6 +112,7 @@ protected:
 
 private:
   void MostrarZoom();
+  int ZoomDaLista() const;  // the zoom the list's text or entry gives
   Opcoes m_opcoes;
   bool m_aplicandoZoom = false;
 };

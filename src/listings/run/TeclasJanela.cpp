@@ -26,7 +26,7 @@ std::optional<bool> Filtrar(QWidget* janela, QObject* watched, QEvent* event, co
   try {
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
       if (filtro.GuardaEnter && filtro.GuardaEnter(w)) return false;
-      QAbstractButton* b = filtro.QualquerBotao ? qobject_cast<QAbstractButton*>(w) : qobject_cast<QPushButton*>(w);
+      auto* b = filtro.EnterNosBotoes ? qobject_cast<QPushButton*>(w) : nullptr;
       if (b) {
         b->click();
         return true;

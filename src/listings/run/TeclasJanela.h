@@ -2,7 +2,7 @@
 // The keys of the listing run windows (the report run window, the grid run window and the
 // designer's test run). Each window filters the application's events: it sees the key presses of
 // its focused control before the control does, Enter moves on as Tab does (a button takes it as a
-// press), and the other keys go to the window's Form_KeyDown. The general help file is the current
+// press where the window lets it), and the other keys go to the window's Form_KeyDown. The general help file is the current
 // one while the window is active.
 #include <QtCore/qnamespace.h>
 #include <functional>
@@ -17,8 +17,8 @@ namespace TeclasJanela {
 struct Filtro {
   // A control of the window taking the focus makes the general help file the current one.
   bool AjudaNoFoco = true;
-  // Enter presses any button (tool buttons too), else push buttons only.
-  bool QualquerBotao = false;
+  // Enter presses a push button; else it moves on as Tab there too.
+  bool EnterNosBotoes = true;
   // Controls that keep Enter, and Esc, for themselves (none when empty).
   std::function<bool(QWidget* controlo)> GuardaEnter, GuardaEsc;
   // The window's own keys: True when the key was consumed.

@@ -280,6 +280,7 @@ frm06VerListagem::frm06VerListagem(bool isolada, QWidget* parent) : QWidget(pare
   GridEX1 = new qx::grid::GridControl(FrDados);
   GridEX1->setObjectName(QStringLiteral("GridEX1"));
   GridEX1->setTag(QStringLiteral("LISTA DE DOCUMENTOS"));
+  GridEX1->setAllowRowSizing(true);
   qx::grid::GridLayout& g = GridEX1->Layout();
   g.setRecordNavigator(true);
   g.setRecordNavigatorString(QStringLiteral("Linha Nº|de"));

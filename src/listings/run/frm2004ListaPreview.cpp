@@ -773,7 +773,7 @@ bool frm2004ListaPreview::Form_KeyDown(int tecla, Qt::KeyboardModifiers mods) {
 
 bool frm2004ListaPreview::eventFilter(QObject* watched, QEvent* event) {
   TeclasJanela::Filtro filtro;
-  filtro.QualquerBotao = true;
+  filtro.EnterNosBotoes = false;
   // The message box takes Enter as a new line.
   filtro.GuardaEnter = [this](QWidget* w) { return w == MsgEmail || MsgEmail->isAncestorOf(w); };
   filtro.KeyDown = [this](int tecla, Qt::KeyboardModifiers mods) { return Form_KeyDown(tecla, mods); };
@@ -794,7 +794,7 @@ void frm2004ListaPreview::Form_Unload() {
       MainWindow()->setTag(QString::number(qx::vb::CLng(qx::vb::Val(MainWindow()->Tag())) - 1));
   } catch (...) {
   }
-  // The program's bar is cleared when it is this window's (another window's stays).
-  if (Principal::BarraProgresso == Barra) Principal::BarraProgresso = nullptr;
+  // Any run window's unload clears the program's bar, whichever window lent it last.
+  Principal::BarraProgresso = nullptr;
   RecursosExecucao::Libertar(m_fazSQL.get(), AdoCn, m_ligacaoPropria);
 }

@@ -433,14 +433,28 @@ public:
     return 0;
   }
 
+  // The lower border of a shown row near y, where the user may size the rows.
+  bool rowBorderAt(int y) {
+    if (!m_g->m_allowRowSizing || cardView() || y < headerHeight()) return false;
+    const int rh = rowHeight();
+    const int below = (y - headerHeight() + 3) % rh;
+    return below <= 6 && rowAt(y - 3) >= 0;
+  }
+
   void mousePressEvent(QMouseEvent* e) override {
     setFocus();
     const QPoint pos = e->position().toPoint();
     m_pressPos = pos;
     m_headerPress = 0;
     m_resizing = 0;
+    m_rowSizing = false;
     m_reordering = false;
     if (e->button() != Qt::LeftButton) return;
+    if (rowBorderAt(pos.y())) {
+      m_rowSizing = true;
+      m_rowSizingStart = rowHeight();
+      return;
+    }
     if (cardView()) {
       const long count = m_g->m_rows.knownRecords();
       for (long r = long(verticalScrollBar()->value()) * cardsPerLine(); r < count; ++r) {
@@ -497,8 +511,14 @@ public:
       m_g->m_layout.Columns().Item(m_resizing).setWidth(w);
       return;
     }
+    if (m_rowSizing) {
+      m_g->m_layout.setRowHeight(std::max(1, m_rowSizingStart + pos.y() - m_pressPos.y()) * 15);
+      return;
+    }
     if (!(e->buttons() & Qt::LeftButton)) {
-      viewport()->setCursor(pos.y() < headerHeight() && headerBorderAt(pos.x()) ? Qt::SplitHCursor : Qt::ArrowCursor);
+      viewport()->setCursor(pos.y() < headerHeight() && headerBorderAt(pos.x()) ? Qt::SplitHCursor
+                            : rowBorderAt(pos.y())                               ? Qt::SplitVCursor
+                                                                                 : Qt::ArrowCursor);
       return;
     }
     if (!m_headerPress) return;
@@ -538,8 +558,9 @@ public:
 
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint pos = e->position().toPoint();
-    if (m_resizing) {
+    if (m_resizing || m_rowSizing) {
       m_resizing = 0;
+      m_rowSizing = false;
       return;
     }
     if (m_reordering && m_headerPress) {
@@ -855,6 +876,8 @@ public:
   QPoint m_pressPos;
   int m_headerPress = 0;
   int m_resizing = 0, m_resizeStartWidth = 0;
+  bool m_rowSizing = false;
+  int m_rowSizingStart = 0;  // the row height in pixels when the sizing began
   bool m_reordering = false;
   int m_dropMarker = -1;
   QWidget* m_editor = nullptr;

@@ -113,6 +113,10 @@ public:
   // Whether the user may move columns by dragging their titles (on by default).
   bool AllowColumnDrag() const { return m_allowColumnDrag; }
   void setAllowColumnDrag(bool on) { m_allowColumnDrag = on; }
+  // Whether the user may size the rows by dragging a row's lower border (off by default): every row
+  // takes the height dragged to, as the layout's row height.
+  bool AllowRowSizing() const { return m_allowRowSizing; }
+  void setAllowRowSizing(bool on) { m_allowRowSizing = on; }
 
   // The text the program keeps on the control (not part of the layout).
   QString Tag() const { return m_tag; }
@@ -188,6 +192,7 @@ private:
   long m_unboundCount = 0;
   bool m_isUnbound = false;
   bool m_allowColumnDrag = true;
+  bool m_allowRowSizing = false;
 
   GroupByBox* m_groupBox = nullptr;
   GridCanvas* m_canvas = nullptr;

@@ -281,10 +281,10 @@ private slots:
     QVERIFY(b->LigacaoPropria());
     const std::shared_ptr<qx::db::Connection> propria = b->AdoCn;
     QCOMPARE(propria->State(), long(qx::db::adStateOpen));
-    // the last window loaded owns the program's bar; another's close leaves it
+    // the last window loaded owns the program's bar; any window's close clears it
     QCOMPARE(Principal::BarraProgresso, c->Barra);
     fechar(a);
-    QCOMPARE(Principal::BarraProgresso, c->Barra);
+    QCOMPARE(Principal::BarraProgresso, nullptr);
     fechar(b);
     QCOMPARE(propria->State(), long(qx::db::adStateClosed));
     fechar(c);
@@ -357,11 +357,16 @@ private slots:
     auto* j = abrir(desenho, 30, cn);
     QVERIFY(aguardarRelatorio(j, [&] { j->Botao_Click(0); }));
     EcraVisualizador* v = j->Visualizador;
-    // typed, then the list left
+    // typed key by key: the viewer takes each change, the text stays as typed
     QVERIFY(QTest::qWaitForWindowActive(j));
     v->ListZoom->setFocus();
-    v->ListZoom->setEditText(escrito);
     QTRY_VERIFY(v->ListZoom->hasFocus());
+    v->ListZoom->lineEdit()->selectAll();
+    QTest::keyClick(v->ListZoom->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(v->ListZoom->lineEdit(), escrito);
+    QCOMPARE(v->arv->ZoomPercent(), zoom);
+    QCOMPARE(v->ListZoom->currentText(), escrito);
+    QVERIFY(v->ListZoom->hasFocus());
     tecla(j, Qt::Key_Return);  // Enter moves on as Tab does, and leaving the list applies it
     QTRY_COMPARE(v->arv->ZoomPercent(), zoom);
     QCOMPARE(v->ListZoom->currentText(), mostrado);
@@ -471,6 +476,12 @@ private slots:
   void enterPassaAoSeguinte() {
     auto* j = abrir(desenho, 30, cn);
     QVERIFY(QTest::qWaitForWindowActive(j));
+    // on a button too: Enter moves on, it presses nothing
+    j->Botao[0]->setFocus();
+    QTRY_VERIFY(j->Botao[0]->hasFocus());
+    tecla(j, Qt::Key_Return);
+    QTRY_VERIFY(!j->Botao[0]->hasFocus());
+    QVERIFY(j->EcraFiltroVisivel());
     j->frFiltro->pNum[1]->setFocus();
     QTRY_VERIFY(j->frFiltro->pNum[1]->hasFocus());
     tecla(j, Qt::Key_Return);

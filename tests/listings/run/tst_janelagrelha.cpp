@@ -182,6 +182,7 @@ private slots:
     QCOMPARE(j->lblTitulo[0]->text(), QString("Documentos por cliente"));
     // the default view: the title printed, no saved view in the combo
     QVERIFY(j->GridEX1->PrinterProperties().RepeatHeaders());
+    QVERIFY(j->GridEX1->AllowRowSizing());  // the user sizes the result's rows
     QCOMPARE(j->GridEX1->PrinterProperties().HeaderString(1), QString("\rDocumentos por cliente"));
     QVERIFY(!j->cbViews->isEnabled());
     QVERIFY(host->errors.isEmpty());

@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -324,6 +325,31 @@ private slots:
     QTest::keyClick(canvas, Qt::Key_Escape);
     QVERIFY(!f.grid.HasChanges());
     QCOMPARE(f.grid.Value(2).toString(), QStringLiteral("Carla"));
+  }
+
+  // Rows sized by the user: dragging a row's lower border sets every row's height, only where the
+  // window allows it; elsewhere the press selects the row as any other.
+  void rowsSizedByDragging() {
+    for (const bool allowed : {false, true}) {
+      Fixture f;
+      f.grid.setAllowRowSizing(allowed);
+      f.grid.resize(500, 300);
+      f.grid.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+      QWidget* vp = canvasOf(f.grid)->viewport();
+      const QPoint border(100, 24 + 2 * 24);  // under the second row
+      QMouseEvent hover(QEvent::MouseMove, QPointF(border), vp->mapToGlobal(QPointF(border)), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(vp, &hover);
+      QCOMPARE(vp->cursor().shape(), allowed ? Qt::SplitVCursor : Qt::ArrowCursor);
+      QTest::mousePress(vp, Qt::LeftButton, {}, border);
+      QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(0, 16)), vp->mapToGlobal(QPointF(border + QPoint(0, 16))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(vp, &move);
+      QTest::mouseRelease(vp, Qt::LeftButton, {}, border + QPoint(0, 16));
+      QCOMPARE(f.grid.Layout().RowHeight(), allowed ? (24 + 16) * 15 : 360);
+      if (!allowed) QCOMPARE(f.grid.Row(), 3L);
+    }
   }
 
   void frozenColumnsStayInView() {
