@@ -172,6 +172,8 @@ EcraVisualizador::EcraVisualizador(const Opcoes& opcoes, QWidget* parent) : QWid
   ListZoom->setObjectName(QStringLiteral("ListZoom"));
   ListZoom->setEditable(true);
   ListZoom->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed is the zoom: no entry completes it ("5" stays 5, not "50 %").
+  ListZoom->setCompleter(nullptr);
   ListZoom->addItems({"800 %", "400 %", "200 %", "100 %", "75 %", "50 %", "25 %", "10 %", m_opcoes.PaginaInteira, kLarguraPagina});
   ListZoom->setMinimumWidth(1275 / kTwips);
   ListZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);

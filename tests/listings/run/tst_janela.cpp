@@ -368,9 +368,9 @@ private slots:
     QCOMPARE(v->ListZoom->currentText(), escrito);
     QVERIFY(v->ListZoom->hasFocus());
     tecla(j, Qt::Key_Return);  // Enter moves on as Tab does, and leaving the list applies it
-    QTRY_COMPARE(v->arv->ZoomPercent(), zoom);
-    QCOMPARE(v->ListZoom->currentText(), mostrado);
-    QVERIFY(v->arv->hasFocus());
+    QTRY_COMPARE(v->ListZoom->currentText(), mostrado);
+    QCOMPARE(v->arv->ZoomPercent(), zoom);
+    QTRY_VERIFY(v->arv->hasFocus());
   }
 
   void zoomEPaginas() {
