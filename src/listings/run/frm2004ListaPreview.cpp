@@ -535,8 +535,8 @@ void frm2004ListaPreview::Botao_Click(int index) {
         frMapa->setEnabled(false);
         SQLConstruido = ConstruirSQL(ComandoSQL, ResumoParametros);
         EmailListagem::AplicarUtilizador(Envio, !m_isolada);
+        // A run that fails leaves the panel disabled: the toolbar and the keys still run or close.
         if (!RunReport()) {
-          frMapa->setEnabled(true);
           Barra->hide();
           break;
         }
@@ -564,8 +564,7 @@ void frm2004ListaPreview::Botao_Click(int index) {
   } catch (const std::exception& e) {
     m_ocupado(false);
     ErrosExecucao::Mostrar(ErrosExecucao::FalhaConstruir, e);
-    // The filter screen stays usable: the user can correct the value and run again.
-    frMapa->setEnabled(true);
+    // The filter panel stays as the command left it.
     Barra->hide();
   }
 }

@@ -318,6 +318,33 @@ private slots:
     QCOMPARE(principal->tag, QString("0"));
   }
 
+  // A run that cannot compose its SQL (a list parameter with nothing to choose): the build's message,
+  // the filter panel left disabled, while the toolbar and the keys still run and close the window.
+  void visualizarFalhado() {
+    relatorio::Desenho d;
+    desenhoSimples(d);
+    const QString semValores =
+        guardarDesenho(d, 31, "Sem valores", "SELECT Nome, Stock FROM Artigos WHERE [!L!Stock:=:Estado{}]");
+    QPointer<frm2004ListaPreview> j = abrir(semValores, 31, cn);
+    const qsizetype antes = host->errors.size();
+    QVERIFY(j->frMapa->isEnabled());
+    j->Botao_Click(0);
+    QCOMPARE(host->errors.size(), antes + 1);
+    QCOMPARE(host->errors.last().message, QString("FALHA AO CONSTRUIR LISTAGEM"));
+    QVERIFY(j->EcraFiltroVisivel());
+    QVERIFY(!j->frMapa->isEnabled());
+    QVERIFY(!j->Barra->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(BotaoTBar(j, "PREVIEW")->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(j));
+    tecla(j, Qt::Key_F12);
+    QCOMPARE(host->errors.size(), antes + 2);
+    QVERIFY(!j->frMapa->isEnabled());
+    j->TBar_ButtonClick("SAIR");
+    QTRY_COMPARE(principal->tag, QString("0"));
+    QTRY_VERIFY(!j || !j->isVisible());
+  }
+
   // The time-out typed is used on the next command, and only on a connection the window owns.
   void tempoDaLigacao() {
     Principal::TempoComando = 20;
