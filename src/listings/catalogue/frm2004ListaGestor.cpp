@@ -2,6 +2,8 @@
 // toolbar, the button bar, the record buttons, the keys, switching faces, moving and searching.
 #include "listings/catalogue/frm2004ListaGestor.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -152,6 +154,16 @@ void frm2004ListaGestor::Form_Load() {
     }
     myHeight = 7200;
     myWidth = 11100;
+    // The record face's controls are wider and higher in this toolkit's fonts than designed: the
+    // least size grows to hold the face whole, beside the button bar and below its title, as the
+    // layout places it (bar frame at 60, 90 twips wider than the bar; the face 120 twips inside its
+    // frame, 30 under the title at 240; the frames 60 short of the window's edges).
+    {
+      const int esquerdaDados = 60 + BTBar->width() * kTwips + 90 + 60;
+      myWidth = std::max(myWidth, esquerdaDados + 240 + FrFicha->width() * kTwips + 60);
+      const int topoFicha = 240 + lblTitulo[1]->height() * kTwips + 30;
+      myHeight = std::max(myHeight, 390 + topoFicha + FrFicha->height() * kTwips + 60 + 60);
+    }
     ModoActual = -1;
     M2013ConfigurarEcra::EsconderBarraPrincipal(this);
     setWindowTitle(Titulo);

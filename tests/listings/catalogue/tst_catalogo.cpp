@@ -975,6 +975,24 @@ private slots:
     QCOMPARE(recebidas.total > 0, chegaAoControlo);
     fechar(j);
   }
+  // At the least size the window allows, the record face is whole beside the button bar and below
+  // its title, every caption of its buttons whole.
+  void fichaInteiraNoTamanhoMinimo() {
+    auto cn = nova(novaBase(), kTres);
+    MainWindowStandIn mw;
+    qx::desktop::ScriptedDialogHost host;
+    QPointer<frm2004ListaGestor> j = abrir();
+    j->TBar_ButtonClick("FICHA");
+    j->window()->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QRect ficha = j->FrFicha->geometry();
+    QVERIFY2(QRect(QPoint(0, 0), j->FrDados->size()).contains(ficha), qPrintable(QDebug::toString(ficha)));
+    QVERIFY(ficha.top() > j->lblTitulo[1]->geometry().bottom());
+    QVERIFY(j->FrDados->geometry().left() > j->frBTBar->geometry().right());
+    for (QPushButton* b : j->FrFicha->findChildren<QPushButton*>())
+      if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    fechar(j);
+  }
 };
 
 QX_TEST_MAIN(TestCatalogo)
