@@ -635,56 +635,83 @@ void fnStore(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ---- integer arithmetic ---------------------------------------------------------------------------------------
 
-SqlType::Kind integerKind(sqlite3_value* v) {
-  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-  if (!p) return SqlType::Unknown;
-  if (std::strcmp(p, "int") == 0) return SqlType::Int;
-  if (std::strcmp(p, "bigint") == 0) return SqlType::BigInt;
-  if (std::strcmp(p, "smallint") == 0) return SqlType::SmallInt;
-  if (std::strcmp(p, "tinyint") == 0) return SqlType::TinyInt;
+SqlType::Kind integerKind(const char* name) {
+  if (std::strcmp(name, "int") == 0) return SqlType::Int;
+  if (std::strcmp(name, "bigint") == 0) return SqlType::BigInt;
+  if (std::strcmp(name, "smallint") == 0) return SqlType::SmallInt;
+  if (std::strcmp(name, "tinyint") == 0) return SqlType::TinyInt;
   return SqlType::Unknown;
 }
 
-// qx_iadd('int', a, b) …: an operation on two integers of known types, whose result has the higher
-// of the two types and overflows as SQL Server's does; other values (a null, a value another type
-// left in the column) are taken as the plain operator takes them.
-template <char Op>
-void fnInteger(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  sqlite3_value* a = argv[1];
-  sqlite3_value* b = argv[2];
-  if (sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL) return sqlite3_result_null(ctx);
-  if (sqlite3_value_type(a) != SQLITE_INTEGER || sqlite3_value_type(b) != SQLITE_INTEGER) {
-    if (Op == '+') return addValues(ctx, 2, argv + 1);
-    const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
-    switch (Op) {
-    case '-': return sqlite3_result_double(ctx, x - y);
-    case '*': return sqlite3_result_double(ctx, x * y);
-    case '/': return y == 0 ? sqlite3_result_null(ctx) : sqlite3_result_double(ctx, x / y);
-    default: return y == 0 ? sqlite3_result_null(ctx) : sqlite3_result_double(ctx, std::fmod(x, y));
-    }
-  }
-  const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
-  const SqlType::Kind kind = integerKind(argv[0]);
+// One step of SQL Server's integer arithmetic: the result has the step's type and overflows as
+// SQL Server's does. False (the error given to `ctx`) when it fails.
+bool integerStep(sqlite3_context* ctx, char op, SqlType::Kind kind, qint64 x, qint64 y, qint64* r) {
   SqlType t;
   t.kind = kind == SqlType::Unknown ? SqlType::BigInt : kind;
-  qint64 r = 0;
   bool over = false;
-  switch (Op) {
-  case '+': over = __builtin_add_overflow(x, y, &r); break;
-  case '-': over = __builtin_sub_overflow(x, y, &r); break;
-  case '*': over = __builtin_mul_overflow(x, y, &r); break;
+  switch (op) {
+  case '+': over = __builtin_add_overflow(x, y, r); break;
+  case '-': over = __builtin_sub_overflow(x, y, r); break;
+  case '*': over = __builtin_mul_overflow(x, y, r); break;
   default:
-    if (y == 0) return fail(ctx, 8134, QStringLiteral("Divide by zero error encountered."));
+    if (y == 0) {
+      fail(ctx, 8134, QStringLiteral("Divide by zero error encountered."));
+      return false;
+    }
     over = x == LLONG_MIN && y == -1;
-    if (!over) r = Op == '/' ? x / y : x % y;
+    if (!over) *r = op == '/' ? x / y : x % y;
     break;
   }
-  if (over || r < lowest(t.kind) || r > highest(t.kind)) {
+  if (over || *r < lowest(t.kind) || *r > highest(t.kind)) {
     if (!over && (t.kind == SqlType::TinyInt || t.kind == SqlType::SmallInt))
-      return fail(ctx, 220, QStringLiteral("Arithmetic overflow error for data type %1, value = %2.").arg(t.name()).arg(r));
-    return fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(t.name()));
+      fail(ctx, 220, QStringLiteral("Arithmetic overflow error for data type %1, value = %2.").arg(t.name()).arg(*r));
+    else
+      fail(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(t.name()));
+    return false;
   }
-  sqlite3_result_int64(ctx, r);
+  return true;
+}
+
+// An operand of integer arithmetic: its integer, or null. A value of another kind (left in an
+// integer column by a file written before values were checked) is converted to the step's type as
+// SQL Server converts a text given to an integer, or fails with its error.
+bool integerOperand(sqlite3_context* ctx, sqlite3_value* v, SqlType::Kind kind, bool* null, qint64* out) {
+  switch (sqlite3_value_type(v)) {
+  case SQLITE_NULL: *null = true; return true;
+  case SQLITE_INTEGER: *out = sqlite3_value_int64(v); return true;
+  default: break;
+  }
+  SqlType t;
+  t.kind = kind == SqlType::Unknown ? SqlType::BigInt : kind;
+  const Result r = convert(t, inputOf(v, SqlType()), orderOf(ctx));
+  if (r.native) {
+    fail(ctx, r.native, r.message);
+    return false;
+  }
+  if (r.kind == Result::Null) *null = true;
+  else *out = r.kind == Result::Int ? r.i : sqlite3_value_int64(v);
+  return true;
+}
+
+// qx_ichain(a, '+int', b, '*bigint', c, …): a run of integer arithmetic folded from the left, each
+// step's type worked out by the rewrite (the higher of its operands' types). The whole run is one
+// flat call: calls nested one per operator overflow SQLite's parser stack after about two dozen
+// terms, where the plain operators it replaces never did. A null operand makes the result null.
+void fnIntegerChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3 || argc % 2 == 0) return fail(ctx, 174, QStringLiteral("The integer arithmetic function requires an odd number of arguments."));
+  bool null = false;
+  qint64 acc = 0;
+  for (int k = 1; k < argc; k += 2) {
+    const char* spec = reinterpret_cast<const char*>(sqlite3_value_text(argv[k]));
+    if (!spec || !*spec) return fail(ctx, 174, QStringLiteral("The integer arithmetic function has no operator."));
+    const SqlType::Kind kind = integerKind(spec + 1);
+    if (k == 1 && !integerOperand(ctx, argv[0], kind, &null, &acc)) return;
+    qint64 y = 0;
+    if (!null && !integerOperand(ctx, argv[k + 1], kind, &null, &y)) return;
+    if (!null && !integerStep(ctx, spec[0], kind, acc, y, &acc)) return;
+  }
+  if (null) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, acc);
 }
 
 } // namespace
@@ -861,11 +888,7 @@ bool convertValue(sqlite3_context* ctx, sqlite3_value* v, const SqlType& t, cons
 void registerValueFunctions(sqlite3* db, FunctionHost* host) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function_v2(db, "qx_store", 2, flags, host, fnStore, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qx_iadd", 3, flags, host, fnInteger<'+'>, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qx_isub", 3, flags, host, fnInteger<'-'>, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qx_imul", 3, flags, host, fnInteger<'*'>, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qx_idiv", 3, flags, host, fnInteger<'/'>, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qx_imod", 3, flags, host, fnInteger<'%'>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "qx_ichain", -1, flags, host, fnIntegerChain, nullptr, nullptr, nullptr);
 }
 
 } // namespace qx::db::embedded

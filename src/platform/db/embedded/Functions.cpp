@@ -882,7 +882,6 @@ void deleteBinding(void* p) { delete static_cast<SessionBinding*>(p); }
 
 } // namespace
 
-void addValues(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnAdd(ctx, argc, argv); }
 
 QString functionErrorText(long native, const QString& message) {
   return native ? QStringLiteral("#%1#%2").arg(native).arg(message) : message;

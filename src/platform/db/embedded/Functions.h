@@ -26,9 +26,6 @@ public:
 
 void registerFunctions(sqlite3* db, FunctionHost* host);
 
-// T-SQL's '+' on two values whose types are known only as the row is read (qx_add).
-void addValues(sqlite3_context* ctx, int argc, sqlite3_value** argv);
-
 // Messages of errors raised inside functions carry SQL Server's number as "#245#…".
 QString functionErrorText(long native, const QString& message);
 // Splits such a message; native 0 when the message carries none.

@@ -106,10 +106,6 @@ const WordSet& catalogViews() {
 // so far that it could exhaust the stack.
 constexpr int kMaxNesting = 200;
 
-Error nestedTooDeeply() {
-  return serverError(191, QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries."));
-}
-
 void dropGone(NodeSeq& s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](const Node& n) { return n.gone; }), s.end());
 }

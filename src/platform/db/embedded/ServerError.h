@@ -17,6 +17,11 @@ inline Error serverError(long native, const QString& message, long number = Erro
   return e;
 }
 
+// A statement nested deeper than the server goes (SQL Server's error for it).
+inline Error nestedTooDeeply() {
+  return serverError(191, QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries."));
+}
+
 // A construct the embedded server does not run: the message names it.
 inline Error unsupported(const QString& construct) {
   Error e(Error::NotSupported, construct + QStringLiteral(" não é suportado pelo servidor integrado."),

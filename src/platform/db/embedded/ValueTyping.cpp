@@ -1,5 +1,6 @@
 #include "platform/db/embedded/ColumnValues.h"
 #include "platform/db/embedded/RewriteTree.h"
+#include "platform/db/embedded/ServerError.h"
 
 #include <QHash>
 
@@ -36,22 +37,48 @@ SqlType::Kind integerKind(const Node& n) {
   return SqlType::Unknown;
 }
 
+// SQLite takes at most 127 arguments: the first operand, then an operator and an operand per step.
+constexpr size_t kChainSteps = 63;
+
+bool isChain(const Node& n) {
+  return n.kind == Node::Seq && n.typed && !n.kids.empty() && n.kids.front().tok.text == QLatin1String("qx_ichain(");
+}
+
+// `left op right` as a step of a qx_ichain call: appended to the call `left` is, where it has room.
 Node integerCall(const QString& op, Node left, Node right, SqlType::Kind kind) {
-  static const QHash<QString, QString> names = {{"+", "qx_iadd"}, {"-", "qx_isub"}, {"*", "qx_imul"}, {"/", "qx_idiv"}, {"%", "qx_imod"}};
   SqlType t;
   t.kind = kind;
-  Node r = seqOf({raw(QStringLiteral("%1('%2',").arg(names.value(op), t.name())), std::move(left), raw(QStringLiteral(",")),
-                  std::move(right), raw(QStringLiteral(")"))});
+  Node spec = raw(QStringLiteral(", '%1%2',").arg(op, t.name()));
+  Node r;
+  if (isChain(left) && left.kids.size() < 3 + 2 * kChainSteps) {
+    r = std::move(left);
+    r.kids.back() = std::move(spec);  // in place of the closing parenthesis
+  } else {
+    // moved in, never copied: the operand may itself be a long chain
+    NodeSeq call;
+    call.reserve(5);
+    call.push_back(raw(QStringLiteral("qx_ichain(")));
+    call.push_back(std::move(left));
+    call.push_back(std::move(spec));
+    r = seqOf(std::move(call));
+  }
+  r.kids.push_back(std::move(right));
+  r.kids.push_back(raw(QStringLiteral(")")));
   r.hint = t.name();
   r.typed = true;
   return r;
 }
 
+// Beyond this many steps a run nests more calls than SQLite's parser takes: it is refused here with
+// the error SQLite's refusal would give, before its tree grows any further.
+constexpr int kMaxFolds = 1000;
+
 // Appends `term` (or folds it into `acc` where both are single operands of integer types).
-void combine(NodeSeq& acc, const QString& op, NodeSeq term) {
+void combine(NodeSeq& acc, const QString& op, NodeSeq term, int& folds) {
   if (acc.size() == 1 && term.size() == 1) {
     const SqlType::Kind kind = integerResult(integerKind(acc[0]), integerKind(term[0]));
     if (kind != SqlType::Unknown) {
+      if (++folds > kMaxFolds) throw nestedTooDeeply();
       acc[0] = integerCall(op, std::move(acc[0]), std::move(term[0]), kind);
       return;
     }
@@ -68,6 +95,7 @@ void combine(NodeSeq& acc, const QString& op, NodeSeq term) {
 NodeSeq foldRun(NodeSeq run) {
   NodeSeq acc, term;
   QString termOp;
+  int folds = 0;
   for (size_t k = 0; k < run.size(); k += 2) {
     NodeSeq operand;
     operand.push_back(std::move(run[k]));
@@ -75,16 +103,16 @@ NodeSeq foldRun(NodeSeq run) {
     if (k == 0 || before == QLatin1String("+") || before == QLatin1String("-")) {
       if (k > 0) {
         if (termOp.isEmpty()) acc = std::move(term);
-        else combine(acc, termOp, std::move(term));
+        else combine(acc, termOp, std::move(term), folds);
         termOp = before;
       }
       term = std::move(operand);
     } else {
-      combine(term, before, std::move(operand));
+      combine(term, before, std::move(operand), folds);
     }
   }
   if (termOp.isEmpty()) return term;
-  combine(acc, termOp, std::move(term));
+  combine(acc, termOp, std::move(term), folds);
   return acc;
 }
 

@@ -104,8 +104,8 @@ private slots:
     row("count(*)", "SELECT COUNT(*), COUNT(DISTINCT Nome) FROM Clientes", "SELECT count(*), count(DISTINCT \"Nome\") FROM \"Vendas\".\"Clientes\"");
     // '+'
     row("+ on texts", "SELECT 'a' + 'b' + N'c'", "SELECT 'a' || 'b' || 'c'");
-    row("+ on integers", "SELECT 1 + 2 * 3 - 4", "SELECT qx_isub('int', qx_iadd('int', 1, qx_imul('int', 2, 3)), 4)");
-    row("+ on numbers", "SELECT 1.5 + 2 * 3 - 4", "SELECT 1.5 + qx_imul('int', 2, 3) - 4");
+    row("+ on integers", "SELECT 1 + 2 * 3 - 4", "SELECT qx_ichain(1, '+int', qx_ichain(2, '*int', 3), '-int', 4)");
+    row("+ on numbers", "SELECT 1.5 + 2 * 3 - 4", "SELECT 1.5 + qx_ichain(2, '*int', 3) - 4");
     row("+ known when read", "SELECT Nome + ' ' + Cidade, Id + 1 FROM Clientes",
         "SELECT qx_add(qx_add(\"Nome\", ' '), \"Cidade\"), qx_add(\"Id\", 1) FROM \"Vendas\".\"Clientes\"");
     row("+ after case", "SELECT CASE WHEN Id > 1 THEN 'x' ELSE 'y' END + Nome FROM Clientes",
@@ -353,6 +353,19 @@ private slots:
     QCOMPARE(qxtest::rows(*cn, "SELECT LEN('a'" + QString(" + 'a'").repeated(7999) + ")"), QStringList{"8000"});
     QCOMPARE(qxtest::rows(*cn, "SELECT 'a'" + QString(" + N'b'").repeated(99) + " + ''"), QStringList{"a" + QString("b").repeated(99)});
     QCOMPARE(qxtest::rows(*cn, "SELECT 'a'" + QString(" + N'b'").repeated(20) + " + NULL"), QStringList{"NULL"});
+    // a long run of int arithmetic is still checked for overflow at its end
+    // a long run of int arithmetic runs (one flat call, not one nested call per operator), each
+    // of its steps checked for overflow; a null operand makes it null
+    QCOMPARE(qxtest::rows(*cn, "SELECT 1" + QString(" + 1").repeated(999)), QStringList{"1000"});
+    QCOMPARE(qxtest::rows(*cn, "SELECT 2 * 3" + QString(" - 1").repeated(200) + " + NULL"), QStringList{"NULL"});
+    for (const QString& sql : {"SELECT 2147483547" + QString(" + 1").repeated(101), "SELECT 2147483647 + 1" + QString(" - 1").repeated(100)}) {
+      try {
+        cn->Execute(sql);
+        QFAIL("it ran");
+      } catch (const Error& e) {
+        QCOMPARE(e.NativeError, 8115L);
+      }
+    }
   }
 
   void conversionErrorsAreTheServers_data() {
