@@ -147,6 +147,56 @@ QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela) {
          QLatin1String("]..") + sTabela;
 }
 
+namespace {
+
+bool CaracterNome(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+         c == QLatin1Char('$');
+}
+
+// The word at `i` as a whole word; the position just after it, or -1.
+qsizetype PalavraEm(const QString& sql, qsizetype i, const QString& palavra) {
+  if (sql.size() - i < palavra.size()) return -1;
+  if (i > 0 && (CaracterNome(sql.at(i - 1)) || sql.at(i - 1) == QLatin1Char('.'))) return -1;
+  if (QStringView(sql).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0) return -1;
+  const qsizetype fim = i + palavra.size();
+  if (fim < sql.size() && CaracterNome(sql.at(fim))) return -1;
+  return fim;
+}
+
+// True when the words stand at `i` in a row, blanks or line breaks between them.
+bool PalavrasEm(const QString& sql, qsizetype i, const QStringList& palavras) {
+  qsizetype p = PalavraEm(sql, i, palavras.first());
+  for (qsizetype k = 1; p >= 0 && k < palavras.size(); ++k) {
+    const qsizetype antes = p;
+    while (p < sql.size() && (sql.at(p) == QLatin1Char(' ') || sql.at(p) == QLatin1Char('\t') ||
+                              sql.at(p) == QChar(13) || sql.at(p) == QChar(10)))
+      ++p;
+    p = p > antes ? PalavraEm(sql, p, palavras.at(k)) : -1;
+  }
+  return p >= 0;
+}
+
+} // namespace
+
+qsizetype PalavrasExteriores(const QString& sSQL, const QStringList& palavras, qsizetype desde) {
+  if (palavras.isEmpty()) return -1;
+  desde = qBound<qsizetype>(0, desde, sSQL.size());
+  int nivel = 0;
+  qx::sqltext::Scanner leitor(QStringView(sSQL).mid(desde));
+  qx::sqltext::Part parte;
+  while (leitor.next(parte)) {
+    if (parte.kind != qx::sqltext::PartKind::Code) continue;
+    for (qsizetype i = desde + parte.start; i < desde + parte.end; ++i) {
+      const QChar c = sSQL.at(i);
+      if (c == QLatin1Char('(')) ++nivel;
+      else if (c == QLatin1Char(')')) --nivel;
+      else if (nivel == 0 && PalavrasEm(sSQL, i, palavras)) return i;
+    }
+  }
+  return -1;
+}
+
 bool ExpressaoUnica(const QString& sValor) {
   int parenteses = 0;
   qx::sqltext::Scanner leitor(sValor);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace QX2004RotinasBase {
 
@@ -35,6 +36,12 @@ QString IdentificadorSQL(const QString& sNome);
 // brackets whatever it holds (a dot in "Dados.2024" names no schema, a "]" is doubled); the table
 // alone when the database name is blank.
 QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela);
+// Where the words stand in a row at the statement's own level (outside quoted texts and names,
+// comments and parentheses), each a whole word compared without regard to case (not part of a longer
+// name, not after a qualifier's "."), separated by blanks or line breaks: the first such place (from
+// 0) at or after `desde`, which must itself stand at that level; -1 when there is none. So a column
+// ORDERNO, a text 'Border', a name SOMEWHERE or a sub-query's WHERE is no clause of the statement.
+qsizetype PalavrasExteriores(const QString& sSQL, const QStringList& palavras, qsizetype desde = 0);
 // True when a piece of SQL that goes into a statement unquoted (an open parameter's answer, a column
 // name or expression stored with a grid view) scans as one expression: quotes ('…', "…" and […],
 // with the closing character doubled inside) and parentheses balanced, and no statement separator

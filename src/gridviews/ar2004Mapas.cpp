@@ -5,10 +5,12 @@
 
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
+#include "common/QX2004RotinasBase_SQL.h"
 #include "common/QX2004RotinasGrelha.h"
 #include "gridviews/ConvencoesGrelha.h"
 #include "platform/desktop/Printers.h"
 #include "platform/grid/Carrier.h"
+#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Err.h"
@@ -95,27 +97,15 @@ void moldura(Border& b, int estilo, OleColor cor, bool topo, bool baixo, bool es
   if (direita) b.RightStyle = estilo, b.RightColor = cor;
 }
 
-// The position of the SQL's own top-level " ORDER BY " (outside quotes, brackets and parentheses),
-// the last one; -1 when it has none.
-qsizetype ordemPropria(const QString& sql) {
-  const QString alvo = QStringLiteral(" ORDER BY ");
+// The position of the SQL's own ORDER BY (at its top level: outside texts, names, comments and
+// parentheses), the last one, and in `termos` where its terms begin; -1 when it has none.
+qsizetype ordemPropria(const QString& sql, qsizetype& termos) {
+  const QStringList ordem{QStringLiteral("ORDER"), QStringLiteral("BY")};
   qsizetype encontrada = -1;
-  QChar fecho;
-  int nivel = 0;
-  for (qsizetype i = 0; i < sql.size(); ++i) {
-    const QChar c = sql.at(i);
-    if (!fecho.isNull()) {
-      if (c == fecho) fecho = QChar();
-      continue;
-    }
-    if (c == QLatin1Char('\'')) fecho = QLatin1Char('\'');
-    else if (c == QLatin1Char('"')) fecho = QLatin1Char('"');
-    else if (c == QLatin1Char('[')) fecho = QLatin1Char(']');
-    else if (c == QLatin1Char('(')) ++nivel;
-    else if (c == QLatin1Char(')')) --nivel;
-    else if (nivel == 0 && c == QLatin1Char(' ') && sql.mid(i, alvo.size()).compare(alvo, Qt::CaseInsensitive) == 0)
-      encontrada = i;
-  }
+  for (qsizetype p = QX2004RotinasBase::PalavrasExteriores(sql, ordem); p >= 0;
+       p = QX2004RotinasBase::PalavrasExteriores(sql, ordem, p + 1))
+    encontrada = p;
+  if (encontrada >= 0) termos = sql.indexOf(QStringLiteral("BY"), encontrada + 5, Qt::CaseInsensitive) + 2;
   return encontrada;
 }
 
@@ -432,10 +422,11 @@ QString ar2004Mapas::ConfigurarGrupos(QString& sql) {
   }
   if (termos.isEmpty()) return sql;
   // A statement with an ORDER BY of its own gets the grid's terms first, then its own.
-  const qsizetype propria = ordemPropria(sql);
+  qsizetype seus = 0;
+  const qsizetype propria = ordemPropria(sql, seus);
   if (propria >= 0)
-    return sql.left(propria) + QStringLiteral(" ORDER BY ") + termos.join(QStringLiteral(", ")) + QStringLiteral(", ") +
-           Trim(sql.mid(propria + 10));
+    return sql.left(propria) + QStringLiteral("ORDER BY ") + termos.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+           Trim(sql.mid(seus));
   return sql + QStringLiteral(" ORDER BY ") + termos.join(QStringLiteral(", "));
 }
 
@@ -653,8 +644,21 @@ void ar2004Mapas::FormatarLinha() {
 // ---- text operations
 
 void ar2004Mapas::LimparQuebrasLinha(QString& sql) {
-  for (QChar& c : sql)
-    if (c == QChar(13) || c == QChar(10)) c = QLatin1Char(' ');
+  // A comment is a blank to the server; kept, a "--" would take everything after the first line
+  // once the line breaks are blanks, the WHERE the user typed and the ORDER BY the report adds. A
+  // text or a name keeps its own line breaks, and a comment left open stays for the server to refuse.
+  qx::sqltext::Scanner leitor(sql);
+  qx::sqltext::Part parte;
+  QList<qx::sqltext::Part> brancos;
+  while (leitor.next(parte)) {
+    const bool comentario =
+        parte.kind == qx::sqltext::PartKind::LineComment || parte.kind == qx::sqltext::PartKind::BlockComment;
+    if (parte.kind == qx::sqltext::PartKind::Code || (comentario && parte.closed)) brancos << parte;
+  }
+  for (const qx::sqltext::Part& b : brancos)
+    for (qsizetype i = b.start; i < b.end; ++i)
+      if (b.kind != qx::sqltext::PartKind::Code || sql.at(i) == QChar(13) || sql.at(i) == QChar(10))
+        sql[i] = QLatin1Char(' ');
 }
 
 void ar2004Mapas::ConstruirAlias(const QString& sql) {

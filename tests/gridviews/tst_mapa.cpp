@@ -123,10 +123,22 @@ private slots:
 
   // ---- text operations
 
+  // Line breaks and comments become blanks (the length stays), so that a line comment cannot take
+  // the rest of the statement; a text keeps its own, and a comment left open stays for the server.
+  void lineBreaksBecomeBlanks_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("limpo");
+    QTest::newRow("CR LF") << "SELECT a\r\nFROM t" << "SELECT a  FROM t";
+    QTest::newRow("line comment") << "SELECT a -- b\r\nFROM t" << "SELECT a" + QString(7, ' ') + "FROM t";
+    QTest::newRow("nested block comments") << "SELECT a/* x /* y */ z */FROM t" << "SELECT a" + QString(17, ' ') + "FROM t";
+    QTest::newRow("inside a text") << "SELECT '--\n/*' AS [a\nb] FROM t" << "SELECT '--\n/*' AS [a\nb] FROM t";
+    QTest::newRow("a comment left open") << "SELECT a /* b\nFROM t" << "SELECT a /* b\nFROM t";
+  }
   void lineBreaksBecomeBlanks() {
-    QString s = QString("SELECT a") + QChar(13) + QChar(10) + "FROM t";
-    ar2004Mapas::LimparQuebrasLinha(s);
-    QCOMPARE(s, QString("SELECT a  FROM t"));
+    QFETCH(QString, sql);
+    QFETCH(QString, limpo);
+    ar2004Mapas::LimparQuebrasLinha(sql);
+    QCOMPARE(sql, limpo);
   }
 
   void theAliasTableAndColumnNames() {
@@ -209,6 +221,9 @@ private slots:
     QTest::newRow("ORDER BY próprio") << base + " WHERE C.Nome <> 'x ORDER BY y' ORDER BY C.Nome"
                                       << QList<int>{1} << QList<int>{}
                                       << base + " WHERE C.Nome <> 'x ORDER BY y' ORDER BY (A.COD), C.Nome";
+    QTest::newRow("ORDER BY próprio, outro num comentário")
+        << base + " ORDER  BY C.Nome /* ORDER BY x */" << QList<int>{1} << QList<int>{}
+        << base + " ORDER BY (A.COD), C.Nome /* ORDER BY x */";
     QTest::newRow("ORDER BY numa sub-consulta")
         << "SELECT * FROM (SELECT TOP 5 a FROM t ORDER BY a) X" << QList<int>{} << QList<int>{-6}
         << "SELECT * FROM (SELECT TOP 5 a FROM t ORDER BY a) X ORDER BY Y DESC ";

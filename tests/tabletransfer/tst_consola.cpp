@@ -20,6 +20,7 @@
 #include "gridviews/frm2004VerColunas.h"
 #include "platform/desktop/DialogHost.h"
 #include "platform/grid/GridControl.h"
+#include "platform/report/ReportViewer.h"
 #include "tabletransfer/frmUsingSQL.h"
 
 using namespace qx::db;
@@ -335,6 +336,43 @@ private slots:
     QVERIFY(c->grelha->Layout().AllowAddNew());
     c->Botao[5]->click();
     QVERIFY(!c->grelha->Layout().AllowAddNew());
+  }
+
+  // The grid report reads the typed statement as the server reads it: a comment hides nothing the
+  // report adds, and the report prints the grid's rows in the grid's order.
+  void impressaoComComentarios_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a line comment before the WHERE")
+        << "SELECT Id, Nome FROM Clientes -- sem o 2\r\nWHERE Id <> 2 AND Nome <> '--'";
+    QTest::newRow("a line comment at the end") << "SELECT Id, Nome FROM Clientes\nWHERE Id <> 2 -- sem o 2";
+    QTest::newRow("an ORDER BY of its own, others in comments")
+        << "SELECT Id, Nome FROM Clientes WHERE Id <> 2 -- ORDER BY Id\r\nORDER BY Id /* ORDER BY Nome */";
+  }
+  void impressaoComComentarios() {
+    QFETCH(QString, sql);
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost d;
+    auto cn = transf::Ligar(BD);
+    cn->Execute(QStringLiteral("UPDATE Clientes SET Nome = 'Cliente A' WHERE Id = 1"));
+    cn->Execute(QStringLiteral("INSERT INTO Clientes VALUES (3, 'Cliente C'); INSERT INTO Clientes VALUES (4, 'Cliente D')"));
+    Consola c;
+    escolher(*c.f.data());
+    c->TxtSQL->setPlainText(sql);
+    c->Command1->click();
+    c->grelha->SortKeys().Add(c->grelha->Columns().IndexOf("Nome"), qx::grid::SortDescending);
+    c->Botao[6]->click();
+    std::unique_ptr<frm2004ArPreview> v;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<frm2004ArPreview*>(w); p && p->isVisible()) v.reset(p);
+    QVERIFY(v);
+    QSignalSpy carregado(v->arv, &qx::report::ReportViewer::ReportLoaded);
+    QVERIFY(!carregado.isEmpty() || carregado.wait(20000));
+    QStringList nomes;
+    for (const qx::report::Page& p : v->arv->Pages().list())
+      for (const QString& t : p.texts())
+        if (t.startsWith("Cliente ")) nomes << t;
+    QCOMPARE(nomes, (QStringList{"Cliente D", "Cliente C", "Cliente A"}));
+    QVERIFY(d.errors.isEmpty());
   }
 
   // One console for the program.

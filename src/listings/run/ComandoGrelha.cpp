@@ -3,72 +3,15 @@
 #include <algorithm>
 
 #include "common/QX2004RotinasBase_SQL.h"
+#include "gridviews/ar2004Mapas.h"
+#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Strings.h"
 
 namespace ComandoGrelha {
 
 namespace {
 
-bool CaracterNome(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-         c == QLatin1Char('$');
-}
-
-bool Branco(QChar c) {
-  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(13) || c == QChar(10);
-}
-
-// The word at `i` as a whole word (not part of a longer name, not after a qualifier's point);
-// the position just after it, or -1.
-qsizetype PalavraEm(const QString& sql, qsizetype i, const QString& palavra) {
-  if (sql.size() - i < palavra.size()) return -1;
-  if (i > 0 && (CaracterNome(sql.at(i - 1)) || sql.at(i - 1) == QLatin1Char('.'))) return -1;
-  if (QStringView(sql).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0) return -1;
-  const qsizetype fim = i + palavra.size();
-  if (fim < sql.size() && CaracterNome(sql.at(fim))) return -1;
-  return fim;
-}
-
-// Calls `f(i, nivel)` at every character from `desde` that stands outside quoted texts and comments
-// (`nivel`: the depth of parentheses before it), until it returns true: that position, else -1.
-template <typename F>
-qsizetype Percorrer(const QString& sql, qsizetype desde, F&& f) {
-  QChar fecho;         // the character that ends the quoted text we are in
-  bool linha = false;  // in a "--" comment
-  int blocos = 0;      // depth of "/* */" comments (the server nests them)
-  int nivel = 0;       // parentheses
-  const qsizetype n = sql.size();
-  for (qsizetype i = desde; i < n; ++i) {
-    const QChar c = sql.at(i);
-    const QChar seguinte = i + 1 < n ? sql.at(i + 1) : QChar();
-    if (linha) {
-      if (c == QChar(13) || c == QChar(10)) linha = false;
-      continue;
-    }
-    if (blocos > 0) {
-      if (c == QLatin1Char('*') && seguinte == QLatin1Char('/')) --blocos, ++i;
-      else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) ++blocos, ++i;
-      continue;
-    }
-    if (!fecho.isNull()) {
-      if (c == fecho) {
-        if (seguinte == fecho) ++i;  // doubled: still inside
-        else fecho = QChar();
-      }
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) fecho = c;
-    else if (c == QLatin1Char('[')) fecho = QLatin1Char(']');
-    else if (c == QLatin1Char('-') && seguinte == QLatin1Char('-')) linha = true, ++i;
-    else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) blocos = 1, ++i;
-    else {
-      if (f(i, nivel)) return i;
-      if (c == QLatin1Char('(')) ++nivel;
-      else if (c == QLatin1Char(')')) --nivel;
-    }
-  }
-  return -1;
-}
+using QX2004RotinasBase::PalavrasExteriores;
 
 const QStringList kGroupBy{QStringLiteral("GROUP"), QStringLiteral("BY")};
 const QStringList kHaving{QStringLiteral("HAVING")};
@@ -111,18 +54,21 @@ QString NomesExteriores(const QString& texto, MapaAlias mapa) {
   std::stable_sort(mapa.begin(), mapa.end(), [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
   QString r;
   qsizetype copiado = 0;
-  Percorrer(texto, 0, [&](qsizetype i, int) {
-    if (i < copiado) return false;
-    for (const auto& [alias, expressao] : mapa) {
-      if (expressao.isEmpty() || QStringView(texto).mid(i, expressao.size()).compare(expressao, Qt::CaseInsensitive) != 0)
-        continue;
-      r += QStringView(texto).mid(copiado, i - copiado);
-      r += ColunaExterior(alias);
-      copiado = i + expressao.size();
-      break;
+  qx::sqltext::Scanner leitor(texto);
+  qx::sqltext::Part parte;
+  while (leitor.next(parte)) {
+    if (parte.kind != qx::sqltext::PartKind::Code) continue;
+    for (qsizetype i = qMax(parte.start, copiado); i < parte.end; ++i) {
+      for (const auto& [alias, expressao] : mapa) {
+        if (expressao.isEmpty() || QStringView(texto).mid(i, expressao.size()).compare(expressao, Qt::CaseInsensitive) != 0)
+          continue;
+        r += QStringView(texto).mid(copiado, i - copiado);
+        r += ColunaExterior(alias);
+        copiado = i + expressao.size();
+        break;
+      }
     }
-    return false;
-  });
+  }
   r += QStringView(texto).mid(copiado);
   return r;
 }
@@ -148,25 +94,7 @@ QString CampoPeriodo(const QString& campoData, const MapaAlias& mapa, bool exter
 
 } // namespace
 
-qsizetype PalavrasExteriores(const QString& sql, const QStringList& palavras, qsizetype desde) {
-  if (palavras.isEmpty()) return -1;
-  const qsizetype n = sql.size();
-  return Percorrer(sql, qMax<qsizetype>(desde, 0), [&](qsizetype i, int nivel) {
-    if (nivel != 0) return false;
-    qsizetype p = PalavraEm(sql, i, palavras.first());
-    for (qsizetype k = 1; p >= 0 && k < palavras.size(); ++k) {
-      const qsizetype antes = p;
-      while (p < n && Branco(sql.at(p))) ++p;
-      p = p > antes ? PalavraEm(sql, p, palavras.at(k)) : -1;
-    }
-    return p >= 0;
-  });
-}
-
-void LimparComandoSQL(QString& sql) {
-  for (QChar& c : sql)
-    if (c == QChar(13) || c == QChar(10)) c = QLatin1Char(' ');
-}
+void LimparComandoSQL(QString& sql) { ar2004Mapas::LimparQuebrasLinha(sql); }
 
 bool TabelaDerivada(const QString& sql) {
   for (const char* operador : {"UNION", "EXCEPT", "INTERSECT"})

@@ -3,30 +3,24 @@
 // the words of the statement's own level, and the conditions the grid's set-up joins to it (the
 // view's filter, the date period of the window tags).
 //
-// "The statement's own level" is what stands outside quoted texts ('…', "…" and […], the closing
-// character doubled inside), comments ("--" to the end of the line, "/* … */") and parentheses, so
-// that a column ORDERNO, a text 'Border', a name SOMEWHERE or a sub-query's WHERE or ORDER BY is
-// never taken for a clause of the statement itself.
+// The statement's clauses are found at its own level (QX2004RotinasBase::PalavrasExteriores:
+// outside quoted texts and names, comments and parentheses), so that a column ORDERNO, a text
+// 'Border', a name SOMEWHERE or a sub-query's WHERE or ORDER BY is never taken for one of them.
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
 namespace ComandoGrelha {
 
 // (alias, expression) pairs of the statement's select list, upper case, the expression in brackets.
 using MapaAlias = QList<QPair<QString, QString>>;
 
-// Every carriage return and line feed becomes a blank (the length stays). The statement keeps its
-// ORDER BY: the grid's conditions are joined before it, and the grid shows the rows in the
-// statement's order until a view sorts them.
+// Every carriage return and line feed, and every comment, becomes blanks as the grid report blanks
+// them (ar2004Mapas::LimparQuebrasLinha; the length stays). The statement keeps its ORDER BY: the
+// grid's conditions are joined before it, and the grid shows the rows in the statement's order until
+// a view sorts them.
 void LimparComandoSQL(QString& sql);
-
-// The position (from 0) where the words stand in a row at the statement's own level, each a whole
-// word (compared without regard to case) and separated by blanks or line breaks; the first such
-// place at or after `desde` (a place at the statement's own level), -1 when there is none.
-qsizetype PalavrasExteriores(const QString& sql, const QStringList& palavras, qsizetype desde = 0);
 
 // True when the statement joins SELECTs with UNION, EXCEPT or INTERSECT at its own level. The grid
 // then reads its rows through a derived table, and the conditions name the result's columns.
