@@ -197,6 +197,24 @@ qsizetype PalavrasExteriores(const QString& sSQL, const QStringList& palavras, q
   return -1;
 }
 
+void SQLNumaLinha(QString& sSQL) {
+  // A comment is a blank to the server; kept, a "--" would take everything after its line once the
+  // line breaks are blanks: the WHERE the user typed and whatever a caller adds after it. A text or
+  // a name keeps its own line breaks, and a comment left open stays for the server to refuse.
+  QList<qx::sqltext::Part> brancos;
+  qx::sqltext::Scanner leitor(sSQL);
+  qx::sqltext::Part parte;
+  while (leitor.next(parte)) {
+    const bool comentario =
+        parte.kind == qx::sqltext::PartKind::LineComment || parte.kind == qx::sqltext::PartKind::BlockComment;
+    if (parte.kind == qx::sqltext::PartKind::Code || (comentario && parte.closed)) brancos << parte;
+  }
+  for (const qx::sqltext::Part& b : brancos)
+    for (qsizetype i = b.start; i < b.end; ++i)
+      if (b.kind != qx::sqltext::PartKind::Code || sSQL.at(i) == QChar(13) || sSQL.at(i) == QChar(10))
+        sSQL[i] = QLatin1Char(' ');
+}
+
 bool ExpressaoUnica(const QString& sValor) {
   int parenteses = 0;
   qx::sqltext::Scanner leitor(sValor);

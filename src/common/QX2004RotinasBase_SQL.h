@@ -42,6 +42,11 @@ QString TabelaNaBaseDados(const QString& sBaseDados, const QString& sTabela);
 // 0) at or after `desde`, which must itself stand at that level; -1 when there is none. So a column
 // ORDERNO, a text 'Border', a name SOMEWHERE or a sub-query's WHERE is no clause of the statement.
 qsizetype PalavrasExteriores(const QString& sSQL, const QStringList& palavras, qsizetype desde = 0);
+// The statement on one line, as the server reads it: every carriage return and line feed becomes one
+// blank, and so does every character of a comment ("--" to the end of its line, "/* … */" nested),
+// so that nothing written after a line comment is taken into it. A text or a name keeps its own line
+// breaks and comment marks; a comment left open stays, for the server to refuse. The length stays.
+void SQLNumaLinha(QString& sSQL);
 // True when a piece of SQL that goes into a statement unquoted (an open parameter's answer, a column
 // name or expression stored with a grid view) scans as one expression: quotes ('…', "…" and […],
 // with the closing character doubled inside) and parentheses balanced, and no statement separator

@@ -10,7 +10,6 @@
 #include "gridviews/ConvencoesGrelha.h"
 #include "platform/desktop/Printers.h"
 #include "platform/grid/Carrier.h"
-#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Err.h"
@@ -643,23 +642,7 @@ void ar2004Mapas::FormatarLinha() {
 
 // ---- text operations
 
-void ar2004Mapas::LimparQuebrasLinha(QString& sql) {
-  // A comment is a blank to the server; kept, a "--" would take everything after the first line
-  // once the line breaks are blanks, the WHERE the user typed and the ORDER BY the report adds. A
-  // text or a name keeps its own line breaks, and a comment left open stays for the server to refuse.
-  qx::sqltext::Scanner leitor(sql);
-  qx::sqltext::Part parte;
-  QList<qx::sqltext::Part> brancos;
-  while (leitor.next(parte)) {
-    const bool comentario =
-        parte.kind == qx::sqltext::PartKind::LineComment || parte.kind == qx::sqltext::PartKind::BlockComment;
-    if (parte.kind == qx::sqltext::PartKind::Code || (comentario && parte.closed)) brancos << parte;
-  }
-  for (const qx::sqltext::Part& b : brancos)
-    for (qsizetype i = b.start; i < b.end; ++i)
-      if (b.kind != qx::sqltext::PartKind::Code || sql.at(i) == QChar(13) || sql.at(i) == QChar(10))
-        sql[i] = QLatin1Char(' ');
-}
+void ar2004Mapas::LimparQuebrasLinha(QString& sql) { QX2004RotinasBase::SQLNumaLinha(sql); }
 
 void ar2004Mapas::ConstruirAlias(const QString& sql) {
   m_alias.clear();

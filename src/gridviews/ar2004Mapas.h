@@ -30,9 +30,8 @@ public:
   void setPrinterDevice(QString& sDevice);
 
   // ---- the text operations on the report's SQL and titles
-  // Every carriage return and line feed becomes one blank, and so does every character of a comment
-  // ("--" to the end of its line, "/* … */" nested), read as the server reads the statement: a text
-  // or a name keeps its own, a comment left open stays. The length stays.
+  // The statement on one line, its comments blanks too (QX2004RotinasBase::SQLNumaLinha; the
+  // length stays).
   static void LimparQuebrasLinha(QString& sql);
   // The alias table (alias, expression in brackets; both upper case) of the SELECT list.
   void ConstruirAlias(const QString& sql);

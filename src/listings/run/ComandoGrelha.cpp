@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/QX2004RotinasBase_SQL.h"
-#include "gridviews/ar2004Mapas.h"
 #include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Strings.h"
 
@@ -94,7 +93,7 @@ QString CampoPeriodo(const QString& campoData, const MapaAlias& mapa, bool exter
 
 } // namespace
 
-void LimparComandoSQL(QString& sql) { ar2004Mapas::LimparQuebrasLinha(sql); }
+void LimparComandoSQL(QString& sql) { QX2004RotinasBase::SQLNumaLinha(sql); }
 
 bool TabelaDerivada(const QString& sql) {
   for (const char* operador : {"UNION", "EXCEPT", "INTERSECT"})

@@ -16,8 +16,8 @@ namespace ComandoGrelha {
 // (alias, expression) pairs of the statement's select list, upper case, the expression in brackets.
 using MapaAlias = QList<QPair<QString, QString>>;
 
-// Every carriage return and line feed, and every comment, becomes blanks as the grid report blanks
-// them (ar2004Mapas::LimparQuebrasLinha; the length stays). The statement keeps its ORDER BY: the
+// The statement on one line, its comments blanks too, as the grid report reads its statement
+// (QX2004RotinasBase::SQLNumaLinha; the length stays). The statement keeps its ORDER BY: the
 // grid's conditions are joined before it, and the grid shows the rows in the statement's order until
 // a view sorts them.
 void LimparComandoSQL(QString& sql);

@@ -58,8 +58,8 @@ public:
   QList<QPair<QString, QString>> MapaAlias;
   short NumAlias() const { return short(MapaAlias.size()); }
 
-  // Every carriage return and line feed becomes a blank; the statement keeps its ORDER BY, so the
-  // grid shows its rows in the statement's order until a view sorts them.
+  // The statement on one line, its comments blanks too (ComandoGrelha::LimparComandoSQL); it keeps
+  // its ORDER BY, so the grid shows its rows in the statement's order until a view sorts them.
   static void LimparComandoSQL(QString& sql);
   // Rebuilds the alias map; a failure shows "Falha ao construir as alias do Comando SQL" and keeps
   // the pairs found so far.

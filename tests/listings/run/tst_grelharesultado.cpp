@@ -118,6 +118,9 @@ private slots:
                                          << QStringList{"5"};
     QTest::newRow("an OR of the statement's own") << base + " WHERE D.Total = 10 OR D.Total = 50" << "Cliente"
                                                   << "C2" << "" << QStringList{"5"};
+    QTest::newRow("a line comment before the WHERE and the ORDER BY")
+        << base + " -- sem o 3\r\nWHERE D.IdDoc <> 3 -- e por ordem\nORDER BY D.IdDoc DESC" << "" << ""
+        << "D.DataDoc" << QStringList{"4", "2"};
     QTest::newRow("SOMEWHERE") << "SELECT D.IdDoc, D.Cliente, 1 AS SOMEWHERE FROM Documentos D" << "Cliente" << "C3"
                                << "" << QStringList{"4", "6"};
     QTest::newRow("WHERE only in a sub-query")
