@@ -335,9 +335,20 @@ bool Session::cmdSet(const Statement& st) {
     }
     throw serverError(0, QStringLiteral("A língua '%1' não é conhecida do servidor integrado.").arg(wanted));
   }
-  if (option == QLatin1String("TEXTSIZE") || option == QLatin1String("DEADLOCK_PRIORITY") ||
-      option == QLatin1String("TRANSACTION"))
+  if (option == QLatin1String("TRANSACTION")) {
+    // Every level SQL Server knows is accepted and changes nothing: a reader here sees committed
+    // rows only (the files are in WAL mode), whatever the level. Any other level is a syntax error.
+    if (!isWord(t, 2, "ISOLATION")) throw syntax(shownAt(t, 2));
+    if (!isWord(t, 3, "LEVEL")) throw syntax(shownAt(t, 3));
+    const bool read = isWord(t, 4, "READ") && (isWord(t, 5, "UNCOMMITTED") || isWord(t, 5, "COMMITTED"));
+    const bool repeatable = isWord(t, 4, "REPEATABLE") && isWord(t, 5, "READ");
+    const bool single = isWord(t, 4, "SERIALIZABLE") || isWord(t, 4, "SNAPSHOT");
+    const size_t end = single ? 5 : 6;
+    if (!(read || repeatable || single)) throw syntax(shownAt(t, isWord(t, 4, "READ") || isWord(t, 4, "REPEATABLE") ? 5 : 4));
+    if (t.size() > end) throw syntax(shownAt(t, end));
     return false;
+  }
+  if (option == QLatin1String("TEXTSIZE") || option == QLatin1String("DEADLOCK_PRIORITY")) return false;
   if (option == QLatin1String("ROWCOUNT") && t.size() == 3 && t[2].text == QLatin1String("0")) return false;
   if (option == QLatin1String("DATEFIRST") && t.size() == 3 && t[2].text == QLatin1String("7")) return false;
   throw unsupported(QStringLiteral("SET %1").arg(option));

@@ -2247,6 +2247,7 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
   Statement cur;
   int depth = 0;
   bool insertHasSource = false;
+  bool ownSet = false;  // an UPDATE or ALTER already holds its SET clause
   auto flush = [&]() {
     if (!cur.tokens.empty()) {
       const Token& first = cur.tokens.front();
@@ -2256,6 +2257,7 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
     }
     cur = Statement();
     insertHasSource = false;
+    ownSet = false;
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
     Token& t = tokens[i];
@@ -2281,7 +2283,10 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
               prev.isWord("AFTER") || prev.isOp(","))
             starts = false;
         } else if (t.isWord("SET")) {
-          if (first.isWord("UPDATE") || first.isWord("ALTER") || prev.isWord("DELETE") || prev.isWord("UPDATE"))
+          // An UPDATE or ALTER has one SET of its own; a second one starts the next statement
+          // ("UPDATE t SET a = 1 SET TRANSACTION ISOLATION LEVEL …"), as the server reads it.
+          if (((first.isWord("UPDATE") || first.isWord("ALTER")) && !ownSet) || prev.isWord("DELETE") ||
+              prev.isWord("UPDATE"))
             starts = false;
         } else if (t.isWord("DROP") || t.isWord("ALTER")) {
           if (first.isWord("ALTER")) starts = false;
@@ -2294,6 +2299,9 @@ std::vector<Statement> splitBatch(std::vector<Token> tokens) {
     if (depth == 0 && t.kind == Token::Word && !cur.tokens.empty() &&
         (t.isWord("VALUES") || t.isWord("SELECT") || t.isWord("DEFAULT")))
       insertHasSource = true;
+    if (depth == 0 && t.isWord("SET") && !cur.tokens.empty() && !cur.tokens.back().isWord("DELETE") &&
+        !cur.tokens.back().isWord("UPDATE"))
+      ownSet = true;
     cur.tokens.push_back(std::move(t));
   }
   flush();

@@ -149,6 +149,9 @@ private slots:
     row("use", "USE [Vendas]", "<nativa>");
     row("procedure without EXEC", "sp_password  @old = 'a', @new = 'b', @loginame = 'sa'", "<nativa>");
     row("batch", "INSERT INTO Artigos VALUES ('a', 1) SELECT * FROM Artigos", "<2 instruções>");
+    row("a SET after an UPDATE's own", "UPDATE Artigos SET Preco = 1 SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+        "<2 instruções>");
+    row("SET TRANSACTION", "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", "<nativa>");
   }
 
   void rewrites() {
@@ -467,6 +470,41 @@ private slots:
     QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT Id, B FROM Medidas")), QStringList{"1|ab"});
     cn->Execute(QStringLiteral("DROP TABLE Medidas"));
     }
+
+  // SET TRANSACTION ISOLATION LEVEL alone and within a batch, after an UPDATE's own SET too: the
+  // statements around it run; a level the server does not know is its syntax error.
+  void isolationLevel_data() {
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QString>("result");  // the rows of the batch's result, or "error:" and the text
+    const auto row = [](const char* name, const char* batch, const char* result) {
+      QTest::newRow(name) << QString::fromUtf8(batch) << QString::fromUtf8(result);
+    };
+    row("alone", "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", "");
+    row("before a SELECT, a line break between", "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\r\nSELECT Preco FROM Artigos",
+        "1");
+    row("after an UPDATE's own SET", "UPDATE Artigos SET Preco = 2 SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED "
+        "SELECT Preco FROM Artigos", "2");
+    row("between two UPDATEs", "UPDATE Artigos SET Preco = 2\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED\n"
+        "UPDATE Artigos SET Preco = Preco + 1 SET NOCOUNT ON SELECT Preco FROM Artigos", "3");
+    row("each level", "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ SET TRANSACTION ISOLATION LEVEL SERIALIZABLE; "
+        "SET TRANSACTION ISOLATION LEVEL SNAPSHOT SELECT Preco FROM Artigos", "1");
+    row("an unknown level", "SET TRANSACTION ISOLATION LEVEL DIRTY", "error:Incorrect syntax near 'DIRTY'.");
+    row("READ WRITE", "SET TRANSACTION ISOLATION LEVEL READ WRITE", "error:Incorrect syntax near 'WRITE'.");
+    row("no level", "SET TRANSACTION READ COMMITTED", "error:Incorrect syntax near 'READ'.");
+  }
+  void isolationLevel() {
+    QFETCH(QString, batch);
+    QFETCH(QString, result);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    cn->Execute(QStringLiteral("CREATE TABLE #Artigos (Ref nvarchar(10), Preco money)"));
+    batch.replace(QStringLiteral("Artigos"), QStringLiteral("#Artigos"));
+    cn->Execute(QStringLiteral("INSERT INTO #Artigos VALUES ('iso', 1)"));
+    try {
+      QCOMPARE(qxtest::rows(*cn, batch).join(';'), result);
+    } catch (const Error& e) {
+      QCOMPARE(QStringLiteral("error:") + e.Description, result);
+    }
+  }
 
   void variablesLiveForTheirBatch() {
     auto cn = qxtest::connect(QStringLiteral("Vendas"));
