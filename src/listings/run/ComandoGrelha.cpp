@@ -58,6 +58,7 @@ QString NomesExteriores(const QString& texto, MapaAlias mapa) {
   while (leitor.next(parte)) {
     if (parte.kind != qx::sqltext::PartKind::Code) continue;
     for (qsizetype i = qMax(parte.start, copiado); i < parte.end; ++i) {
+      if (i < copiado) continue;  // inside an expression already replaced
       for (const auto& [alias, expressao] : mapa) {
         if (expressao.isEmpty() || QStringView(texto).mid(i, expressao.size()).compare(expressao, Qt::CaseInsensitive) != 0)
           continue;

@@ -94,6 +94,11 @@ private slots:
                " AND ( ([NOME]) = '(C.NOME)' )";
     QTest::newRow("a qualified column, outside") << uniao << "D.Id" << ""
                                                  << "SELECT * FROM ( " + uniao + " ) AS QXGRELHA WHERE " + periodo.arg("Id");
+    const QString totais = "SELECT D.V AS VAL, SUM(D.V) AS TOTAL FROM D GROUP BY D.V UNION SELECT E.V, E.V FROM E";
+    QTest::newRow("an expression holding another, outside")
+        << totais << "VAL" << " ( (SUM(D.V)) > 5 AND (D.V) < 9 ) "
+        << "SELECT * FROM ( " + totais + " ) AS QXGRELHA WHERE " + periodo.arg("VAL") +
+               " AND ( ([TOTAL]) > 5 AND ([VAL]) < 9 )";
     QTest::newRow("an alias, outside") << uniao << "Data_limite" << ""
                                        << "SELECT * FROM ( " + uniao + " ) AS QXGRELHA WHERE " + periodo.arg("Data_limite");
   }
