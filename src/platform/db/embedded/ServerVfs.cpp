@@ -143,6 +143,7 @@ int xLock(sqlite3_file* f, int level) {
 int xUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 int xFileControl(sqlite3_file* f, int op, void* arg) {
+  // SQLite asks this too before it folds the journal back at a connection's close
   if (op == SQLITE_FCNTL_HAS_MOVED && guarded(f)->database) {
     *static_cast<int*>(arg) = taken(guarded(f)) ? 1 : 0;
     return SQLITE_OK;

@@ -105,13 +105,17 @@ long nativeError(const std::function<void()>& f) {
 // (Cancel) once it has listed every file there with its type, as a user who looked and gave up.
 void browse(const QString& folder) {
   QTimer look;
+  QElapsedTimer shown;
+  bool listed = false;
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
     if (!model) return;
+    if (!shown.isValid()) shown.start();
+    listed = true;
     for (const QString& name : QDir(folder).entryList(QDir::Files))
-      if (model->type(model->index(folder + "/" + name)).isEmpty()) return;
-    dialog->reject();
+      if (model->type(model->index(folder + "/" + name)).isEmpty()) listed = false;
+    if (listed || shown.elapsed() > 30000) dialog->reject();
   });
   look.start(20);
   qx::desktop::FileRequest request;
@@ -120,6 +124,7 @@ void browse(const QString& folder) {
   request.initialFolder = folder;
   request.mustExist = true;
   QVERIFY(!qx::desktop::ShowFileDialog(request).accepted);
+  QVERIFY2(listed, qPrintable(folder));
 }
 
 // Opens a file with a descriptor of its own, reads it and closes it, as any program that is not
