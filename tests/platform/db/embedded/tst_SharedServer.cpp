@@ -239,33 +239,36 @@ private slots:
     auto cn = qxtest::connect("Diario");
     cn->Execute("CREATE TABLE T (Quem nvarchar(20))");
     cn->Execute("INSERT INTO T VALUES ('consola 1')");
+    // whether the other process ran the script and, the last user as it thought, removed the journal
     auto takeJournal = [&](const QString& sql) {
       readCarelessly(file);
-      const Run r = script(sql, "Diario");
-      QVERIFY2(r.code == 0, qPrintable(r.err));
-      QVERIFY(!QFileInfo::exists(file + "-wal"));
+      return script(sql, "Diario").code == 0 && !QFileInfo::exists(file + "-wal");
     };
-    auto refused = [&](const std::function<void()>& write) {
+    // the error a write gave, or that it was reported done
+    auto outcome = [&](const std::function<void()>& write) {
       try {
         write();
       } catch (const Error& e) {
-        QCOMPARE(e.NativeError, 823L);
-        QVERIFY2(e.Description.contains("'Diario'") && e.Description.contains("(-wal)"), qPrintable(e.Description));
-        return;
+        return QString::number(e.NativeError) + ": " + e.Description;
       }
-      QFAIL("the write was reported done");
+      return QStringLiteral("reported done");
+    };
+    auto refused = [](const QString& error) {
+      return error.startsWith("823: ") && error.contains("'Diario'") && error.contains("(-wal)");
     };
 
-    takeJournal("INSERT INTO T VALUES ('ferramenta 1')\n");
-    refused([&] { cn->Execute("INSERT INTO T VALUES ('perdida 1')"); });
+    QVERIFY(takeJournal("INSERT INTO T VALUES ('ferramenta 1')\n"));
+    QString error = outcome([&] { cn->Execute("INSERT INTO T VALUES ('perdida 1')"); });
+    QVERIFY2(refused(error), qPrintable(error));
     QCOMPARE(script("INSERT INTO T SELECT 'ferramenta 2' FROM T WHERE Quem = 'consola 1'\n", "Diario").out.trimmed(),
              QString("(1 linha(s) afectada(s))"));
     cn->Execute("INSERT INTO T VALUES ('consola 2')");
 
     cn->BeginTrans();
     cn->Execute("INSERT INTO T VALUES ('perdida 2')");
-    takeJournal("SELECT COUNT(*) FROM T\n");
-    refused([&] { cn->CommitTrans(); });
+    QVERIFY(takeJournal("SELECT COUNT(*) FROM T\n"));
+    error = outcome([&] { cn->CommitTrans(); });
+    QVERIFY2(refused(error), qPrintable(error));
     cn->RollbackTrans();  // the caller's own rollback goes quietly: the transaction went back
     QCOMPARE(qxtest::scalar(*cn, "SELECT @@TRANCOUNT").toInt(), 0);
 
