@@ -975,6 +975,7 @@ private slots:
     QCOMPARE(recebidas.total > 0, chegaAoControlo);
     fechar(j);
   }
+
   // At the least size the window allows, the record face is whole beside the button bar and below
   // its title, every caption of its buttons whole.
   void fichaInteiraNoTamanhoMinimo() {
