@@ -828,12 +828,20 @@ SqlType::Kind integerResult(SqlType::Kind a, SqlType::Kind b) {
   return std::max(a, b);
 }
 
-QString storedLiteral(const SqlType& target, const Literal& value, DateOrder order) {
+Literal::Kind numberKind(const QString& text) {
+  if (text.contains('e') || text.contains('E')) return Literal::Float;
+  return text.contains('.') ? Literal::Numeric : Literal::Integer;
+}
+
+StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder order) {
   Input in;
   const QByteArray text = value.text.toUtf8();
-  const auto asWritten = [&] { return value.kind == Literal::Text ? quoteString(value.text) : value.text; };
   switch (value.kind) {
-  case Literal::Null: return QStringLiteral("NULL");
+  case Literal::Null: {
+    StoredValue v;
+    v.kind = StoredValue::Null;
+    return v;
+  }
   case Literal::Integer: {
     bool ok = false;
     in.i = value.text.toLongLong(&ok);
@@ -864,14 +872,27 @@ QString storedLiteral(const SqlType& target, const Literal& value, DateOrder ord
   }
   const Result r = convert(target, in, order);
   if (r.native) throw serverError(r.native, r.message);
+  StoredValue v;
   switch (r.kind) {
-  case Result::Same: return asWritten();
-  case Result::Null: return QStringLiteral("NULL");
-  case Result::Int: return QString::number(r.i);
-  case Result::Real: return QString::number(r.d, 'g', QLocale::FloatingPointShortest);
-  case Result::Text: return quoteString(QString::fromUtf8(r.text, r.length));
+  case Result::Same: break;
+  case Result::Null: v.kind = StoredValue::Null; break;
+  case Result::Int: v.kind = StoredValue::Integer; v.i = r.i; break;
+  case Result::Real: v.kind = StoredValue::Real; v.d = r.d; break;
+  case Result::Text: v.kind = StoredValue::Text; v.text = QString::fromUtf8(r.text, r.length); break;
   }
-  return asWritten();
+  return v;
+}
+
+QString storedLiteral(const SqlType& target, const Literal& value, DateOrder order) {
+  const StoredValue v = storedValue(target, value, order);
+  switch (v.kind) {
+  case StoredValue::AsWritten: return value.kind == Literal::Text ? quoteString(value.text) : value.text;
+  case StoredValue::Null: return QStringLiteral("NULL");
+  case StoredValue::Integer: return QString::number(v.i);
+  case StoredValue::Real: return QString::number(v.d, 'g', QLocale::FloatingPointShortest);
+  case StoredValue::Text: return quoteString(v.text);
+  }
+  return value.text;
 }
 
 QString storeSpec(const QString& targetType, const QString& sourceType) {

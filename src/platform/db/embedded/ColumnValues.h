@@ -54,9 +54,19 @@ struct Literal {
   QString text;           // as written (a sign included), or the text's value
   bool national = false;  // N'…'
 };
+// The kind of a number literal as written ("12", "1.5", "1e3").
+Literal::Kind numberKind(const QString& text);
 // The literal as a column of type `target` keeps it, written as SQLite reads it. Throws the
 // server's error where SQL Server refuses the value.
 QString storedLiteral(const SqlType& target, const Literal& value, DateOrder order);
+// The same as a value: the literal as written, NULL, or the integer, number or text it becomes.
+struct StoredValue {
+  enum Kind { AsWritten, Null, Integer, Real, Text } kind = AsWritten;
+  qint64 i = 0;
+  double d = 0;
+  QString text;
+};
+StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder order);
 
 // The first argument of qx_store, which converts a value given to a column of type `targetType`
 // while rows are written (`qx_store('<target>|<source>', expression)`): `sourceType` is the T-SQL

@@ -493,8 +493,10 @@ bool Session::cmdTransaction(const Statement& st) {
     const QString name = t[i].text;
     char* err = nullptr;
     TrustedScope ts(m_trusted);
-    if (sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO %1").arg(quoteIdent(name)).toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK)
+    if (sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO %1").arg(quoteIdent(name)).toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK) {
+      rolledBack();
       return false;
+    }
     sqlite3_free(err);
   }
   trusted(QStringLiteral("ROLLBACK"));

@@ -66,7 +66,11 @@ void Session::setupHandle() {
   registerCatalog(m_db, this);
   sqlite3_set_authorizer(m_db, &Session::authorizer, this);
   sqlite3_progress_handler(m_db, 2000, &Session::progress, this);
+  sqlite3_rollback_hook(m_db, &Session::rollbackHook, this);
 }
+
+// Any rollback of the transaction, asked for or made by SQLite itself after a failure.
+void Session::rollbackHook(void* self) { static_cast<Session*>(self)->rolledBack(); }
 
 void Session::openServer(const ConnectionString& cs, const QString& user, const QString& password, int) {
   const QString serverName = cs.trimmed(QStringLiteral("SERVER"));
@@ -135,6 +139,7 @@ void Session::close() {
     forgetStatements();
     m_identities.clear();
     m_rewrites.clear();
+    m_shapes.clear();
     {
       TrustedScope t(m_trusted);
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -160,6 +165,7 @@ void Session::trusted(const QString& sql) {
   const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
   sqlite3_free(err);
   noteTransactionStatement(sql, autocommitBefore);
+  if (sql.startsWith(QLatin1String("ROLLBACK TO "))) rolledBack();  // the hook sees only whole rollbacks
   if (rc != SQLITE_OK) throw sqliteError(rc);
 }
 
@@ -807,7 +813,7 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
   return st;
 }
 
-bool Session::runStatement(const Statement& st, const QVariantList& params, BatchResult& out, RewriteSlot* slot) {
+bool Session::runStatement(const Statement& st, const QVariantList& paramsIn, BatchResult& out, RewriteSlot* slot) {
   m_pinned.clear();
   {
     const QString cur = schemaNameFor(m_current);
@@ -816,9 +822,13 @@ bool Session::runStatement(const Statement& st, const QVariantList& params, Batc
   try {
     bool produced = false;
     if (isNativeStatement(st)) {
-      produced = runNative(st, params, out);
+      produced = runNative(st, paramsIn, out);
     } else {
-      Translation tr = rewrite(st, slot);
+      // a statement run by its shape: the parameters are its literals' values
+      const std::vector<ShapeLiteral>& literals = out.literals();
+      Translation tr = literals.empty() ? rewrite(st, slot) : rewriteShape(st, slot, literals);
+      const QVariantList literalValues = literals.empty() ? QVariantList() : literalParams(tr, literals);
+      const QVariantList& params = literals.empty() ? paramsIn : literalValues;
       if (tr.sql.isEmpty()) return false;
       if (tr.schemaChange) {
         drainResults(&out);
@@ -989,14 +999,15 @@ std::unique_ptr<StatementResult> Session::execute(const QString& sql, const QVar
   Lock lock(m_mutex);
   requireOpen();
   int count = 0;
-  std::shared_ptr<const ParsedBatch> batch = parseBatch(sql, &count);
+  std::vector<ShapeLiteral> literals;
+  std::shared_ptr<const ParsedBatch> batch = parseStatements(sql, &count, params.isEmpty() ? &literals : nullptr);
   if (count != params.size())
     throw serverError(0, QStringLiteral("A instrução tem %1 marcador(es) de parâmetro '?' e foram dados %2 valor(es).").arg(count).arg(params.size()),
                       Error::Syntax);
   letGoOfTakenFiles();
   // variables live for one batch, as T-SQL's do
   m_vars.clear();
-  auto result = std::make_unique<BatchResult>(this, std::move(batch), params, timeout);
+  auto result = std::make_unique<BatchResult>(this, std::move(batch), params, timeout, std::move(literals));
   m_results.push_back(result.get());
   result->start();
   return result;
@@ -1057,8 +1068,9 @@ void Session::rollbackTrans(int level) {
 
 // ---- results ----------------------------------------------------------------------------------------------
 
-BatchResult::BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout)
-    : m_s(s), m_batch(std::move(batch)), m_params(std::move(params)), m_timeout(timeout) {}
+BatchResult::BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout,
+                         std::vector<ShapeLiteral> literals)
+    : m_s(s), m_batch(std::move(batch)), m_params(std::move(params)), m_literals(std::move(literals)), m_timeout(timeout) {}
 
 BatchResult::~BatchResult() {
   if (m_s) {

@@ -28,6 +28,7 @@ struct Token {
   QString text;
   int pos = 0;            // offset in the source text (for messages)
   bool national = false;  // N'…'
+  int slot = 0;           // a literal made the statement's parameter ?slot (a statement run by its shape)
 
   bool is(Kind k) const { return kind == k; }
   bool isWord(const char* w) const;

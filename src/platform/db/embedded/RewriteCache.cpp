@@ -63,25 +63,11 @@ private:
   RewriteDependencies& m_deps;
 };
 
-constexpr qsizetype kLongestKeptBatch = 65536;  // longer batches (scripts) are read each time
 constexpr size_t kKeptStatements = 64;
 
 } // namespace
 
 // ---- the session's side ---------------------------------------------------------------------------------
-
-std::shared_ptr<const ParsedBatch> Session::parseBatch(const QString& sql, int* paramCount) {
-  if (auto kept = m_rewrites.find(sql)) {
-    *paramCount = kept->paramCount;
-    return kept;
-  }
-  auto batch = std::make_shared<ParsedBatch>();
-  batch->statements = splitBatch(tokenize(sql, dialect(), &batch->paramCount));
-  batch->rewrites.resize(batch->statements.size());
-  *paramCount = batch->paramCount;
-  if (sql.size() <= kLongestKeptBatch) m_rewrites.insert(sql, batch);
-  return batch;
-}
 
 RewriteSettings Session::rewriteSettings() {
   RewriteSettings s;
@@ -127,11 +113,12 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
 
 // A table's identity column as identityColumn finds it, kept while the schema of its database
 // stays the same (SQLite's schema version, which any connection's DDL changes). Inside a
-// transaction the version is not read (that would hold a read snapshot that makes a later write
-// fail rather than wait), and the columns are read again.
+// transaction the version is read only once the transaction holds its snapshot of that database
+// (reading it first would take a snapshot that makes a later write fail rather than wait); before
+// that the columns are read again.
 QString Session::knownIdentityColumn(const QString& schema, const QString& table, QStringList* others) {
   const QString key = schema.toLower() + QChar(0x1f) + table.toLower() + (others ? QStringLiteral("\x1f+") : QString());
-  const qint64 version = inTransaction() ? -1 : schemaVersion(schema);
+  const qint64 version = keptSchemaVersion(schema);
   if (version >= 0) {
     const auto it = m_identities.constFind(key);
     if (it != m_identities.constEnd() && it->version == version) {
@@ -155,7 +142,7 @@ QString Session::knownIdentityColumn(const QString& schema, const QString& table
 // A table's columns and their declared types, kept as knownIdentityColumn keeps its identity.
 ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& table) {
   const QString key = schema.toLower() + QChar(0x1f) + table.toLower();
-  const qint64 version = inTransaction() ? -1 : schemaVersion(schema);
+  const qint64 version = keptSchemaVersion(schema);
   if (version >= 0) {
     const auto it = m_columnTypes.constFind(key);
     if (it != m_columnTypes.constEnd() && it->version == version) return it->types;
@@ -165,6 +152,20 @@ ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& tabl
   const ColumnTypes types = columnTypes(schema, table);
   if (version >= 0) m_columnTypes.insert(key, KnownColumns{version, types});
   return types;
+}
+
+// Inside a transaction a database's schema changes only by this session's own statements from the
+// moment the transaction holds a snapshot of it: DDL empties the kept columns (schemaChanged), and
+// a rollback, which may take the schema back to a version it had before, empties them too
+// (rolledBack).
+qint64 Session::keptSchemaVersion(const QString& schema) {
+  if (inTransaction() && sqlite3_txn_state(m_db, schema.toUtf8().constData()) <= SQLITE_TXN_NONE) return -1;
+  return schemaVersion(schema);
+}
+
+void Session::rolledBack() {
+  m_identities.clear();
+  m_columnTypes.clear();
 }
 
 qint64 Session::schemaVersion(const QString& schema) {
@@ -235,6 +236,8 @@ void Session::forgetStatements() {
   m_keptStatements.clear();
   for (sqlite3_stmt* st : std::as_const(m_versionStatements)) sqlite3_finalize(st);
   m_versionStatements.clear();
+  sqlite3_finalize(m_castReal);
+  m_castReal = nullptr;
 }
 
 void Session::schemaChanged() {

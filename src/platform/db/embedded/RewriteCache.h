@@ -60,6 +60,14 @@ struct RewriteSlot {
   std::vector<KeptRewrite> kept;
 };
 
+// A literal of a statement run by its shape (LiteralShapes.cpp): as its token holds it.
+struct ShapeLiteral {
+  Token::Kind kind = Token::String;  // String or Number
+  QString text;
+  bool national = false;
+  QString sign;  // "-" or "+" written before a number
+};
+
 // A batch as the front end read it.
 struct ParsedBatch {
   int paramCount = 0;
@@ -69,6 +77,7 @@ struct ParsedBatch {
 
 class RewriteCache {
 public:
+  static constexpr qsizetype kLongestKeptBatch = 65536;  // longer batches (scripts) are read each time
   static constexpr int kBatches = 256;        // texts kept
   static constexpr int kRewritesPerSlot = 4;  // settings kept per statement
 

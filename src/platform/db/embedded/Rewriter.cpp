@@ -124,6 +124,7 @@ QString nodeText(const Node& n);
 
 QString leafText(const Node& n) {
   const Token& t = n.tok;
+  if (t.slot) return '?' + QString::number(t.slot);
   switch (t.kind) {
   case Token::Word:
     if (!n.done && sqliteReserved(t.text)) return quoteIdent(t.text);
@@ -170,6 +171,10 @@ void appendQuotedPiece(QString& out, const QString& text, QChar quote) {
 void render(const Node& n, QString& out) {
   switch (n.kind) {
   case Node::Leaf:
+    if (n.tok.slot) {
+      append(out, leafText(n));
+      break;
+    }
     switch (n.tok.kind) {
     case Token::Word:
       if (n.done || !sqliteReserved(n.tok.text)) append(out, n.tok.text);
@@ -1609,7 +1614,7 @@ public:
         if (!isGroup(s, k)) continue;
         std::vector<NodeSeq> items = takeArgs(std::move(s[k].kids));
         for (size_t v = 0; v < items.size(); ++v) {
-          if (items.size() == size_t(decls.size())) storeValue(items[v], decls[int(v)], h.dateOrder());
+          if (items.size() == size_t(decls.size())) storeItem(items[v], decls[int(v)]);
           if (v) s[k].kids.push_back(raw(QStringLiteral(",")));
           for (Node& n : items[v]) s[k].kids.push_back(std::move(n));
         }
@@ -1634,6 +1639,20 @@ public:
       s.erase(s.begin() + qsizetype(from), s.begin() + qsizetype(to));
       s.insert(s.begin() + qsizetype(from), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
     }
+  }
+
+  // A value of VALUES given to a column: a literal made a parameter is converted as it is bound
+  // (the same conversion, with the same errors), any other value as storeValue converts it.
+  void storeItem(NodeSeq& item, const QString& declared) {
+    const Node& last = item.back();
+    const bool signedNumber = item.size() == 2 && item[0].kind == Node::Leaf && !item[0].done &&
+                              (item[0].tok.isOp("+") || item[0].tok.isOp("-"));
+    if (last.kind == Node::Leaf && last.tok.slot && (item.size() == 1 || signedNumber) && sqlTypeOf(declared).converts()) {
+      tr.convertedSlots.append({last.tok.slot, declared});
+      item = NodeSeq{raw('?' + QString::number(last.tok.slot))};
+      return;
+    }
+    storeValue(item, declared, h.dateOrder());
   }
 
   // INSERT … SELECT whose items cannot be taken one by one: WITH qx_rows(c1, …) AS (SELECT …)

@@ -74,6 +74,9 @@ struct Translation {
   bool schemaChange = false;      // DDL: pending results of the session are read first
   QSet<QString> schemas;          // the schemas the statement names (the only ones it may touch)
   QSet<QString> writeSchemas;     // those it writes (temp left out): the write locks it may wait for
+  // Literals made parameters (Token::slot) that are given to a column converting its values: each
+  // slot and the column's declared type. Every other slot is bound as SQLite reads the literal.
+  QList<QPair<int, QString>> convertedSlots;
 };
 
 // The statements the server runs itself, by their first word.

@@ -112,6 +112,17 @@ public:
   // ---- statements read and rewritten before (RewriteCache.cpp) ----
   // The statements of a batch's text, read once and kept with their rewrites.
   std::shared_ptr<const ParsedBatch> parseBatch(const QString& sql, int* paramCount);
+
+  // ---- INSERT … VALUES run by their shape (LiteralShapes.cpp) ----
+  // As parseBatch; with `literals`, an INSERT … VALUES of literals gives the batch of its shape, its
+  // literals marked (Token::slot), and their values in `literals` (left empty for any other batch).
+  std::shared_ptr<const ParsedBatch> parseStatements(const QString& sql, int* paramCount, std::vector<ShapeLiteral>* literals);
+  // A shape's rewrite; where it fails, the statement's own text is rewritten for its own error.
+  Translation rewriteShape(const Statement& st, RewriteSlot* slot, const std::vector<ShapeLiteral>& literals);
+  // The parameters that stand for the literals: the values the literals give in the rewrite `tr`.
+  // Throws the server's error of a value its column refuses.
+  QVariantList literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals);
+  double sqliteReal(const QString& text);
   // A statement's rewrite: the kept one when the settings are the same and what it read still holds.
   Translation rewrite(const Statement& st, RewriteSlot* slot);
   // identityColumn, kept while the table's schema stays the same.
@@ -159,6 +170,11 @@ struct TrustedScope {
   // rewrites and prepared statements kept (RewriteCache.cpp)
   RewriteSettings rewriteSettings();
   qint64 schemaVersion(const QString& schema);
+  // The schema version under which identities and columns are kept; -1: not kept now.
+  qint64 keptSchemaVersion(const QString& schema);
+  // A rollback (of the transaction or to a savepoint) ran: what was kept of the schema goes.
+  void rolledBack();
+  static void rollbackHook(void* self);
   sqlite3_stmt* acquireStatement(const QString& sql, const QVariantList& params, const QSet<QString>& schemas, bool keep);
   void forgetStatements();
   void schemaChanged();  // DDL ran: rewrites and prepared statements made again
@@ -251,6 +267,8 @@ struct TrustedScope {
   std::chrono::steady_clock::time_point m_deadline;
   bool m_clock = false;
   RewriteCache m_rewrites;
+  RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
+  sqlite3_stmt* m_castReal = nullptr;
   struct KnownIdentity {
     qint64 version = -1;
     QString identity;
@@ -277,7 +295,8 @@ struct TrustedScope {
 // The results of one batch: statements run one after the other as the caller moves on.
 class BatchResult : public StatementResult {
 public:
-  BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout);
+  BatchResult(Session* s, std::shared_ptr<const ParsedBatch> batch, QVariantList params, int timeout,
+              std::vector<ShapeLiteral> literals = {});
   ~BatchResult() override;
 
   bool isRowResult() const override { return m_rows; }
@@ -296,6 +315,7 @@ public:
   void readKeys(std::vector<qint64>& out);  // the first column of every row left, as integers
   void detachSession();   // the session closed
   sqlite3_stmt* statement() const { return m_stmt; }
+  const std::vector<ShapeLiteral>& literals() const { return m_literals; }
 
 private:
   void resetCurrent();
@@ -310,6 +330,7 @@ private:
   std::shared_ptr<const ParsedBatch> m_batch;
   size_t m_next = 0;
   QVariantList m_params;
+  std::vector<ShapeLiteral> m_literals;  // the literals of a statement run by its shape
   int m_timeout;
   bool m_rows = false;
   qint64 m_affected = -1;

@@ -116,11 +116,6 @@ NodeSeq foldRun(NodeSeq run) {
   return acc;
 }
 
-Literal::Kind numberKind(const QString& text) {
-  if (text.contains('e') || text.contains('E')) return Literal::Float;
-  return text.contains('.') ? Literal::Numeric : Literal::Integer;
-}
-
 bool literalOf(const NodeSeq& item, Literal* out) {
   const Node& last = item.back();
   if (last.kind != Node::Leaf || last.done) return false;

@@ -98,6 +98,48 @@ private slots:
     QCOMPARE(outcome(*cn, QStringLiteral("SELECT Nome FROM Caixa")), QStringLiteral("error 208"));
   }
 
+  // Inside a transaction the table's columns are kept too: DDL of the transaction and a rollback to a
+  // savepoint or of the whole transaction make the INSERT read them again, also when another
+  // connection's DDL then brings the schema back to the version the rolled back one had.
+  void followsDdlInsideATransaction() {
+    auto cn = qxtest::connect(QStringLiteral("Lisboa"));
+    auto other = qxtest::connect(QStringLiteral("Lisboa"));
+    cn->Execute(QStringLiteral("CREATE TABLE Gaveta (Id int IDENTITY(1,1), Nome nvarchar(20))"));
+    const QString one = QStringLiteral("INSERT INTO Gaveta VALUES ('a')");
+    const QString two = QStringLiteral("INSERT INTO Gaveta VALUES ('b', 2)");
+    const QString identity = QStringLiteral("SELECT @@IDENTITY");
+
+    cn->BeginTrans();
+    QCOMPARE(count(*cn, one), 1L);
+    QCOMPARE(count(*cn, one), 1L);
+    QCOMPARE(outcome(*cn, identity), QStringLiteral("2"));
+    cn->Execute(QStringLiteral("SAVE TRANSACTION antes"));
+    cn->Execute(QStringLiteral("ALTER TABLE Gaveta ADD Extra int"));
+    QCOMPARE(count(*cn, one), -213L);
+    QCOMPARE(count(*cn, two), 1L);
+    cn->Execute(QStringLiteral("ROLLBACK TRANSACTION antes"));
+    QCOMPARE(count(*cn, two), -213L);
+    QCOMPARE(count(*cn, one), 1L);
+    // the same table made again without an identity: the insert makes none
+    cn->Execute(QStringLiteral("DROP TABLE Gaveta"));
+    cn->Execute(QStringLiteral("CREATE TABLE Gaveta (Nome nvarchar(20))"));
+    QCOMPARE(count(*cn, one), 1L);
+    QCOMPARE(outcome(*cn, identity), QStringLiteral("NULL"));
+    cn->RollbackTrans();
+    QCOMPARE(count(*cn, one), 1L);
+    QVERIFY(outcome(*cn, identity) != QLatin1String("NULL"));
+
+    // columns kept in a transaction that is rolled back, then another connection's DDL brings the
+    // schema to the same version with other columns
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("ALTER TABLE Gaveta ADD Extra int"));
+    QCOMPARE(count(*cn, two), 1L);
+    cn->RollbackTrans();
+    other->Execute(QStringLiteral("ALTER TABLE Gaveta ADD Outra int"));
+    QCOMPARE(count(*cn, two), 1L);
+    QCOMPARE(outcome(*cn, QStringLiteral("SELECT Nome, Outra FROM Gaveta WHERE Nome = 'b'")), QStringLiteral("b|2"));
+  }
+
   // The catalog is kept in memory; a database that another process makes shows at the next
   // reading, and one dropped by this process is gone at once.
   void catalogFollowsOtherProcesses() {

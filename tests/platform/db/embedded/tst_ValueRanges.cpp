@@ -3,12 +3,40 @@
 // given values inside and beyond its range by INSERT, UPDATE and CAST; integer arithmetic typed as
 // SQL Server types it; date texts read in the session's date format; a NUL in a statement.
 
+#include <QRandomGenerator>
+#include <cmath>
+#include <sqlite3.h>
+
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
 
 using namespace qx::db;
 
 namespace {
+
+// The rows of a table as SQLite keeps them: each value's storage class and its exact value.
+QStringList stored(const QString& file, const QString& table) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8().constData(), -1, &st, nullptr);
+  QStringList out;
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    QStringList row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: row << QStringLiteral("i%1").arg(sqlite3_column_int64(st, i)); break;
+      case SQLITE_FLOAT: row << QStringLiteral("r%1").arg(sqlite3_column_double(st, i), 0, 'g', 17); break;
+      case SQLITE_NULL: row << QStringLiteral("null"); break;
+      default: row << QStringLiteral("t") + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+      }
+    }
+    out << row.join('|');
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
 
 // What a statement gave: the error's number and text, or the value kept (read back as text).
 QString outcome(Connection& cn, const QString& sql, const QString& read = {}) {
@@ -144,6 +172,88 @@ private slots:
 
   // INSERT … SELECT with one row beyond the column's type among good ones: none is written, and
   // inside a transaction what came before stays, the transaction open.
+  // Statements that differ only in their literals share one prepared statement, the literals bound
+  // as its parameters: each value is kept exactly as the statement's own text keeps it (the same
+  // INSERT with a parameter of its own, which is rewritten with its literals), and a value refused
+  // fails with the same error. Numbers of many digits, signs, texts given to numbers and numbers to
+  // texts, dates in the session's date format, CONVERT and CAST of texts, the identity column.
+  void literalsBoundKeepTheWrittenValue() {
+    const QString file = embedded::admin::createDatabase(qxtest::kServer, QStringLiteral("Formas"));
+    auto cn = qxtest::connect(QStringLiteral("Formas"));
+    const QString columns = QStringLiteral(
+        "(Id int IDENTITY(1,1), I int, T tinyint, M money, D decimal(12,4), F float, R real, B bit, Q datetime,"
+        " C datetime, N nvarchar(30), X int)");
+    cn->Execute(QStringLiteral("CREATE TABLE Lido %1").arg(columns));
+    cn->Execute(QStringLiteral("CREATE TABLE Escrito %1").arg(columns));
+    cn->Execute(QStringLiteral("SET DATEFORMAT dmy"));
+    const QString insert = QStringLiteral("INSERT INTO %1 (Id, I, T, M, D, F, R, B, Q, C, N, X) VALUES (%2, %3)");
+    auto outcomeOf = [&](const QString& sql, const QVariantList& params) {
+      try {
+        cn->Execute(sql, params);
+        return QStringLiteral("aceite");
+      } catch (const Error& e) {
+        return QStringLiteral("%1: %2").arg(e.NativeError).arg(e.Description);
+      }
+    };
+    QRandomGenerator random(20240315);
+    auto number = [&](int digits, int decimals) {
+      QString n = QString::number(random.bounded(1 << 30) % qint64(std::pow(10.0, digits)));
+      if (decimals > 0) n += '.' + QString::number(random.bounded(1 << 30)).rightJustified(decimals, '0').right(decimals);
+      return random.bounded(4) == 0 ? '-' + n : n;
+    };
+    QStringList rows;
+    for (int k = 1; k <= 300; ++k) {
+      const QString date = QStringLiteral("'%1/%2/20%3 1%4:2%5:3%6.%7'")
+                               .arg(1 + random.bounded(28)).arg(1 + random.bounded(12)).arg(10 + random.bounded(20))
+                               .arg(random.bounded(10)).arg(random.bounded(10)).arg(random.bounded(10)).arg(random.bounded(1000));
+      QStringList v;
+      v << QString::number(k) << number(6, 0) << QString::number(random.bounded(256)) << number(9, random.bounded(7))
+        << number(7, random.bounded(9)) << number(8, random.bounded(18)) << number(5, random.bounded(8))
+        << QString::number(random.bounded(3)) << date
+        << (k % 2 ? QStringLiteral("CONVERT(DATETIME, '20%1-0%2-1%3 10:20:30', 120)").arg(10 + k % 20).arg(1 + k % 9).arg(k % 10)
+                  : QStringLiteral("CAST('20%1-0%2-1%3' AS datetime)").arg(10 + k % 20).arg(1 + k % 9).arg(k % 10))
+        << (k % 3 == 0 ? number(4, 3) : k % 3 == 1 ? QStringLiteral("N'Nome %1 ''x'''").arg(k) : QStringLiteral("''"));
+      if (k % 7 == 0) v[3] = QStringLiteral("'%1'").arg(number(5, 2));  // a text given to money
+      if (k % 11 == 0) v[5] = QStringLiteral("1e%1").arg(random.bounded(300));
+      if (k % 13 == 0) v[6] = QStringLiteral("NULL");
+      // texts SQLite reads a unit of the last place away from the nearest double
+      if (k % 19 == 0) v[5] = QStringList{"834979.568438110", "-65982.317477564", "350863.996866898", "87077.802177218"}[k / 19 % 4];
+      if (k % 17 == 0) v[1] = QStringLiteral("+") + number(5, 0).remove('-');
+      rows << v.join(QStringLiteral(", "));
+    }
+    // one table's identity values given at a time, as SQL Server allows
+    auto identityOf = [&](const QString& table) {
+      cn->Execute(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(table == QLatin1String("Lido") ? QStringLiteral("Escrito") : QStringLiteral("Lido")));
+      cn->Execute(QStringLiteral("SET IDENTITY_INSERT %1 ON").arg(table));
+    };
+    identityOf(QStringLiteral("Lido"));
+    for (const QString& r : rows) QCOMPARE(outcomeOf(insert.arg(QStringLiteral("Lido"), r, QStringLiteral("NULL")), {}), QStringLiteral("aceite"));
+    identityOf(QStringLiteral("Escrito"));
+    for (const QString& r : rows)
+      QCOMPARE(outcomeOf(insert.arg(QStringLiteral("Escrito"), r, QStringLiteral("?")), {QVariant()}), QStringLiteral("aceite"));
+    QCOMPARE(stored(file, QStringLiteral("Lido")), stored(file, QStringLiteral("Escrito")));
+
+    // refused values: the same error from both, after statements of the same shape ran
+    const QStringList refused = {
+        QStringLiteral("1000, 2147483648, 0, 0, 0, 0, 0, 0, '01/01/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1001, 1, 256, 0, 0, 0, 0, 0, '01/01/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1002, 1, 1, 922337203685478, 0, 0, 0, 0, '01/01/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1003, 1, 1, 1, 123456789.5, 0, 0, 0, '01/01/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1004, 1, 1, 1, 1, 0, 0, 0, '31/02/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1005, 1, 1, 1, 1, 0, 0, 'sim', '01/01/2020', '2020-01-01', 'a'"),
+        QStringLiteral("1006, 1, 1, 1, 1, 0, 0, 0, '01/01/2020', CONVERT(DATETIME, 'ontem', 120), 'a'"),
+        QStringLiteral("1007, 1, 1, 1, 1, 0, 0, 0, '01/01/2020', '2020-01-01', 'um texto longo demais para trinta letras'"),
+    };
+    QStringList shaped, written;
+    identityOf(QStringLiteral("Lido"));
+    for (const QString& r : refused) shaped << outcomeOf(insert.arg(QStringLiteral("Lido"), r, QStringLiteral("NULL")), {});
+    identityOf(QStringLiteral("Escrito"));
+    for (const QString& r : refused) written << outcomeOf(insert.arg(QStringLiteral("Escrito"), r, QStringLiteral("?")), {QVariant()});
+    QCOMPARE(shaped, written);
+    QVERIFY(!shaped.contains(QStringLiteral("aceite")));
+    QCOMPARE(stored(file, QStringLiteral("Lido")), stored(file, QStringLiteral("Escrito")));
+  }
+
   void oneBadRowWritesNone() {
     auto cn = qxtest::connect(QStringLiteral("Tipos"));
     cn->Execute(QStringLiteral("CREATE TABLE Origem (Id int, Qt int, Quando nvarchar(20))"));

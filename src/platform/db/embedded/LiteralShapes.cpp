@@ -1,0 +1,256 @@
+// INSERT … VALUES statements run by their shape, as SQL Server's simple parameterisation runs them:
+// the literal values of the VALUES list are taken out of the text, statements that differ only in
+// them share one rewrite and one prepared statement, and each literal is bound as a parameter with
+// the value the statement's own text would have given: converted to its column's type by the same
+// rules and errors as a literal the rewrite folds, or, where no conversion applies, as SQLite reads
+// the literal.
+
+#include <sqlite3.h>
+
+#include "platform/db/embedded/ColumnValues.h"
+#include "platform/db/embedded/Session.h"
+#include "platform/db/embedded/SqliteUtil.h"
+
+namespace qx::db::embedded {
+
+namespace {
+
+// More parameters than this and the statement is run as written (SQLite's limit is far above).
+constexpr int kMostLiterals = 2000;
+
+class Marker {
+public:
+  Marker(std::vector<Token>& toks, Dialect d, std::vector<ShapeLiteral>& out) : m_t(toks), m_d(d), m_out(out) {}
+
+  // The literals of VALUES marked; false when the statement is not an INSERT … VALUES whose groups
+  // close the statement, or has no such literal.
+  bool run() {
+    const size_t n = m_t.size();
+    if (n == 0 || !m_t[0].isWord("INSERT")) return false;
+    size_t i = 0;
+    int depth = 0;
+    for (; i < n; ++i) {
+      if (m_t[i].isOp("(")) ++depth;
+      else if (m_t[i].isOp(")")) --depth;
+      else if (depth == 0 && m_t[i].isWord("VALUES")) break;
+    }
+    ++i;
+    for (;;) {
+      if (i >= n || !m_t[i].isOp("(")) return false;
+      const size_t close = closing(i);
+      if (close >= n) return false;
+      size_t from = i + 1;
+      int inner = 0;
+      for (size_t k = i + 1; k < close; ++k) {
+        if (m_t[k].isOp("(")) ++inner;
+        else if (m_t[k].isOp(")")) --inner;
+        else if (inner == 0 && m_t[k].isOp(",")) {
+          item(from, k);
+          from = k + 1;
+        }
+      }
+      item(from, close);
+      i = close + 1;
+      if (i == n) break;
+      if (!m_t[i].isOp(",")) return false;
+      ++i;
+    }
+    return !m_out.empty() && m_out.size() <= size_t(kMostLiterals);
+  }
+
+private:
+  // The ")" that closes the "(" at `open` (the end when none does).
+  size_t closing(size_t open) const {
+    int depth = 0;
+    for (size_t k = open; k < m_t.size(); ++k) {
+      if (m_t[k].isOp("(")) ++depth;
+      else if (m_t[k].isOp(")") && --depth == 0) return k;
+    }
+    return m_t.size();
+  }
+
+  void mark(size_t at, const QString& sign = {}) {
+    Token& t = m_t[at];
+    m_out.push_back(ShapeLiteral{t.kind, t.text, t.national, sign});
+    t.slot = int(m_out.size());
+  }
+
+  bool isString(size_t at) const { return m_t[at].kind == Token::String; }
+
+  // One value of a VALUES group, tokens [from, to): a literal, a signed number, or the text a
+  // conversion reads (CONVERT(type, '…'[, style]), CAST('…' AS type), CDATE('…')).
+  void item(size_t from, size_t to) {
+    const size_t len = to - from;
+    if (len == 1 && (isString(from) || m_t[from].kind == Token::Number)) return mark(from);
+    if (len == 2 && (m_t[from].isOp("-") || m_t[from].isOp("+")) && m_t[from + 1].kind == Token::Number) {
+      // a negative number too big for an integer is read by SQLite's parser as one: left in the text
+      bool fits = true;
+      if (!m_t[from + 1].text.contains(QLatin1Char('.')) && !m_t[from + 1].text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        m_t[from + 1].text.toLongLong(&fits);
+      if (fits) mark(from + 1, m_t[from].text);
+      return;
+    }
+    if (len < 4 || !m_t[from + 1].isOp("(") || closing(from + 1) != to - 1) return;
+    if (m_d == Dialect::Access) {
+      if (len == 4 && m_t[from].isWord("CDATE") && isString(from + 2)) mark(from + 2);
+      return;
+    }
+    if (m_t[from].isWord("CAST") && isString(from + 2) && m_t[from + 3].isWord("AS")) return mark(from + 2);
+    if (!m_t[from].isWord("CONVERT")) return;
+    std::vector<size_t> commas;
+    int depth = 0;
+    for (size_t k = from + 2; k < to - 1; ++k) {
+      if (m_t[k].isOp("(")) ++depth;
+      else if (m_t[k].isOp(")")) --depth;
+      else if (depth == 0 && m_t[k].isOp(",")) commas.push_back(k);
+    }
+    if (commas.empty() || commas.size() > 2) return;
+    const size_t valueEnd = commas.size() == 2 ? commas[1] : to - 1;
+    if (valueEnd == commas[0] + 2 && isString(commas[0] + 1)) mark(commas[0] + 1);
+  }
+
+  std::vector<Token>& m_t;
+  Dialect m_d;
+  std::vector<ShapeLiteral>& m_out;
+};
+
+// The key of a statement's shape: every token but the marked literals, which stand by their kind.
+QString shapeKey(const std::vector<Token>& toks) {
+  QString key;
+  key.reserve(qsizetype(toks.size()) * 8);
+  for (const Token& t : toks) {
+    key += QChar(ushort('A' + int(t.kind)));
+    if (t.slot) {
+      key += t.kind == Token::Number ? QLatin1Char('n') : t.national ? QLatin1Char('N') : QLatin1Char('s');
+      continue;
+    }
+    if (t.national) key += QLatin1Char('N');
+    key += QString::number(t.text.size());
+    key += QLatin1Char(':');
+    key += t.text;
+  }
+  return key;
+}
+
+// A decimal text (an optional '-', digits, an optional point and digits) whose double SQLite's own
+// reading gives exactly (the correctly rounded one): a whole number below 2^53 over a power of ten of
+// at most four, which the extended precision SQLite divides in rounds only once. Other texts are
+// read by SQLite itself.
+bool exactDecimal(const QString& text, double* out) {
+  QStringView t(text);
+  if (t.startsWith(QLatin1Char('-'))) t = t.mid(1);
+  const qsizetype point = t.indexOf(QLatin1Char('.'));
+  QStringView whole = point < 0 ? t : t.left(point);
+  QStringView fraction = point < 0 ? QStringView() : t.mid(point + 1);
+  while (!fraction.isEmpty() && fraction.back() == QLatin1Char('0')) fraction.chop(1);
+  if ((whole.isEmpty() && fraction.isEmpty() && point < 0) || fraction.size() > 4) return false;
+  quint64 s = 0;
+  for (QStringView part : {whole, fraction})
+    for (QChar c : part) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+      s = s * 10 + quint64(c.unicode() - '0');
+      if (s >= (quint64(1) << 53)) return false;
+    }
+  bool ok = false;
+  *out = text.toDouble(&ok);
+  return ok;
+}
+
+} // namespace
+
+std::shared_ptr<const ParsedBatch> Session::parseBatch(const QString& sql, int* paramCount) {
+  return parseStatements(sql, paramCount, nullptr);
+}
+
+std::shared_ptr<const ParsedBatch> Session::parseStatements(const QString& sql, int* paramCount,
+                                                            std::vector<ShapeLiteral>* literals) {
+  if (auto kept = m_rewrites.find(sql)) {
+    *paramCount = kept->paramCount;
+    return kept;
+  }
+  auto batch = std::make_shared<ParsedBatch>();
+  batch->statements = splitBatch(tokenize(sql, dialect(), &batch->paramCount));
+  *paramCount = batch->paramCount;
+  if (literals && batch->paramCount == 0 && batch->statements.size() == 1 &&
+      Marker(batch->statements[0].tokens, dialect(), *literals).run()) {
+    const QString key = shapeKey(batch->statements[0].tokens);
+    if (auto kept = m_shapes.find(key)) return kept;
+    batch->rewrites.resize(1);
+    m_shapes.insert(key, batch);
+    return batch;
+  }
+  if (literals) literals->clear();
+  for (Statement& st : batch->statements)
+    for (Token& t : st.tokens) t.slot = 0;
+  batch->rewrites.resize(batch->statements.size());
+  if (sql.size() <= RewriteCache::kLongestKeptBatch) m_rewrites.insert(sql, batch);
+  return batch;
+}
+
+Translation Session::rewriteShape(const Statement& st, RewriteSlot* slot, const std::vector<ShapeLiteral>& literals) {
+  try {
+    return rewrite(st, slot);
+  } catch (const Error&) {
+    // the statement's own text, for its own words in the error
+    Statement written = st;
+    for (Token& t : written.tokens) {
+      if (!t.slot) continue;
+      const ShapeLiteral& l = literals[size_t(t.slot - 1)];
+      t.text = l.text;
+      t.national = l.national;
+      t.slot = 0;
+    }
+    return translate(written, *this);
+  }
+}
+
+QVariantList Session::literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals) {
+  QVariantList out;
+  out.reserve(qsizetype(literals.size()));
+  // as SQLite reads each literal: a text, an integer, or any other number as a double
+  for (const ShapeLiteral& l : literals) {
+    bool integer = false;
+    const qlonglong i = l.kind == Token::Number ? l.text.toLongLong(&integer) : 0;
+    if (l.kind == Token::String) out << QVariant(l.text.isNull() ? QStringLiteral("") : l.text);
+    else if (integer) out << QVariant(i);
+    else out << QVariant(sqliteReal(l.text));
+  }
+  for (const auto& [slot, declared] : tr.convertedSlots) {
+    const ShapeLiteral& l = literals[size_t(slot - 1)];
+    Literal lit;
+    if (l.kind == Token::String) lit = Literal{Literal::Text, l.text, l.national};
+    else lit = Literal{numberKind(l.text), l.sign + l.text, false};
+    const StoredValue v = storedValue(sqlTypeOf(declared), lit, m_dateOrder);
+    QVariant& p = out[slot - 1];
+    switch (v.kind) {
+    case StoredValue::AsWritten:
+      // the literal as SQLite reads it, its sign with it (the whole value is the parameter)
+      if (l.sign == QLatin1String("-"))
+        p = p.typeId() == QMetaType::LongLong ? QVariant(-p.toLongLong()) : QVariant(-p.toDouble());
+      break;
+    case StoredValue::Null: p = QVariant(); break;
+    case StoredValue::Integer: p = QVariant(qlonglong(v.i)); break;
+    case StoredValue::Real: p = QVariant(sqliteReal(QString::number(v.d, 'g', QLocale::FloatingPointShortest))); break;
+    case StoredValue::Text: p = QVariant(v.text); break;
+    }
+  }
+  return out;
+}
+
+// The double SQLite reads from a number's text, as it reads it in a statement.
+double Session::sqliteReal(const QString& text) {
+  double d = 0;
+  if (exactDecimal(text, &d)) return d;
+  TrustedScope t(m_trusted);
+  if (!m_castReal && sqlite3_prepare_v2(m_db, "SELECT CAST(?1 AS REAL)", -1, &m_castReal, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(m_castReal);
+    m_castReal = nullptr;
+    return text.toDouble();
+  }
+  sqlite3_bind_text16(m_castReal, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+  if (sqlite3_step(m_castReal) == SQLITE_ROW) d = sqlite3_column_double(m_castReal, 0);
+  sqlite3_reset(m_castReal);
+  return d;
+}
+
+} // namespace qx::db::embedded
