@@ -8,8 +8,7 @@
 // - the same listing with two section handlers (one changes the detail's height, one writes the
 //   page count into a label): laying out every page against the bare loop;
 // - a landscape list of 100,000 rows and eight columns: the memory its laid-out pages hold per
-//   1,000 pages, and its Excel export against libxlsxwriter writing the same cells directly in its
-//   constant-memory mode, in time and in the peak memory of the writing.
+//   1,000 pages (its Excel export is measured by bench_excel).
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +23,10 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <string>
-#include <vector>
-#include <xlsxwriter.h>
 
 #include "SampleReports.h"
 #include "platform/report/Export.h"
 #include "platform/report/TextLayout.h"
-#include "platform/vb/Conversions.h"
-#include "platform/vb/Format.h"
 
 using namespace qx::report;
 
@@ -60,7 +54,7 @@ double bestOf(int runs, const std::function<void()>& f) {
   return best;
 }
 
-// The process's resident memory and its peak since the last reset, in MB.
+// The process's resident memory, in MB.
 double statusMb(const char* key) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -69,11 +63,6 @@ double statusMb(const char* key) {
   return 0;
 }
 double residentMb() { return statusMb("VmRSS:"); }
-void resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-double peakMb() { return statusMb("VmHWM:"); }
 
 // The floor of the PDF: every text of the pages drawn where the report puts it, with one font
 // change where the font changes, and nothing else.
@@ -100,80 +89,6 @@ void floorPdf(const PageCollection& pages, const QString& path) {
     }
   }
   p.end();
-}
-
-// The cells of the list as a program holding its rows writes them: one row per record, the texts
-// the report prints, those that read as numbers as number cells with the same mask.
-struct DirectCell {
-  int col = 0;
-  bool number = false;
-  double value = 0;
-  std::string text;
-  int format = 0;  // index into the formats: 0 text; 1 + 2 * decimals + grouped, right-aligned
-};
-
-std::vector<std::vector<DirectCell>> directCells(const QList<QVariantList>& rows) {
-  const char* masks[] = {"", "", "", "", "#,##0.00", "#,##0.000", "#,##0.00", "dd-MM-yyyy"};
-  std::vector<qx::vb::FormatMask> formats;
-  for (const char* m : masks) formats.emplace_back(QString::fromLatin1(m));
-  std::vector<std::vector<DirectCell>> out;
-  out.reserve(size_t(rows.size()));
-  for (const QVariantList& r : rows) {
-    std::vector<DirectCell> cells;
-    for (int c = 0; c < 8; ++c) {
-      DirectCell cell;
-      cell.col = c;
-      const QString text = formats[size_t(c)].format(r[c]);
-      double v = 0;
-      if (qx::vb::TryCDbl(text, v)) {
-        const int point = int(text.lastIndexOf(qx::vb::DecimalSeparator()));
-        const int decimals = point < 0 ? 0 : int(text.size()) - point - 1;
-        cell.number = true;
-        cell.value = v;
-        cell.format = 1 + 2 * decimals + (text.contains(qx::vb::GroupSeparator()) ? 1 : 0);
-      } else {
-        cell.text = text.toStdString();
-      }
-      cells.push_back(std::move(cell));
-    }
-    out.push_back(std::move(cells));
-  }
-  return out;
-}
-
-void directExcel(const std::vector<std::vector<DirectCell>>& rows, const QString& path) {
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-  lxw_worksheet* ws = workbook_add_worksheet(wb, "Folha1");
-  std::vector<lxw_format*> formats(64, nullptr);
-  auto format = [&](int index) {
-    if (!formats[size_t(index)]) {
-      lxw_format* f = workbook_add_format(wb);
-      if (index > 0) {
-        const int decimals = (index - 1) / 2;
-        std::string mask = (index - 1) % 2 ? "#,##0" : "0";
-        if (decimals > 0) {
-          mask.push_back('.');
-          mask.append(size_t(decimals), '0');
-        }
-        format_set_num_format(f, mask.c_str());
-        format_set_align(f, LXW_ALIGN_RIGHT);
-      }
-      formats[size_t(index)] = f;
-    }
-    return formats[size_t(index)];
-  };
-  for (int c = 0; c < 8; ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
-  lxw_row_t row = 0;
-  for (const auto& cells : rows) {
-    for (const DirectCell& cell : cells) {
-      if (cell.number) worksheet_write_number(ws, row, lxw_col_t(cell.col), cell.value, format(cell.format));
-      else worksheet_write_string(ws, row, lxw_col_t(cell.col), cell.text.c_str(), format(0));
-    }
-    ++row;
-  }
-  workbook_close(wb);
 }
 
 } // namespace
@@ -239,7 +154,7 @@ int main(int argc, char** argv) {
   std::printf("  PDF floor (QPdfWriter)    : %8.3f s  ratio %5.2f x            %7.1f KB\n", floorTime, floorTime / bare, floorKb);
   std::printf("  PDF against the floor     : time %5.2f x, file %5.2f x (goal 1.3)\n", pdfTime / floorTime, pdfKb / floorKb);
 
-  // ---- the 100,000-row list: pages in memory, Excel export
+  // ---- the 100,000-row list: pages in memory
   {
     const QList<QVariantList> list = samples::articleRows(kListRows);
     const double before = residentMb();
@@ -252,27 +167,6 @@ int main(int argc, char** argv) {
     std::printf("  pages held in memory      : %8.1f MB for 1,000 pages (before: %.1f MB, ratio %4.2f, goal 0.25)\n", per1000,
                 kPagesMemoryBefore, per1000 / kPagesMemoryBefore);
 
-    const std::vector<std::vector<DirectCell>> cells = directCells(list);
-    const QString ours = dir.filePath("lista.xlsx"), direct = dir.filePath("direto.xlsx");
-    double oursTime = 1e300, directTime = 1e300, oursPeak = 0, directPeak = 0;
-    for (int round = 0; round < 2; ++round) {
-      double start = residentMb();
-      resetPeak();
-      oursTime = std::min(oursTime, bestOf(1, [&] {
-                            ExcelExport x;
-                            x.setFileName(ours);
-                            x.setNumericFormat(1);
-                            x.Export(r.Pages());
-                          }));
-      oursPeak = std::max(oursPeak, peakMb() - start);
-      start = residentMb();
-      resetPeak();
-      directTime = std::min(directTime, bestOf(1, [&] { directExcel(cells, direct); }));
-      directPeak = std::max(directPeak, peakMb() - start);
-    }
-    std::printf("  Excel export              : %8.3f s  ratio %5.2f x libxlsxwriter's own (goal 1.5), %6.1f MB at the peak\n", oursTime,
-                oursTime / directTime, oursPeak);
-    std::printf("  libxlsxwriter directly    : %8.3f s  (constant memory)                %6.1f MB at the peak\n", directTime, directPeak);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -42,9 +43,9 @@ int clusterOf(const QList<double>& starts, double v) {
 // A text that reads whole as a number the way the report writes numbers: a sign, the integer
 // digits (no leading zero but a lone one) with group separators every three of them or none, a
 // decimal separator and digits. A code ("00123", "1E3", "2D5", "1.2.3", "A-17") is no number.
-bool readNumber(const QString& text, double& value, int& decimals, bool& grouped) {
-  const QStringView t = QStringView(text).trimmed();
-  const QChar dec = qx::vb::DecimalSeparator(), grp = qx::vb::GroupSeparator();
+// `dec` and `grp`: the user's separators.
+bool readNumber(QStringView text, QChar dec, QChar grp, double& value, int& decimals, bool& grouped) {
+  const QStringView t = text.trimmed();
   char plain[64];
   int n = 0;
   qsizetype i = 0;
@@ -92,83 +93,99 @@ bool isNumberFormat(const QString& f) {
   return true;
 }
 
-// A text that reads whole as a date in the field's output format (a date without a time), or in
-// the report's usual "dd-MM-yyyy" or "dd/MM/yyyy"; the sheet's format for it.
-bool readDate(const QString& text, const QString& format, QDate& date, QString& sheetFormat) {
-  const QString t = text.trimmed();
-  if (t.size() < 6 || t.size() > 10 || !t[0].isDigit()) return false;  // no date as the report writes them
-  QStringList tried;
-  if (!format.isEmpty()) {
-    if (format.contains(QLatin1Char('h'), Qt::CaseInsensitive) || format.contains(QLatin1Char('n'), Qt::CaseInsensitive) ||
-        format.contains(QLatin1Char('s'), Qt::CaseInsensitive) || format.contains(QLatin1Char('"')) ||
-        !format.contains(QLatin1Char('d'), Qt::CaseInsensitive) || !format.contains(QLatin1Char('y'), Qt::CaseInsensitive))
-      return false;
-    QString qt = format.toLower();
-    qt.replace(QLatin1Char('m'), QLatin1Char('M'));
-    tried << qt;
-  } else {
-    tried << QStringLiteral("dd-MM-yyyy") << QStringLiteral("dd/MM/yyyy");
+// The ways a field's output format lets a text read as a date (a date without a time): as Qt's
+// formats and the sheet's, one each for the field's own format, the report's usual "dd-MM-yyyy" and
+// "dd/MM/yyyy" for a field without one, none for a format with a time or a quoted part.
+struct DateFormats {
+  QStringList qt, sheet;
+  explicit DateFormats(const QString& format) {
+    if (!format.isEmpty()) {
+      if (format.contains(QLatin1Char('h'), Qt::CaseInsensitive) || format.contains(QLatin1Char('n'), Qt::CaseInsensitive) ||
+          format.contains(QLatin1Char('s'), Qt::CaseInsensitive) || format.contains(QLatin1Char('"')) ||
+          !format.contains(QLatin1Char('d'), Qt::CaseInsensitive) || !format.contains(QLatin1Char('y'), Qt::CaseInsensitive))
+        return;
+      QString f = format.toLower();
+      f.replace(QLatin1Char('m'), QLatin1Char('M'));
+      qt << f;
+    } else {
+      qt << QStringLiteral("dd-MM-yyyy") << QStringLiteral("dd/MM/yyyy");
+    }
+    for (const QString& f : qt) sheet << f.toLower();
   }
-  for (const QString& qt : tried) {
+};
+
+// Whether a text can be a date as the report writes them (the first test, before the formats).
+bool mayBeDate(QStringView text) {
+  const QStringView t = text.trimmed();
+  return t.size() >= 6 && t.size() <= 10 && t[0].isDigit();
+}
+
+// A text that reads whole as a date in one of the formats; which one (-1: none).
+int readDate(QStringView text, const DateFormats& formats, QDate& date) {
+  const QStringView t = text.trimmed();
+  if (!mayBeDate(t)) return -1;
+  for (int k = 0; k < formats.qt.size(); ++k) {
+    const QString& qt = formats.qt[k];
     // day, month and year of two, two and four digits read directly; other formats by QDate
-    if (qt.size() == 10 && qt.startsWith(QLatin1String("dd")) && qt.mid(3, 2) == QLatin1String("MM") &&
-        qt.mid(6) == QLatin1String("yyyy") && qt[2] == qt[5] && !qt[2].isLetter()) {
+    if (qt.size() == 10 && qt.startsWith(QLatin1String("dd")) && QStringView(qt).mid(3, 2) == QLatin1String("MM") &&
+        QStringView(qt).mid(6) == QLatin1String("yyyy") && qt[2] == qt[5] && !qt[2].isLetter()) {
       if (t.size() != 10 || t[2] != qt[2] || t[5] != qt[2]) continue;
       auto digitsAt = [&](int at, int count) {
         int v = 0;
-        for (int k = at; k < at + count; ++k) {
-          if (!t[k].isDigit()) return -1;
-          v = v * 10 + t[k].digitValue();
+        for (int i = at; i < at + count; ++i) {
+          if (!t[i].isDigit()) return -1;
+          v = v * 10 + t[i].digitValue();
         }
         return v;
       };
       const int day = digitsAt(0, 2), month = digitsAt(3, 2), year = digitsAt(6, 4);
       if (day < 0 || month < 0 || year < 0 || !QDate::isValid(year, month, day)) continue;
       date = QDate(year, month, day);
-      sheetFormat = qt.toLower();
-      return true;
+      return k;
     }
-    const QDate d = QDate::fromString(t, qt);
-    if (d.isValid() && d.toString(qt) == t) {
+    const QString whole = t.toString();
+    const QDate d = QDate::fromString(whole, qt);
+    if (d.isValid() && d.toString(qt) == whole) {
       date = d;
-      sheetFormat = qt.toLower();
-      return true;
+      return k;
     }
   }
-  return false;
+  return -1;
 }
 
 // UTF-8 of a text into a buffer kept for the next one, as QString::toUtf8 writes it.
-const char* utf8(const QString& text, std::string& out) {
-  out.clear();
+const char* utf8(const QString& text, std::string& buffer) {
   const qsizetype n = text.size();
+  buffer.resize(size_t(n) * 3 + 1);  // a UTF-16 unit is at most three bytes, a pair four
+  char* out = buffer.data();
   const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = s[i];
     if (c < 0x80) {
-      out += char(c);
+      *out++ = char(c);
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      out += '?';  // as QString::toUtf8 writes it
+      *out++ = '?';  // as QString::toUtf8 writes it
       continue;
     }
     if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
+      *out++ = char(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0xE0 | (c >> 12));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
     } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0xF0 | (c >> 18));
+      *out++ = char(0x80 | ((c >> 12) & 0x3F));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
     }
-    out += char(0x80 | (c & 0x3F));
+    *out++ = char(0x80 | (c & 0x3F));
   }
-  return out.c_str();
+  *out = '\0';
+  return buffer.data();
 }
 
 // What a cell's format depends on.
@@ -208,6 +225,13 @@ bool carriesTextOn(const Page& page) {
   return false;
 }
 
+// Whether a text shows nothing (blanks and line breaks alone).
+bool blank(QStringView text) {
+  for (QChar c : text)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
 // Every text of the page that shows something, and every check box, in placing order. A text is
 // taken as the page shows it: lines and characters its frame clips are left out (`measured`; else
 // as it stands, for where it lies and how long its lines are).
@@ -225,7 +249,7 @@ void forEachText(const Page& page, F&& f, bool measured = true) {
     }
     if (page.kindAt(i) != PageItem::Text) continue;
     QStringView text = page.textAt(i);
-    if (text.trimmed().isEmpty()) continue;
+    if (blank(text)) continue;
     const int align = st.align == 1 || st.align == 2 ? st.align : 0;
     const int lines = int(page.lineCountAt(i));
     int longest = 0;
@@ -291,8 +315,12 @@ void forEachText(const Page& page, F&& f, bool measured = true) {
 class SheetColumns {
 public:
   void addFrame(const QRectF& frame) {
-    m_edges.insert(frame.left());
-    m_edges.insert(frame.right());
+    // the frames of a list repeat row after row: those of the last rows are known
+    const std::pair<double, double> edges{frame.left(), frame.right()};
+    if (std::find(m_recent.begin(), m_recent.end(), edges) != m_recent.end()) return;
+    m_recent[m_next++ % m_recent.size()] = edges;
+    m_edges.insert(edges.first);
+    m_edges.insert(edges.second);
   }
   void cut() {
     m_cuts = clusters(QList<double>(m_edges.begin(), m_edges.end()), kColumnTolerance);
@@ -335,6 +363,13 @@ public:
 
 private:
   QSet<double> m_edges;  // distinct edges: a long report has few
+  // the edges of the frames added last (none at first)
+  std::array<std::pair<double, double>, 16> m_recent = [] {
+    std::array<std::pair<double, double>, 16> none;
+    none.fill({qQNaN(), qQNaN()});
+    return none;
+  }();
+  size_t m_next = 0;
   QList<double> m_cuts;
   QSet<int> m_used;
   QHash<std::pair<int, quint64>, int> m_longest;  // by the text's slice and the slices its frame covers
@@ -407,9 +442,12 @@ void ExcelExport::Export(const PageCollection& pages) {
   lxw_worksheet* ws = workbook_add_worksheet(wb, "Folha1");
   for (int c = 0; c < widths.size(); ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
 
-  // Formats by what they hold: bold, italic, alignment, wrapping and the number mask (grouped or
-  // not, and its decimals), found by a number made of them; with a field's own format for its
-  // numbers and dates, by that format too.
+  // Formats by what they hold (bold, italic, alignment, wrapping, the number format), each made
+  // once: libxlsxwriter places the first of formats that hold the same in the workbook once, and
+  // looks every other one up again for each cell it is given to. The plain one is the workbook's
+  // own (none given). A cell finds its format by a number made of its style and of its number's
+  // mask (grouped or not, its decimals), and of a field's own format for its numbers and dates.
+  QHash<QByteArray, lxw_format*> made;  // by what they hold
   QHash<quint64, lxw_format*> formats;
   QHash<std::pair<quint64, const QChar*>, lxw_format*> ownFormats;  // by the field's format text
   auto format = [&](const CellStyle& st, bool number, bool grouped, int decimals, const QString* own = nullptr) {
@@ -421,22 +459,31 @@ void ExcelExport::Export(const PageCollection& pages) {
     } else if (auto f = formats.constFind(key); f != formats.cend()) {
       return f.value();
     }
-    lxw_format* fmt = workbook_add_format(wb);
-    if (st.bold) format_set_bold(fmt);
-    if (st.italic) format_set_italic(fmt);
-    if (st.align == 1) format_set_align(fmt, LXW_ALIGN_RIGHT);
-    else if (st.align == 2) format_set_align(fmt, LXW_ALIGN_CENTER);
-    if (st.wrap) format_set_text_wrap(fmt);
+    QByteArray mask;
     if (own && !own->isEmpty() && (!number || isNumberFormat(*own))) {
-      format_set_num_format(fmt, own->toUtf8().constData());
+      mask = own->toUtf8();
     } else if (number) {
-      QString mask = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-      if (decimals > 0) mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-      format_set_num_format(fmt, mask.toUtf8().constData());
+      mask = grouped ? QByteArrayLiteral("#,##0") : QByteArrayLiteral("0");
+      if (decimals > 0) mask += '.' + QByteArray(decimals, '0');
     }
-    if (own && !own->isEmpty()) ownFormats.insert({key, own->constData()}, fmt);
-    else formats.insert(key, fmt);
-    return fmt;
+    const QByteArray holds = QByteArray::number(key & 0xFFFFFFFF00000007ULL) + '|' + mask;
+    auto fmt = made.find(holds);
+    if (fmt == made.end()) {
+      lxw_format* f = nullptr;
+      if (st.bold || st.italic || st.align == 1 || st.align == 2 || st.wrap || !mask.isEmpty()) {
+        f = workbook_add_format(wb);
+        if (st.bold) format_set_bold(f);
+        if (st.italic) format_set_italic(f);
+        if (st.align == 1) format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (st.align == 2) format_set_align(f, LXW_ALIGN_CENTER);
+        if (st.wrap) format_set_text_wrap(f);
+        if (!mask.isEmpty()) format_set_num_format(f, mask.constData());
+      }
+      fmt = made.insert(holds, f);
+    }
+    if (own && !own->isEmpty()) ownFormats.insert({key, own->constData()}, fmt.value());
+    else formats.insert(key, fmt.value());
+    return fmt.value();
   };
 
   // Cells of the rows still open: texts that fall on the same cell are joined with a blank.
@@ -448,9 +495,40 @@ void ExcelExport::Export(const PageCollection& pages) {
     int check = 0;
   };
   std::vector<Cell> open;
-  QHash<quint64, size_t> openAt;
+  // Where each open cell is in `open`, by its row and column: each row's slots, one per column, by
+  // the row (the row of the last text at hand: a row's texts come one after another).
+  const quint64 columnCount = quint64(qMax<qsizetype>(1, widths.size()));
+  QHash<quint64, size_t> rowSlots;  // row -> its first slot
+  std::vector<qint64> cellSlots;    // an index into `open`, -1 for none
+  quint64 slotsRow = ~quint64(0);
+  size_t slotsBase = 0;
+  auto openAt = [&](quint64 at) -> qint64& {
+    if (at >> 16 != slotsRow) {
+      slotsRow = at >> 16;
+      auto it = rowSlots.constFind(slotsRow);
+      if (it == rowSlots.cend()) {
+        it = rowSlots.insert(slotsRow, cellSlots.size());
+        cellSlots.resize(cellSlots.size() + columnCount, -1);
+      }
+      slotsBase = it.value();
+    }
+    return cellSlots[slotsBase + (at & 0xFFFF)];
+  };
   std::string buffer;
-  QHash<QString, QString> dateFormats;  // a field's date format -> the sheet's
+  const QChar dec = qx::vb::DecimalSeparator(), grp = qx::vb::GroupSeparator();
+  // the ways each field's format reads dates, the last one asked for at hand (it keeps its text)
+  QHash<QString, DateFormats> dateFormats;
+  QString lastFormat;
+  const DateFormats* lastDates = nullptr;
+  auto datesOf = [&](const QString& f) -> const DateFormats& {
+    if (!lastDates || f.constData() != lastFormat.constData() || f.size() != lastFormat.size()) {
+      auto it = dateFormats.find(f);
+      if (it == dateFormats.end()) it = dateFormats.insert(f, DateFormats(f));
+      lastFormat = f;
+      lastDates = &it.value();
+    }
+    return *lastDates;
+  };
   const bool numeric = m_numericFormat != 0;
   auto flush = [&](int belowRow) {
     auto done = std::partition(open.begin(), open.end(), [&](const Cell& c) { return int(c.at >> 16) >= belowRow; });
@@ -462,37 +540,34 @@ void ExcelExport::Export(const PageCollection& pages) {
       int decimals = 0;
       bool grouped = false;
       QDate date;
-      QString dateFormat;
+      int dateFormat = -1;
       if (c->check != 0 && numeric) {
         worksheet_write_boolean(ws, row, col, c->check == 2, format(c->style, false, false, 0));
       } else if (c->check != 0) {
         if (c->check == 2) worksheet_write_string(ws, row, col, "X", format(c->style, false, false, 0));
-      } else if (numeric && readNumber(c->text, value, decimals, grouped)) {
+      } else if (numeric && readNumber(c->text, dec, grp, value, decimals, grouped)) {
         worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals, &c->format));
-      } else if (numeric && readDate(c->text, c->format, date, dateFormat)) {
+      } else if (const DateFormats* dates = numeric && mayBeDate(c->text) ? &datesOf(c->format) : nullptr;
+                 dates && (dateFormat = readDate(c->text, *dates, date)) >= 0) {
         lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
-        // the sheet's format by the field's (one text per field's style), or the usual one it read
-        static const QString dashed = QStringLiteral("dd-mm-yyyy"), slashed = QStringLiteral("dd/mm/yyyy");
-        const QString* own = &c->format;
-        if (c->format.isEmpty()) own = dateFormat == dashed ? &dashed : &slashed;
-        else if (dateFormat != c->format) {
-          QString& sheetFormat = dateFormats[c->format];
-          if (sheetFormat != dateFormat) sheetFormat = dateFormat;
-          own = &sheetFormat;
-        }
-        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, own));
+        // the sheet's format of the one it read
+        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, &dates->sheet[dateFormat]));
       } else {
         worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
       }
     }
     open.erase(done, open.end());
-    openAt.clear();
-    for (size_t i = 0; i < open.size(); ++i) openAt.insert(open[i].at, i);
+    rowSlots.clear();
+    cellSlots.clear();
+    slotsRow = ~quint64(0);
+    for (size_t i = 0; i < open.size(); ++i) openAt(open[i].at) = qint64(i);
   };
 
   // the cell of each text (the lowest of its control) of the page before, and of this one, where the
   // page after carries texts on
   QHash<TextKey, quint64> cellsBefore, cells;
+  double rowTop = qQNaN();
+  int row = 0;
   for (int p = 0; p < pageCount; ++p) {
     const double top = pageTop[size_t(p)];
     const bool carriedOn = p + 1 < pageCount && carriesOn[size_t(p) + 1];
@@ -500,7 +575,7 @@ void ExcelExport::Export(const PageCollection& pages) {
     forEachText(pages.Item(p), [&](const PageText& it) {
       if (carriesOn[size_t(p)] && it.continued) {
         if (const auto head = cellsBefore.constFind(keyOf(it)); head != cellsBefore.cend()) {
-          Cell& c = open[openAt.value(head.value())];
+          Cell& c = open[size_t(openAt(head.value()))];
           c.text += QLatin1Char('\n');
           c.text += it.text;
           c.style.wrap = true;
@@ -508,14 +583,20 @@ void ExcelExport::Export(const PageCollection& pages) {
           return;
         }
       }
-      const quint64 at = (quint64(clusterOf(rows, top + it.frame.top())) << 16) | quint64(columns.column(it));
+      // the row of the top at hand, found again only where the top changes
+      const double y = top + it.frame.top();
+      if (y != rowTop) {
+        rowTop = y;
+        row = clusterOf(rows, y);
+      }
+      const quint64 at = (quint64(row) << 16) | quint64(columns.column(it));
       if (carriedOn) cells.insert(keyOf(it), at);
-      const auto found = openAt.constFind(at);
-      if (found == openAt.cend()) {
-        openAt.insert(at, open.size());
+      qint64& slot = openAt(at);
+      if (slot < 0) {
+        slot = qint64(open.size());
         open.push_back({at, it.text.toString(), it.style, it.format, it.check});
       } else {
-        Cell& c = open[found.value()];
+        Cell& c = open[size_t(slot)];
         if (c.check != 0) c.text = c.check == 2 ? QStringLiteral("X") : QString();
         if (!c.text.isEmpty() && !it.text.isEmpty()) c.text += QLatin1Char(' ');
         c.text += it.text;

@@ -2,13 +2,16 @@
 # Prints every cell of the first worksheet of a workbook, read by openpyxl, as
 # "<reference>\t<kind>\t<value>\t<number format>\t<wrap>" in row order, kind n (a number cell), b (a
 # boolean), d (a date), s (a text), wrap "w" when the cell wraps its text (else empty). With
-# --widths, then "width\t<column>\t<width>" for every column whose width is set.
+# --styles, each line also gives "\t<b><i>\t<horizontal alignment>" (b and i when bold or italic,
+# "-" when neither; "-" for no alignment). With --widths, then "width\t<column>\t<width>" for every
+# column whose width is set.
 import datetime
 import sys
 
 import openpyxl
 
 widths = "--widths" in sys.argv
+styles = "--styles" in sys.argv
 book = openpyxl.load_workbook(sys.argv[1], read_only=not widths)
 sheet = book.worksheets[0]
 out = sys.stdout
@@ -26,7 +29,11 @@ for row in sheet.iter_rows():
         else:
             kind, text = "s", str(v)
         wrap = "w" if cell.alignment is not None and cell.alignment.wrap_text else ""
-        out.write("%s\t%s\t%s\t%s\t%s\n" % (cell.coordinate, kind, text.replace("\n", "\\n"), cell.number_format, wrap))
+        line = "%s\t%s\t%s\t%s\t%s" % (cell.coordinate, kind, text.replace("\n", "\\n"), cell.number_format, wrap)
+        if styles:
+            font = ("b" if cell.font.bold else "") + ("i" if cell.font.italic else "")
+            line += "\t%s\t%s" % (font or "-", cell.alignment.horizontal or "-")
+        out.write(line + "\n")
 if widths:
     for letter, dim in sorted(sheet.column_dimensions.items()):
         if dim.width:

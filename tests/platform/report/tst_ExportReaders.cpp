@@ -258,6 +258,62 @@ private slots:
     for (int i = 0; i < cases.size(); ++i) QVERIFY2(cells[i].kind == cases[i].second, qPrintable(cases[i].first + " " + cells[i].kind));
   }
 
+  // Every cell's kind, value, number format, wrapping, font and alignment, as openpyxl reads them:
+  // numbers in the field's own format whether they print grouped or not, numbers without one in a
+  // mask of the decimals they show, dates in the field's format or the usual one, texts in their
+  // font and alignment, check boxes as booleans.
+  void excelCellFormats() {
+    struct Case {
+      QStringList lines;
+      int style;  // 1 bold, 2 italic
+      int align;
+      QString format;
+      int check;
+      QString expected;  // kind, value, number format, wrap, font, alignment
+    };
+    const QList<Case> cases{
+        {{"Título"}, 1, 0, "", 0, "s|Título|General||b|-"},
+        {{"Nota"}, 2, 2, "", 0, "s|Nota|General||i|center"},
+        {{"1.234,50"}, 0, 1, "#,##0.00", 0, "n|1234.5|#,##0.00||-|right"},
+        {{"234,50"}, 0, 1, "#,##0.00", 0, "n|234.5|#,##0.00||-|right"},
+        {{"1.234,5"}, 0, 1, "", 0, "n|1234.5|#,##0.0||-|right"},
+        {{"12"}, 0, 0, "", 0, "n|12|0||-|-"},
+        {{"-7,125"}, 1, 1, "#,##0.000", 0, "n|-7.125|#,##0.000||b|right"},
+        {{"05/02/2024"}, 0, 2, "dd/MM/yyyy", 0, "d|2024-02-05|dd/mm/yyyy||-|center"},
+        {{"05-02-2024"}, 0, 0, "", 0, "d|2024-02-05|dd-mm-yyyy||-|-"},
+        {{"06-02-2024"}, 1, 0, "dd-MM-yyyy", 0, "d|2024-02-06|dd-mm-yyyy||b|-"},
+        {{"Linha um", "Linha dois"}, 0, 0, "", 0, "s|Linha um\\nLinha dois|General|w|-|-"},
+        {{"A-17"}, 0, 1, "#,##0.00", 0, "s|A-17|General||-|right"},
+        {{}, 0, 0, "", 2, "b|True|General||-|-"},
+        {{}, 0, 0, "", 1, "b|False|General||-|-"},
+    };
+    Page page(11906, 16838);
+    for (int i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      PageItem it;
+      it.kind = c.check ? PageItem::Box : PageItem::Text;
+      it.rect = QRectF(1000, 1000 + 700 * i, 3000, 270 * qMax(1, int(c.lines.size())));
+      it.lines = c.lines;
+      it.font.Bold = c.style == 1;
+      it.font.Italic = c.style == 2;
+      it.align = c.align;
+      it.format = c.format;
+      it.check = c.check;
+      page.add(it);
+    }
+    PageCollection pages;
+    pages.Add(page);
+    const QString path = writeWorkbook(pages, "formatos.xlsx", 1);
+    const QStringList lines =
+        QString::fromUtf8(run("/usr/bin/python3", {qxtest::sourcePath("read_xlsx.py"), path, "--styles"})).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+      const QStringList f = lines[i].split('\t');
+      QCOMPARE(f.mid(1).join('|'), cases[i].expected);
+      QCOMPARE(f.value(0), QString("%1%2").arg(f.value(0).left(1)).arg(i + 1));  // one row each, in order
+    }
+  }
+
   // The PDF keeps the PNG logo lossless, and the printout to a file names the same maker as the
   // export.
   void pdfPicturesAndMaker() {
