@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 
 #include "common/Principal.h"
 #include "platform/desktop/ImageList.h"
@@ -17,6 +18,22 @@ QPixmap fundo(const QSize& tamanho) {
   g.fillRect(p.rect(), grad);
   return p;
 }
+
+// A picture of the logo window, drawn in its own colours although the window is disabled: a
+// disabled label draws a greyed copy of its picture instead, made again at every painting.
+class Imagem : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPixmap p = pixmap();
+    if (p.isNull()) return;
+    QPainter g(this);
+    const QRect area = contentsRect();
+    g.drawPixmap(hasScaledContents() ? area : QStyle::alignedRect(layoutDirection(), alignment(), p.deviceIndependentSize().toSize(), area), p);
+  }
+};
 } // namespace
 
 frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
@@ -25,11 +42,11 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  ImgFundo = new QLabel(this);
+  ImgFundo = new Imagem(this);
   ImgFundo->setObjectName("ImgFundo");
   ImgFundo->setScaledContents(true);
 
-  Image1 = new QLabel(this);
+  Image1 = new Imagem(this);
   Image1->setObjectName("Image1");
   Image1->setPixmap(qx::desktop::ThemeIcon("network-server").pixmap(128, 128));
   Image1->setFixedSize(128, 128);

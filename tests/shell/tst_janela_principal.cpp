@@ -264,6 +264,10 @@ private slots:
     w.Logo->setVersaoSQL("SQL\tServer");
     QCOMPARE(w.Logo->EtiquetaServer->text(), QString("SQL     Server"));
     QVERIFY(!w.Logo->isEnabled());
+    // disabled, it still shows its pictures in their colours, not greyed
+    const QImage logo = w.Logo->grab().toImage();
+    const QColor corner = logo.pixelColor(logo.width() - 3, logo.height() - 3);
+    QVERIFY2(corner.blue() > corner.red() + 8, qPrintable(corner.name()));
     w.MostrarJanelaFilha(new QWidget);
     QWidget* viewport = w.AreaFilhas->viewport();
     QList<QWidget*> filhos;

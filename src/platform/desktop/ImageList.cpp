@@ -1,8 +1,11 @@
 #include "platform/desktop/ImageList.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 
 namespace qx::desktop {
 
@@ -97,27 +100,95 @@ QStringList themeRoots() {
 
 } // namespace
 
+namespace {
+
+// A theme picture that the theme holds at several sizes, decoded only when it is shown and only at
+// the size it is shown at: a program-wide image list holds some seventy pictures, each in up to nine
+// sizes up to 512 pixels, of which a window shows one or two. Each size's file is read once, on its
+// first showing, and kept.
+class ThemeFilesEngine : public QIconEngine {
+public:
+  explicit ThemeFilesEngine(QList<QPair<int, QString>> files) : m_files(std::move(files)) {}
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int px = m_files.value(best(size)).first;
+    return QSize(px, px).boundedTo(size);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return at(best(size)).pixmap(actualSize(size, mode, state), mode, state);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize size = (QSizeF(rect.size()) * dpr).toSize();
+    at(best(size)).paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode == QIcon::Normal && state == QIcon::Off)
+      for (const auto& f : m_files) sizes << QSize(f.first, f.first);
+    return sizes;
+  }
+  bool isNull() override { return m_files.isEmpty(); }
+  QString key() const override { return QStringLiteral("qx-theme-files"); }
+  QIconEngine* clone() const override { return new ThemeFilesEngine(m_files); }
+
+private:
+  // The file that fits the size: the smallest at least as large, else the largest.
+  int best(const QSize& size) const {
+    const int want = qMax(size.width(), size.height());
+    for (int i = 0; i < m_files.size(); ++i)
+      if (m_files[i].first >= want) return i;
+    return int(m_files.size()) - 1;
+  }
+  // The picture of one file, decoded on its first use; Qt's own engine draws it in every mode.
+  const QIcon& at(int i) {
+    QIcon& icon = m_decoded[i];
+    if (icon.isNull()) icon.addFile(m_files[i].second, QSize(m_files[i].first, m_files[i].first));
+    return icon;
+  }
+
+  QList<QPair<int, QString>> m_files;  // by size, smallest first
+  QHash<int, QIcon> m_decoded;
+};
+
+// The theme's pictures by name, each with its files by size (smallest first): at each size, the
+// file of the first context that holds the name, from the first theme folder that holds it at all.
+// The folders are read once, a few thousand names, rather than probed name by name.
+const QHash<QString, QList<QPair<int, QString>>>& themeFiles() {
+  static const QHash<QString, QList<QPair<int, QString>>> index = [] {
+    static const int sizes[] = {16, 22, 24, 32, 48, 64, 96, 256, 512};
+    static const char* const contexts[] = {"legacy", "actions", "apps", "categories", "devices", "emblems",
+                                           "mimetypes", "places", "status"};
+    QHash<QString, QList<QPair<int, QString>>> byName;
+    for (const QString& root : themeRoots()) {
+      QHash<QString, QList<QPair<int, QString>>> here;
+      for (const int size : sizes) {
+        const QString folder = root + QLatin1Char('/') + QString::number(size) + QLatin1Char('x') + QString::number(size) + QLatin1Char('/');
+        for (const char* context : contexts) {
+          QDirIterator files(folder + QLatin1String(context), {QStringLiteral("*.png")}, QDir::Files);
+          while (files.hasNext()) {
+            files.next();
+            QList<QPair<int, QString>>& found = here[files.fileName().chopped(4)];
+            if (found.isEmpty() || found.last().first != size) found.append({size, files.filePath()});
+          }
+        }
+      }
+      for (auto it = here.cbegin(); it != here.cend(); ++it)
+        if (!byName.contains(it.key())) byName.insert(it.key(), it.value());
+    }
+    return byName;
+  }();
+  return index;
+}
+
+} // namespace
+
 QIcon ThemeIcon(const QString& name) {
   static QHash<QString, QIcon> cache;
   const auto it = cache.constFind(name);
   if (it != cache.constEnd()) return *it;
-  static const char* const sizes[] = {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "96x96", "256x256", "512x512"};
-  static const char* const contexts[] = {"legacy", "actions", "apps", "categories", "devices", "emblems",
-                                         "mimetypes", "places", "status"};
-  QIcon icon;
-  for (const QString& root : themeRoots()) {
-    if (!QFileInfo(root).isDir()) continue;
-    for (const char* size : sizes) {
-      for (const char* context : contexts) {
-        const QString file = root + "/" + size + "/" + context + "/" + name + ".png";
-        if (QFileInfo::exists(file)) {
-          icon.addFile(file);
-          break;
-        }
-      }
-    }
-    if (!icon.isNull()) break;
-  }
+  const auto files = themeFiles().constFind(name);
+  const QIcon icon = files == themeFiles().cend() ? QIcon() : QIcon(new ThemeFilesEngine(*files));
   cache.insert(name, icon);
   return icon;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 
 #include "QxTest.h"
@@ -164,6 +165,40 @@ private slots:
     }
     QVERIFY(StandardIcon("SEM-IMAGEM").isNull());
     QCOMPARE(StandardImageList({"GRAVAR", "SEM-IMAGEM", "SAIR"}).Keys(), QStringList({"GRAVAR", "SAIR"}));
+  }
+
+  // A theme picture is drawn from the theme's file of the size it is shown at (the smallest file
+  // at least as large, scaled down, else the largest), in every mode, whatever sizes were shown
+  // before.
+  void themePicturesAtTheSizeShown() {
+    const QIcon icon = ThemeIcon("network-server");
+    QCOMPARE(icon.availableSizes(),
+             QList<QSize>({QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(512, 512)}));
+    auto file = [](int size) {
+      const QString dir = QString("/usr/share/icons/Adwaita/%1x%1/places/").arg(size);
+      return QImage(dir + "network-server.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const struct {
+      int shown, fileSize;
+    } cases[] = {{48, 48}, {16, 16}, {20, 22}, {128, 512}, {600, 512}, {24, 24}};
+    for (const auto& c : cases) {
+      const QImage expected = file(c.fileSize).scaled(QSize(c.shown, c.shown).boundedTo(QSize(512, 512)), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+      const QImage shown = icon.pixmap(c.shown, c.shown).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QCOMPARE(shown.size(), expected.size());
+      QVERIFY2(shown == expected, qPrintable(QString::number(c.shown)));
+      QCOMPARE(icon.actualSize(QSize(c.shown, c.shown)), expected.size());
+    }
+    // greyed when disabled, at the same size; painted as the pixmap of its size
+    const QImage normal = icon.pixmap(32, 32).toImage(), disabled = icon.pixmap(32, 32, QIcon::Disabled).toImage();
+    QCOMPARE(disabled.size(), QSize(32, 32));
+    QVERIFY(disabled != normal);
+    QImage painted(32, 32, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter p(&painted);
+    icon.paint(&p, painted.rect());
+    p.end();
+    QCOMPARE(painted, file(32));
   }
 
   void buttonBarGroupsItemsAndPictures() {
