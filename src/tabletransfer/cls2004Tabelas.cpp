@@ -37,6 +37,16 @@ bool Vazio(const QString& filtro) { return filtro.trimmed().isEmpty(); }
 // The number form: the value's text read into the fixed-point amount of four decimals, written as
 // the system writes numbers, its comma turned into a point. A null is 0.
 QString Numero(const QVariant& v) {
+  // a whole number the amount holds is written as its digits, which is what the reading gives it
+  constexpr qlonglong kMaiorInteiro = 922337203685477;
+  switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::SChar: case QMetaType::UChar:
+      return QString::number(v.toInt());
+    case QMetaType::LongLong:
+      if (v.toLongLong() >= -kMaiorInteiro && v.toLongLong() <= kMaiorInteiro) return QString::number(v.toLongLong());
+      break;
+    default: break;
+  }
   return QX2004RotinasBase::VirgulaParaPonto(QX2004RotinasBase::TextoParaValor(qx::vb::ToText(v)).ToString());
 }
 

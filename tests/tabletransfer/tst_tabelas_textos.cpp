@@ -94,6 +94,10 @@ private slots:
     l("texto sem prefixo unicode", 0, 1, 202, QStringLiteral("Ação"), "'Ação'");
     l("cinco decimais", 1, 0, 5, 1.23456, "1.2346");
     l("negativo", 0, 1, 3, -42, "-42");
+    l("maior inteiro", 0, 1, 3, 2147483647, "2147483647");
+    l("menor inteiro", 0, 1, 3, int(-2147483647 - 1), "-2147483648");
+    l("pequeno", 0, 1, 2, QVariant::fromValue(short(-7)), "-7");
+    l("bigint no limite do valor", 1, 0, 20, qlonglong(-922337203685477LL), "-922337203685477");
     l("número nulo", 1, 0, 6, Nulo, "0");
     l("bigint do servidor", 1, 0, 20, qlonglong(123456789012LL), "123456789012");
     l("bigint do ficheiro", 0, 1, 20, qlonglong(7), " TIPODADOS(20)");
@@ -124,6 +128,7 @@ private slots:
   // A number beyond the fixed-point amount (about 9.2E14) cannot be written.
   void numeroForaDoAlcance() {
     QVERIFY_THROWS_EXCEPTION(std::exception, cls2004Tabelas::LiteralValor(1, 0, 5, 1e20));
+    QVERIFY_THROWS_EXCEPTION(std::exception, cls2004Tabelas::LiteralValor(1, 0, 20, qlonglong(922337203685478LL)));
   }
 
   void literaisDosLotes_data() {

@@ -134,16 +134,18 @@ QString shapeKey(const std::vector<Token>& toks) {
 
 // A decimal text (an optional '-', digits, an optional point and digits) whose double SQLite's own
 // reading gives exactly (the correctly rounded one): a whole number below 2^53 over a power of ten of
-// at most four, which the extended precision SQLite divides in rounds only once. Other texts are
-// read by SQLite itself.
+// at most four, which the extended precision SQLite divides in rounds only once. The quotient of the
+// two, both exact doubles, is that double. Other texts are read by SQLite itself.
 bool exactDecimal(const QString& text, double* out) {
+  static constexpr double kTens[] = {1, 10, 100, 1000, 10000};
   QStringView t(text);
-  if (t.startsWith(QLatin1Char('-'))) t = t.mid(1);
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  if (negative) t = t.mid(1);
   const qsizetype point = t.indexOf(QLatin1Char('.'));
   QStringView whole = point < 0 ? t : t.left(point);
   QStringView fraction = point < 0 ? QStringView() : t.mid(point + 1);
   while (!fraction.isEmpty() && fraction.back() == QLatin1Char('0')) fraction.chop(1);
-  if ((whole.isEmpty() && fraction.isEmpty() && point < 0) || fraction.size() > 4) return false;
+  if ((whole.isEmpty() && point < 0) || fraction.size() > 4) return false;
   quint64 s = 0;
   for (QStringView part : {whole, fraction})
     for (QChar c : part) {
@@ -151,9 +153,9 @@ bool exactDecimal(const QString& text, double* out) {
       s = s * 10 + quint64(c.unicode() - '0');
       if (s >= (quint64(1) << 53)) return false;
     }
-  bool ok = false;
-  *out = text.toDouble(&ok);
-  return ok;
+  const double d = double(s) / kTens[fraction.size()];
+  *out = negative ? -d : d;
+  return true;
 }
 
 } // namespace
@@ -205,16 +207,8 @@ Translation Session::rewriteShape(const Statement& st, RewriteSlot* slot, const 
 }
 
 QVariantList Session::literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals) {
-  QVariantList out;
-  out.reserve(qsizetype(literals.size()));
-  // as SQLite reads each literal: a text, an integer, or any other number as a double
-  for (const ShapeLiteral& l : literals) {
-    bool integer = false;
-    const qlonglong i = l.kind == Token::Number ? l.text.toLongLong(&integer) : 0;
-    if (l.kind == Token::String) out << QVariant(l.text.isNull() ? QStringLiteral("") : l.text);
-    else if (integer) out << QVariant(i);
-    else out << QVariant(sqliteReal(l.text));
-  }
+  QVariantList out(qsizetype(literals.size()));
+  std::vector<bool> converted(literals.size());
   for (const auto& [slot, declared] : tr.convertedSlots) {
     const ShapeLiteral& l = literals[size_t(slot - 1)];
     Literal lit;
@@ -223,16 +217,31 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
     const StoredValue v = storedValue(sqlTypeOf(declared), lit, m_dateOrder);
     QVariant& p = out[slot - 1];
     switch (v.kind) {
-    case StoredValue::AsWritten:
-      // the literal as SQLite reads it, its sign with it (the whole value is the parameter)
-      if (l.sign == QLatin1String("-"))
-        p = p.typeId() == QMetaType::LongLong ? QVariant(-p.toLongLong()) : QVariant(-p.toDouble());
-      break;
+    case StoredValue::AsWritten: continue;  // read below, its sign with it (the whole value is the parameter)
     case StoredValue::Null: p = QVariant(); break;
     case StoredValue::Integer: p = QVariant(qlonglong(v.i)); break;
     case StoredValue::Real: p = QVariant(sqliteReal(QString::number(v.d, 'g', QLocale::FloatingPointShortest))); break;
     case StoredValue::Text: p = QVariant(v.text); break;
     }
+    converted[size_t(slot - 1)] = true;
+  }
+  // any other literal as SQLite reads it: a text, an integer, or any other number as a double
+  for (size_t k = 0; k < literals.size(); ++k) {
+    if (converted[k]) continue;
+    const ShapeLiteral& l = literals[k];
+    bool integer = false;
+    const qlonglong i = l.kind == Token::Number ? l.text.toLongLong(&integer) : 0;
+    QVariant& p = out[qsizetype(k)];
+    if (l.kind == Token::String) p = QVariant(l.text.isNull() ? QStringLiteral("") : l.text);
+    else if (integer) p = QVariant(i);
+    else p = QVariant(sqliteReal(l.text));
+  }
+  // a signed number the rewrite took whole (a column converting its values kept it as written)
+  for (const auto& [slot, declared] : tr.convertedSlots) {
+    const ShapeLiteral& l = literals[size_t(slot - 1)];
+    QVariant& p = out[slot - 1];
+    if (!converted[size_t(slot - 1)] && l.sign == QLatin1String("-"))
+      p = p.typeId() == QMetaType::LongLong ? QVariant(-p.toLongLong()) : QVariant(-p.toDouble());
   }
   return out;
 }
