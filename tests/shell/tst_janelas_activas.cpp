@@ -9,12 +9,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 #include "../listings/catalogue/Catalogo.h"
 #include "QxTest.h"
 #include "common/Principal.h"
 #include "listings/catalogue/frm2004ListaGestor.h"
+#include "listings/run/EcraParametros.h"
+#include "listings/run/EcraVisualizador.h"
+#include "listings/run/frm2004ListaPreview.h"
+#include "listings/sql/Cls2004ListaParSql.h"
 #include "platform/desktop/DialogHost.h"
 #include "serveradmin/frmListaBD.h"
 #include "shell/frmMain.h"
@@ -121,6 +127,37 @@ private slots:
     QCOMPARE(w->StatusPanel("MODULO"), QString());
     QCOMPARE(w->StatusPanel("OPERACAO"), QString());
     QTRY_COMPARE(activa(*w), consola);
+  }
+
+  // A listing with no parameters: nothing on the filter screen takes the focus of its own, yet the
+  // window's keys work as soon as it is the active child, with no click inside it: F12 runs the
+  // listing, F12 in the viewer goes back to the filter screen, and F12 there runs it again.
+  void relatorioSemParametrosRecebeTeclas() {
+    Principal::StrLigacao = catalogo::ligacao(QStringLiteral("Activas"));
+    auto* j = new frm2004ListaPreview;
+    j->ListagemLayout = catalogo::desenho(1, QStringLiteral("Clientes"), 1);
+    j->NumeroListagem = 1;
+    j->Parametros = std::make_shared<Cls2004ListaParSql>();
+    j->Mostrar();
+    QPointer<frm2004ListaPreview> janela = j;
+    QTRY_COMPARE(activa(*w), j);
+    QCoreApplication::processEvents();
+    QVERIFY(j->EcraFiltroVisivel());
+    QCOMPARE(j->frFiltro->PrimeiroControlo(), nullptr);
+    for (int vez = 0; vez < 2; ++vez) {
+      QSignalSpy carregado(j->Visualizador, &EcraVisualizador::PaginasCompletas);
+      QTest::keyClick(w->windowHandle(), Qt::Key_F12);
+      QVERIFY2(!carregado.isEmpty() || carregado.wait(20000), vez == 0 ? "ao abrir" : "de volta ao filtro");
+      QTRY_VERIFY(!j->EcraFiltroVisivel());
+      QCoreApplication::processEvents();
+      QTest::keyClick(w->windowHandle(), Qt::Key_F12);
+      QVERIFY(j->EcraFiltroVisivel());
+      QCoreApplication::processEvents();
+      QWidget* foco = QApplication::focusWidget();
+      QVERIFY(foco && foco->isVisible() && (foco == j || j->isAncestorOf(foco)));
+    }
+    j->parentWidget()->close();
+    QTRY_VERIFY(janela.isNull());
   }
 
   // The database tree and the catalogue both hide the main toolbar: it comes back when the last of

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "common/ActivacaoJanela.h"
 #include "common/MainWindowServices.h"
 #include "common/Principal.h"
 #include "common/QX2004RotinasBase_Ecra.h"
@@ -110,6 +111,15 @@ frm2004ListaPreview::frm2004ListaPreview(bool isolada, QWidget* parent) : QWidge
   setObjectName(isolada ? QStringLiteral("frm2004ListaModPrev") : QStringLiteral("frm2004ListaPreview"));
   setWindowTitle(QStringLiteral("Pré-Visualização de Mapas"));
   TeclasJanela::Activada(this);
+  // Made the active child with the focus nowhere in it (nothing on the filter screen took it, or the
+  // control that had it went with its screen), the window gives it to its screen once the frame has
+  // placed it.
+  ActivacaoJanela::Ligar(this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      const QWidget* foco = QApplication::focusWidget();
+      if (isActiveWindow() && isVisible() && (!foco || (foco != this && !isAncestorOf(foco)))) FocoNoEcra();
+    });
+  });
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(Px(kLargura), Px(kAltura));
   // The isolated window's filter panel is 240 twips shorter, its parameter area 120.
@@ -666,7 +676,19 @@ void frm2004ListaPreview::VoltarEcraFiltro() {
   Visualizador->VoltarA(TBar, frVer);
   frMapa->setEnabled(true);
   AjustarJanela(false);
-  if (QWidget* w = frFiltro->PrimeiroControlo()) w->setFocus();
+  FocoNoEcra();
+}
+
+// The focus on the screen shown: the first parameter, or Visualizar when the listing has none (or
+// the window itself when that is disabled), or the viewer; the window's keys reach it only through
+// a control of its own.
+void frm2004ListaPreview::FocoNoEcra() {
+  QWidget* alvo = Visualizador->arv;
+  if (EcraFiltroVisivel()) {
+    alvo = frFiltro->PrimeiroControlo();
+    if (!alvo) alvo = Botao[0]->isEnabled() ? static_cast<QWidget*>(Botao[0]) : this;
+  }
+  alvo->setFocus(Qt::OtherFocusReason);
 }
 
 void frm2004ListaPreview::DefinirModoFiltro(bool v) {

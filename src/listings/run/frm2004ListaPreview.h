@@ -172,6 +172,7 @@ private:
   void Form_Unload();
   QWidget* Moldura();
   void Fechar();
+  void FocoNoEcra();
 
   bool m_isolada = false;
   bool m_carregada = false, m_descarregada = false;
