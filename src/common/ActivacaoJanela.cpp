@@ -1,6 +1,7 @@
 #include "common/ActivacaoJanela.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -62,6 +63,15 @@ void Ligar(QWidget* janela, std::function<void()> activada, std::function<void()
 
 void AjudaAoActivar(QWidget* janela, const QString& ficheiroAjuda) {
   Ligar(janela, [ficheiro = &ficheiroAjuda] { qx::desktop::SetCurrentHelpFile(*ficheiro); });
+}
+
+void Devolver(QWidget* janela, QWidget* foco) {
+  if (!janela || !janela->isVisible()) return;
+  if (auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
+    if (QMdiArea* area = moldura->mdiArea()) area->setActiveSubWindow(moldura);
+  janela->window()->activateWindow();
+  QWidget* alvo = foco && janela->isAncestorOf(foco) && foco->isVisible() && foco->isEnabled() ? foco : janela;
+  alvo->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace ActivacaoJanela

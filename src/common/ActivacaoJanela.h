@@ -20,4 +20,11 @@ void Ligar(QWidget* janela, std::function<void()> activada, std::function<void()
 // variable names at that moment (one of the program-wide help file names).
 void AjudaAoActivar(QWidget* janela, const QString& ficheiroAjuda);
 
+// After a modal window the window opened has closed: the window's top-level window is made the
+// active one again, the window the active child of the main window's area, and the focus goes back to
+// `foco` (else to the window). The modal window may have closed itself just after a box of its own
+// (a success message): the window system then gives the activation to a window that is going away,
+// and no window would be active until a click.
+void Devolver(QWidget* janela, QWidget* foco);
+
 } // namespace ActivacaoJanela

@@ -763,11 +763,13 @@ void frmListaBD::MostrarPropriedadesBD() {
 
 void frmListaBD::AnexarBD() {
   bool bOk = false;
+  QWidget* foco = QApplication::focusWidget();
   {
     frmAttach janela(OwnerOrMainWindow(nullptr));
     janela.exec();
     bOk = janela.bOk;
   }
+  ActivacaoJanela::Devolver(this, foco && isAncestorOf(foco) ? foco : TreeBD);
   if (bOk) {
     repaint();
     CarregarListaBD();

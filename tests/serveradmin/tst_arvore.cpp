@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -459,6 +460,42 @@ private slots:
     a->close();
     QTRY_VERIFY(a.isNull());
     QVERIFY(frmListaBD::Instancia() == nullptr);
+  }
+
+  // A successful attach closes its window just after its success box: the tree is the active window
+  // again with the focus where it was, and the next key reaches it with no click.
+  void anexarDevolveAActivacao() {
+    MainWindowStandIn principal;
+    qx::desktop::ScriptedDialogHost dialogos;
+    const QString dados = servidor::CriarBD(QStringLiteral("Anexada"));
+    desligar(QStringLiteral("Anexada"));
+    auto f = abrir();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->TreeBD->setCurrentItem(f->TreeBD->topLevelItem(0));
+    f->TreeBD->setFocus();
+    bool anexada = false;
+    QTimer::singleShot(0, [&] {
+      auto* janela = qobject_cast<frmAttach*>(QApplication::activeModalWidget());
+      if (!janela) return;
+      dialogos.answerFile(dados);
+      janela->btFile[0]->click();
+      janela->txtNomeBD->setText(QStringLiteral("Anexada"));
+      janela->cmdOK->click();
+      anexada = janela->bOk;
+    });
+    f->TBar_ButtonClick(QStringLiteral("ATTATCH"));
+    QVERIFY(anexada);
+    QCOMPARE(dialogos.messages.value(0).message, QStringLiteral("BASE DADOS ANEXADA COM SUCESSO."));
+    QVERIFY(f->No(QStringLiteral("Anexada")));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), f.get());
+    QCOMPARE(QApplication::focusWidget(), f->TreeBD);
+    QTreeWidgetItem* antes = f->TreeBD->currentItem();
+    QTest::keyClick(f->windowHandle(), Qt::Key_Down);
+    QVERIFY(f->TreeBD->currentItem() != antes);
+    f.reset();
+    desligar(QStringLiteral("Anexada"));
   }
 
   // A tree that cannot be read (no server) says so and leaves the window usable.
