@@ -2,6 +2,7 @@
 
 #include "common/Principal.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -15,6 +16,12 @@ QWidget* OwnerOrMainWindow(QWidget* owner) {
   if (owner) return owner;
   if (g_mainWindow && g_mainWindow->Window()) return g_mainWindow->Window();
   return Principal::JanelaPrincipal;
+}
+
+QWidget* FrontWindowOrMainWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* activa = QApplication::activeWindow()) return activa;
+  return OwnerOrMainWindow(nullptr);
 }
 
 void MainWindowServices::EsconderBarraEnquantoAberta(QWidget* janela) {

@@ -66,3 +66,6 @@ MainWindowServices* MainWindow();
 void RegisterMainWindow(MainWindowServices* services);
 // The owner of a modal window: the one given, else the main window's widget, else none.
 QWidget* OwnerOrMainWindow(QWidget* owner);
+// The window in front, for a box that belongs to whatever the user is working in: the active modal
+// window, else the active window, else the main window's widget.
+QWidget* FrontWindowOrMainWindow();

@@ -69,7 +69,9 @@ bool MostrarErro(const QString& mensagem, short modo) {
   r.number = numero;
   r.description = descricao;
   r.offerTerminate = modo == 1;
-  r.owner = OwnerOrMainWindow(nullptr);
+  // Over the window the failure happened in (a modal editor over the designer), so that window
+  // stays in front and is the active one again after the box.
+  r.owner = FrontWindowOrMainWindow();
   const bool sair = Dialogos().error(r);
 
   // Every error shown is logged, however the window was closed. A log that cannot be written is

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -17,6 +18,7 @@
 
 #include "EditoresTeste.h"
 #include "QxTest.h"
+#include "common/Principal.h"
 #include "common/QX2004RotinasBase_Mensagens.h"
 #include "listings/designer/frm2004ListaEscSQL.h"
 #include "listings/designer/frm2004ListaTxt.h"
@@ -600,6 +602,32 @@ private slots:
     j->IrParaComandos();
     QTest::keyClick(j->TxtCmd, Qt::Key_F10);
     QCOMPARE(d.errors.size(), 1);
+  }
+
+  // The editor open modal over the designer: the failure's box belongs to the editor, the window in
+  // front, not to the main window behind the designer.
+  void falhaSobreOEditor() {
+    qx::desktop::ScriptedDialogHost d;
+    QWidget principal, desenhador;
+    Principal::JanelaPrincipal = &principal;
+    auto repor = qScopeGuard([] { Principal::JanelaPrincipal = nullptr; });
+    principal.show();
+    desenhador.show();
+    auto p = editores::lista(QStringLiteral("SELECT 1"));
+    Editor f(&desenhador);
+    f.myLista = &p;
+    f.Form_Load();
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.IrParaTabelas();
+    f.txtSQL->setPlainText(QStringLiteral("UPDATE Clientes SET Nome = 'x'\r\nCOMMIT"));
+    QTest::keyClick(f.txtSQL, Qt::Key_F10);
+    QCOMPARE(d.errors.size(), 1);
+    QCOMPARE(d.errors[0].message, QStringLiteral("FALHA AO EXECUTAR O COMANDO"));
+    QCOMPARE(d.errors[0].owner, &f);
+    QCOMPARE(editores::clientes(), (QStringList{"Ana", "Rui", "Eva"}));
   }
 
   // ---- "#SL:" export ----
