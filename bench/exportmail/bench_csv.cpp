@@ -1,8 +1,12 @@
-// Grid rows to a CSV file: 200,000 rows of eight columns of a grid bound to a record set, against a
-// bare loop that reads the same record set and formats the same values into the same lines, in the
-// same run. The rows come from a desktop database file (an SQLite file the data layer opens itself).
+// Grid rows to a CSV file: 200,000 rows of eight columns of a grid bound to a record set (the
+// record set's open, the grid and the dialog included), against a plain SQLite statement loop over
+// the same file that turns the same values into text with the same conversions and writes the same
+// bytes (the two files compared equal). Rounds interleaved in one run, the best of each kept. The
+// rows come from a desktop database file (an SQLite file the data layer opens itself). Goal: at
+// most 2.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -67,27 +71,46 @@ int main(int argc, char** argv) {
   db::Connection cn;
   cn.Open(QStringLiteral("DSN=RORADO;DBQ=") + base);
 
-  // The reference: read every row of the record set and format the line the export writes.
-  qsizetype sink = 0;
-  const double bare = bestOf(2, [&] {
-    db::Recordset rs;
-    rs.Open(kSql, cn, db::adOpenKeyset, db::adLockOptimistic);
+  // The reference: the statement stepped straight through SQLite, each value made the QVariant the
+  // data layer gives (dates from their text), the same texts, lines and encoding written to a file.
+  const QString plain = dir.filePath(QStringLiteral("simples.csv"));
+  auto reference = [&] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(base).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kSql.toUtf8().constData(), -1, &st, nullptr);
+    QFile f(plain);
+    f.open(QIODevice::WriteOnly);
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
+    f.write(vb::ToAnsi(names.join(QLatin1Char(';')) + QStringLiteral("\r\n")));
     QStringList values;
-    while (!rs.Eof()) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
       values.clear();
       for (int c = 0; c < 8; ++c) {
-        const QVariant v = rs.Value(c);
+        QVariant v;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: v = int(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: v = sqlite3_column_double(st, c); break;
+        case SQLITE_TEXT: {
+          const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+          if (c == 6) v = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11), Qt::ISODate), Qt::UTC);
+          else v = text;
+          break;
+        }
+        default: break;
+        }
         values << (v.isNull() ? QStringLiteral("Null") : vb::Trim(vb::ToText(v)));
       }
-      sink += vb::ToAnsi(values.join(QLatin1Char(';')) + QStringLiteral("\r\n")).size();
-      rs.MoveNext();
+      f.write(vb::ToAnsi(values.join(QLatin1Char(';')) + QStringLiteral("\r\n")));
     }
-  });
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  };
 
   // The export: the dialog over a bound grid, its file chosen through a scripted save dialog.
-  qint64 bytes = 0;
   const QString out = dir.filePath(QStringLiteral("linhas.csv"));
-  const double csv = bestOf(2, [&] {
+  auto exportCsv = [&] {
     db::Recordset rs;
     rs.Open(kSql, cn, db::adOpenKeyset, db::adLockOptimistic);
     grid::GridControl grelha;
@@ -99,12 +122,23 @@ int main(int argc, char** argv) {
     d.show();
     d.BtFile_Click();
     d.Botao_Click(0);
-    bytes = QFile(out).size();
-  });
+  };
 
-  std::printf("CSV export: %d rows of 8 columns, %lld bytes (reference %lld bytes)\n", kRows, static_cast<long long>(bytes),
-              static_cast<long long>(sink / 2));
-  std::printf("  bare read and format  : %8.3f s\n", bare);
-  std::printf("  export from the grid  : %8.3f s  ratio %6.2f x  %10.0f rows/s\n", csv, csv / bare, kRows / csv);
+  double bare = 1e300, csv = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    bare = std::min(bare, bestOf(1, reference));
+    csv = std::min(csv, bestOf(1, exportCsv));
+  }
+  QFile a(out), b(plain);
+  a.open(QIODevice::ReadOnly);
+  b.open(QIODevice::ReadOnly);
+  const QByteArray exported = a.readAll(), expected = b.readAll();
+  if (exported != expected) std::fprintf(stderr, "the files differ: %lld and %lld bytes\n", qint64(exported.size()), qint64(expected.size()));
+
+  std::printf("CSV export: %d rows of 8 columns, %lld bytes (files equal: %s)\n", kRows, qint64(exported.size()),
+              exported == expected ? "yes" : "NO");
+  std::printf("  plain SQLite loop     : %8.3f s\n", bare);
+  std::printf("  export from the grid  : %8.3f s  %10.0f rows/s\n", csv, kRows / csv);
+  std::printf("ratio csv-200k: %.2f\n", csv / bare);
   return 0;
 }

@@ -2,8 +2,10 @@
 // in one run beside two references on the same SQLite file: Qt's QTableView over QSqlQueryModel,
 // and a windowed model that reads rows by position as the view needs them (COUNT, then LIMIT and
 // OFFSET), as database-browsing tools do. For each: the first screen, a jump to the last row, a
-// sort by a text column, and the peak memory of the process. Each case runs in a process of its
-// own (this program started again), so that its peak memory is its own.
+// sort by a text column from the top (back at the first row, as a user who has not scrolled), and
+// the peak memory of the process. Each case runs in a process of its own (this program started
+// again), so that its peak memory is its own. The timed ratios against the peers, rounds
+// interleaved in one process, are bench_grid_first_screen's and bench_grid_sort's.
 //
 // Targets: the grid's jump to the last row at most 3 times its first screen; its peak memory at
 // most 1.5 times that of the same grid over 1,000 rows plus the keys; its sort at most 2 times
@@ -138,6 +140,9 @@ int runCase(const QString& which, const QString& file) {
     g.MoveLast();
     g.grab();
     const double jump = ms(t);
+    g.MoveFirst();  // the sort from the top, as a user who has not scrolled
+    g.grab();
+    t.restart();
     g.SortByHeaderClick(g.Columns().IndexOf(QStringLiteral("Nome")));
     g.grab();
     const double sort = ms(t);
@@ -161,6 +166,9 @@ int runCase(const QString& which, const QString& file) {
     view.scrollToBottom();
     view.grab();
     const double jump = ms(t);
+    view.scrollToTop();
+    view.grab();
+    t.restart();
     model.sort(1, Qt::AscendingOrder);
     view.grab();
     const double sort = ms(t);
@@ -185,6 +193,9 @@ int runCase(const QString& which, const QString& file) {
     view.scrollToBottom();
     view.grab();
     const double jump = ms(t);
+    view.scrollToTop();
+    view.grab();
+    t.restart();
     model.setQuery(QStringLiteral("SELECT * FROM Artigos ORDER BY Nome"), sdb);
     view.grab();
     const double sort = ms(t);
