@@ -61,12 +61,26 @@ public:
 };
 
 // A row result read by position (keyset and static cursors): the keys, or the row positions, of
-// the whole result are read when it opens; the rows themselves as they are asked for.
+// the result are read when it opens, or in steps (an engine that fills its keyset as it goes); the
+// rows themselves as they are asked for.
 class KeyedResult {
 public:
   virtual ~KeyedResult() = default;
   virtual const QList<ColumnInfo>& columns() const = 0;
+  // The rows known so far: every row of the result once complete().
   virtual qint64 rowCount() const = 0;
+  virtual bool complete() const { return true; }
+  // Reads about `count` more keys; returns rowCount().
+  virtual qint64 fetchKeys(qint64 count) { return rowCount(); }
+  // Makes every row known (counted, where the engine can count without reading the keys).
+  virtual void countAll() {}
+  // The engine's key of a row (the same record gives the same key in another order of the same
+  // statement), -1 when unknown; and the place of a key, -1 when it is not in the result.
+  virtual qint64 keyAt(qint64 place) { return -1; }
+  virtual qint64 placeOf(qint64 key) { return -1; }
+  // The values of one column of every row, by place, as they are now, read in one pass (a sort in
+  // memory needs no more); false when the engine cannot.
+  virtual bool readColumn(int column, std::vector<QVariant>& values) { return false; }
   // Reads the rows [first, first + count) as they are now, one value list per row; a row that is
   // gone (deleted by another connection) comes back as an empty list.
   virtual void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) = 0;

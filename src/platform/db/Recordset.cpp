@@ -7,7 +7,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SelectShape.h"
-#include "platform/sqltext/SqlScanner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 
@@ -258,7 +257,6 @@ void Recordset::execute(const QString& sql) {
     if (m_keyed) {
       m_columns = m_keyed->columns();
       if (updatable()) completeBaseColumns();
-      m_keyedCount = long(m_keyed->rowCount());
       m_pos = 0;
       m_open = true;
       m_editMode = adEditNone;
@@ -357,7 +355,6 @@ void Recordset::closeQuietly() {
   if (m_result) m_result->close();
   m_result.reset();
   m_keyed.reset();
-  m_keyedCount = 0;
   m_windows.clear();
   m_added.clear();
   m_deleted.clear();
@@ -411,7 +408,17 @@ bool Recordset::fetchOne() {
 }
 
 long Recordset::rowTotal() const {
-  return m_keyed ? m_keyedCount + long(m_added.size()) : m_base + long(m_rows.size());
+  return m_keyed ? keyedCount() + long(m_added.size()) : m_base + long(m_rows.size());
+}
+
+// Whether row `index` of a recordset read by window exists: keys read until it is known, or all are.
+bool Recordset::keysThrough(long index) {
+  while (index >= rowTotal() && !m_keyed->complete()) {
+    const long before = rowTotal();
+    m_keyed->fetchKeys(std::max(index - before + 1, kWindowRows));
+    if (rowTotal() == before) break;
+  }
+  return index < rowTotal();
 }
 
 Recordset::Row& Recordset::rowAt(long index) {
@@ -421,7 +428,7 @@ Recordset::Row& Recordset::rowAt(long index) {
 // A row of a recordset read by window: from a window kept, else its window is read (the one used
 // least recently gives way, never the one holding a change pending).
 Recordset::Row& Recordset::keyedRow(long index) {
-  if (index >= m_keyedCount) return m_added[size_t(index - m_keyedCount)];
+  if (index >= keyedCount()) return m_added[size_t(index - keyedCount())];
   const long first = index / kWindowRows * kWindowRows;
   for (Window& w : m_windows)
     if (w.first == first) {
@@ -429,11 +436,15 @@ Recordset::Row& Recordset::keyedRow(long index) {
       return w.rows[size_t(index - first)];
     }
   std::vector<QVariantList> values;
+  long size = 0;
   try {
-    m_keyed->read(first, std::min(kWindowRows, m_keyedCount - first), values);
+    keysThrough(first + kWindowRows - 1);  // a whole window, where the rows reach so far
+    size = std::min(kWindowRows, keyedCount() - first);
+    m_keyed->read(first, size, values);
   } catch (const Error& e) {
     fail(e);
   }
+  values.resize(size_t(size));  // a row the engine did not give counts as gone
   m_rowsRead += long(values.size());
   Window w;
   w.first = first;
@@ -480,7 +491,7 @@ bool Recordset::readIntoKeptRow() {
 }
 
 bool Recordset::ensureRow(long index) {
-  if (m_keyed) return index >= 0 && index < rowTotal();
+  if (m_keyed) return index >= 0 && keysThrough(index);
   if (index < m_base) return false;
   while (index - m_base >= long(m_rows.size()) && m_pending) {
     if (m_cursor == adOpenForwardOnly && !m_rows.empty() && m_editMode == adEditNone) {
@@ -571,6 +582,7 @@ void Recordset::MoveLast() {
   requireOpen();
   savePending();
   if (m_keyed) {
+    m_keyed->countAll();
     m_pos = rowTotal() - 1;
     skipDeleted(-1);
     return;
@@ -596,7 +608,10 @@ void Recordset::Move(long n) {
 long Recordset::RecordCount() {
   requireOpen();
   if (m_cursor == adOpenForwardOnly) return -1;
-  if (m_keyed) return rowTotal() - long(m_deleted.size());
+  if (m_keyed) {
+    m_keyed->countAll();
+    return rowTotal() - long(m_deleted.size());
+  }
   FetchAll();
   long n = 0;
   for (const auto& r : m_rows)
@@ -625,6 +640,7 @@ void Recordset::setAbsolutePosition(long position) {
       if (d > index) break;
       ++index;
     }
+    keysThrough(index);
     m_pos = std::min(index, rowTotal());
     skipDeleted(1);
     return;
@@ -978,6 +994,7 @@ void Recordset::AddNew() {
   requireOpen();
   if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
   savePending();
+  if (m_keyed) m_keyed->countAll();  // rows added are numbered after every row of the keys
   m_posBeforeAdd = m_pos;
   m_newRow = Row();
   for (int i = 0; i < m_columns.size(); ++i) m_newRow.values << QVariant();
@@ -1047,54 +1064,6 @@ void Recordset::setBookmark(const QVariant& bookmark) {
   m_pos = index;
 }
 
-namespace {
-
-// The statement with its ORDER BY clause (the last one outside brackets, texts and comments)
-// replaced by `order`, or `order` added; an empty order removes the clause.
-QString withOrder(const QString& sql, const QString& order) {
-  QString text = sql.trimmed();
-  while (text.endsWith(';')) text.chop(1);
-  int depth = 0;
-  qsizetype clause = -1;
-  const qsizetype n = text.size();
-  auto wordAt = [&](qsizetype i, const char* w) {
-    const qsizetype len = qsizetype(qstrlen(w));
-    if (i + len > n || text.mid(i, len).compare(QLatin1String(w), Qt::CaseInsensitive) != 0) return false;
-    const bool before = i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == '_');
-    const bool after = i + len == n || !(text[i + len].isLetterOrNumber() || text[i + len] == '_');
-    return before && after;
-  };
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c == '\'' || c == '"' || c == '[') {
-      const QChar close = c == '[' ? QChar(']') : c;
-      for (++i; i < n; ++i)
-        if (text[i] == close) {
-          if (i + 1 < n && text[i + 1] == close) ++i;
-          else break;
-        }
-    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
-      while (i < n && text[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const qsizetype end = sqltext::blockCommentEnd(text, i);
-      i = end < 0 ? n : end - 1;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && wordAt(i, "ORDER")) {
-      qsizetype j = i + 5;
-      while (j < n && text[j].isSpace()) ++j;
-      if (wordAt(j, "BY")) clause = i;
-    }
-  }
-  if (clause >= 0) text.truncate(clause);
-  text = text.trimmed();
-  return order.isEmpty() ? text : text + QStringLiteral(" ORDER BY ") + order;
-}
-
-} // namespace
-
 void Recordset::setSort(const QString& fields) {
   requireOpen();
   if (m_cursor == adOpenForwardOnly)
@@ -1119,7 +1088,7 @@ void Recordset::setSort(const QString& fields) {
       fail(Error(Error::NotFound, QStringLiteral("Não foi possível encontrar o item \"%1\" na colecção correspondente ao nome pedido.").arg(name)));
     terms << bracket(m_columns[i].name) + (direction.isEmpty() ? QString() : ' ' + direction);
   }
-  const QString sql = terms.isEmpty() ? m_source : withOrder(m_source, terms.join(QStringLiteral(", ")));
+  const QString sql = terms.isEmpty() ? m_source : SelectShape::withOrder(m_source, terms.join(QStringLiteral(", ")));
   Connection* cn = m_cn;
   const QString source = m_source;
   closeQuietly();
@@ -1154,6 +1123,10 @@ long Recordset::FetchedCount() const { return rowTotal(); }
 long Recordset::FetchMore(long count) {
   requireOpen();
   const long before = FetchedCount();
+  if (m_keyed) {
+    if (count > 0) m_keyed->fetchKeys(count);
+    return FetchedCount() - before;
+  }
   for (long i = 0; i < count && fetchOne(); ++i) {
   }
   return FetchedCount() - before;
@@ -1161,6 +1134,7 @@ long Recordset::FetchMore(long count) {
 
 void Recordset::FetchAll() {
   if (!m_open) return;
+  if (m_keyed) m_keyed->countAll();
   while (fetchOne()) {
   }
 }
@@ -1173,8 +1147,35 @@ QVariant Recordset::ValueAt(long row, int column) {
 }
 
 bool Recordset::IsDeletedAt(long row) const {
-  if (m_keyed) return m_deleted.count(row) > 0 || (row >= m_keyedCount && row < rowTotal() && m_added[size_t(row - m_keyedCount)].deleted);
+  if (m_keyed)
+    return m_deleted.count(row) > 0 || (row >= keyedCount() && row < rowTotal() && m_added[size_t(row - keyedCount())].deleted);
   return row >= m_base && row - m_base < long(m_rows.size()) && m_rows[size_t(row - m_base)].deleted;
+}
+
+long Recordset::NextDeletedAt(long from, long to) const {
+  if (m_keyed) {
+    const auto d = m_deleted.lower_bound(from);
+    long next = d == m_deleted.end() ? to : std::min(to, *d);
+    for (long r = std::max(from, keyedCount()); r < next; ++r)
+      if (IsDeletedAt(r)) next = r;
+    return next;
+  }
+  while (from < to && !IsDeletedAt(from)) ++from;
+  return from;
+}
+
+bool Recordset::ColumnValues(int column, std::vector<QVariant>& values) {
+  requireOpen();
+  if (!m_keyed || column < 0 || column >= m_columns.size()) return false;
+  m_keyed->countAll();
+  try {
+    if (!m_keyed->readColumn(column, values)) return false;
+  } catch (const Error& e) {
+    fail(e);
+  }
+  values.resize(size_t(rowTotal()));
+  for (size_t i = 0; i < m_added.size(); ++i) values[size_t(keyedCount()) + i] = m_added[i].values.value(column);
+  return true;
 }
 
 } // namespace qx::db

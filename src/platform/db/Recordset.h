@@ -52,9 +52,10 @@ private:
 // A recordset in ADO's terms. How it reads its rows:
 // - keyset and static recordsets (a dynamic one is served as keyset) of a connection whose cursor
 //   location is the server's (the default), where the engine can read the statement by position:
-//   the keys of the whole result are read when it opens (RecordCount is known at once) and the rows
-//   in windows of kWindowRows as navigation and the grid reach them, at most kWindowsKept windows
-//   kept. A window read again shows the rows as they are then (changes of others included; a row
+//   the keys of the result are read when it opens, or in steps where the engine fills them as it goes
+//   (then RecordCount, MoveLast and FetchAll count the rows, without reading every key where the
+//   engine can), and the rows in windows of kWindowRows as navigation and the grid reach them, at
+//   most kWindowsKept windows kept. A window read again shows the rows as they are then (changes of others included; a row
 //   deleted meanwhile counts as deleted). The embedded server reads so a SELECT of one table, an
 //   ODBC driver a plain SELECT over its keyset cursor where it offers one; every other statement,
 //   and every statement through a driver without keyset cursors, is read as below;
@@ -149,11 +150,19 @@ public:
   // For the grid: rows read so far (deleted ones included), reading more without moving, values
   // by 0-based row of that buffer.
   long FetchedCount() const;
-  bool AllFetched() const { return !m_pending; }
+  bool AllFetched() const { return !m_pending && (!m_keyed || m_keyed->complete()); }
   long FetchMore(long count);  // returns how many rows were read
   void FetchAll();
   QVariant ValueAt(long row, int column);
   bool IsDeletedAt(long row) const;
+  long NextDeletedAt(long from, long to) const;  // the first deleted row in [from, to), else `to`
+  // For the grid, of a recordset read by window: the engine's key of a row of the buffer, which
+  // names the same record after setSort, and the row of such a key; -1 when unknown.
+  qint64 KeyAt(long row) const { return m_keyed && row >= 0 && row < keyedCount() ? m_keyed->keyAt(row) : -1; }
+  long RowOfKey(qint64 key) const { return m_keyed && key >= 0 ? long(m_keyed->placeOf(key)) : -1; }
+  // The values of a field of every row of a recordset read by window, read in one pass; false
+  // when it cannot (every other recordset).
+  bool ColumnValues(int column, std::vector<QVariant>& values);
 
   // Internal, for Field and Connection.
   QVariant currentValue(int column) const;
@@ -187,7 +196,9 @@ private:
   void execute(const QString& sql);
   Row& rowAt(long index);        // a row of the buffer or of a window (read as needed)
   Row& keyedRow(long index);
-  long rowTotal() const;         // rows known: read so far, or every key and the rows added
+  long rowTotal() const;         // rows known: read so far, or the keys known and the rows added
+  long keyedCount() const { return long(m_keyed->rowCount()); }
+  bool keysThrough(long index);
   void requireOpen() const;
   bool ensureRow(long index);   // true when row `index` exists in the buffer (fetching as needed)
   bool fetchOne();              // appends the next row of the result; false at its end
@@ -242,7 +253,6 @@ private:
     quint64 lastUse = 0;
   };
   std::unique_ptr<KeyedResult> m_keyed;
-  long m_keyedCount = 0;
   std::list<Window> m_windows;
   quint64 m_windowUse = 0;
   std::vector<Row> m_added;   // rows added after the keys were read

@@ -276,4 +276,49 @@ const SelectShape::Table* SelectShape::tableFor(const QString& qualifier) const 
   return nullptr;
 }
 
+// The statement with its ORDER BY clause (the last one outside brackets, texts and comments)
+// replaced by `order`, or `order` added; an empty order removes the clause.
+QString SelectShape::withOrder(const QString& sql, const QString& order) {
+  QString text = sql.trimmed();
+  while (text.endsWith(';')) text.chop(1);
+  int depth = 0;
+  qsizetype clause = -1;
+  const qsizetype n = text.size();
+  auto wordAt = [&](qsizetype i, const char* w) {
+    const qsizetype len = qsizetype(qstrlen(w));
+    if (i + len > n || text.mid(i, len).compare(QLatin1String(w), Qt::CaseInsensitive) != 0) return false;
+    const bool before = i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == '_');
+    const bool after = i + len == n || !(text[i + len].isLetterOrNumber() || text[i + len] == '_');
+    return before && after;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == '\'' || c == '"' || c == '[') {
+      const QChar close = c == '[' ? QChar(']') : c;
+      for (++i; i < n; ++i)
+        if (text[i] == close) {
+          if (i + 1 < n && text[i + 1] == close) ++i;
+          else break;
+        }
+    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const qsizetype end = sqltext::blockCommentEnd(text, i);
+      i = end < 0 ? n : end - 1;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && wordAt(i, "ORDER")) {
+      qsizetype j = i + 5;
+      while (j < n && text[j].isSpace()) ++j;
+      if (wordAt(j, "BY")) clause = i;
+    }
+  }
+  if (clause >= 0) text.truncate(clause);
+  text = text.trimmed();
+  return order.isEmpty() ? text : text + QStringLiteral(" ORDER BY ") + order;
+}
+
+
 } // namespace qx::db

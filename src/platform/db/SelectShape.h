@@ -28,6 +28,10 @@ struct SelectShape {
   // Reads `sql`; gives an invalid shape for anything else than one plain SELECT (UNION, INTO ...).
   static SelectShape parse(const QString& sql);
 
+  // The statement with its ORDER BY clause (the last one outside brackets, texts and comments)
+  // replaced by `order`, or `order` added; an empty order removes the clause.
+  static QString withOrder(const QString& sql, const QString& order);
+
   // The one table of a single-table statement, or nullptr.
   const Table* singleTable() const;
   // The table that a qualifier names (by alias or name), or the single table when the qualifier is empty.

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -1049,15 +1050,19 @@ void GridControl::focusInEvent(QFocusEvent* e) {
 void GridControl::layoutChanged(unsigned what) {
   if (what & (ChangeColumns | ChangeGroups | ChangeSortKeys)) {
     // a source that orders itself numbers its rows anew: the current row's edits are written
-    // first, and the current row becomes the first one
+    // first, and the current row stays on its record (the first row when it cannot be found)
     if ((what & (ChangeGroups | ChangeSortKeys)) && m_rows.source() && m_rows.source()->countKnown()) {
       if (!m_pending.isEmpty() && !m_onNewRow) commitRow();
       m_rows.invalidate();
+      m_rows.followRow(m_onNewRow ? -1 : m_current);
       m_rows.displayCount();
       if (m_rows.takeReordered()) {
         m_pending.clear();
         m_onNewRow = false;
-        m_current = m_rows.knownRecords() > 0 ? m_rows.sourceRow(0) : -1;
+        m_rows.recordCount();  // counted at the source, without reading its keys
+        m_current = m_rows.followedRow();
+        if (m_current < 0 && m_rows.knownRecords() > 0) m_current = m_rows.sourceRow(0);
+        m_canvas->scrollToShownRow(CurrentDisplayRow());
         emit currentRowChanged();
       }
     }
@@ -1149,6 +1154,19 @@ void GridControl::setRecordset(qx::db::Recordset* rs) {
   if (m_rows.knownRecords() > 0 || (m_rows.fetchMore(64), m_rows.knownRecords() > 0)) setCurrentSource(m_rows.sourceRow(0));
   if (!m_col && m_layout.Columns().Count()) m_col = m_layout.Columns().ItemByPosition(1).Index();
   emit currentRowChanged();
+  // a record set that counts its rows without reading them: counted once the first screen shows,
+  // so that the scroll bar spans every row
+  if (m_rows.source() && m_rows.source()->countKnown() && !m_rows.complete())
+    QTimer::singleShot(0, this, [this, rs] {
+      if (m_rs != rs || !m_rows.source() || m_rows.complete()) return;
+      try {
+        m_rows.recordCount();
+      } catch (const GridError& e) {
+        reportError(e.Number, e.Description);
+      }
+      m_canvas->updateScrollBars();
+      m_navigator->refresh();
+    });
 }
 
 void GridControl::SetUnbound(long rowCount, UnboundRows rows) {

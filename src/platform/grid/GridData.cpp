@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <set>
 #include <unicode/ucol.h>
 
@@ -65,6 +66,13 @@ public:
     if (m_rs->State() != db::adStateOpen) return 0;
     return guarded([&] { return m_rs->FetchMore(count); });
   }
+  void fetchAll() override {
+    if (m_rs->State() != db::adStateOpen) return;
+    guarded([&] {
+      m_rs->FetchAll();
+      return 0;
+    });
+  }
   QVariant value(long row, int field) override {
     if (field < 0 || m_rs->State() != db::adStateOpen) return {};
     return guarded([&] { return m_rs->ValueAt(row, field); });
@@ -111,11 +119,17 @@ public:
       return 0;
     });
   }
+  bool columnValues(int field, std::vector<QVariant>& values) override {
+    if (field < 0 || m_rs->State() != db::adStateOpen) return false;
+    return guarded([&] { return m_rs->ColumnValues(field, values); });
+  }
   bool isDeleted(long row) const override { return m_rs->IsDeletedAt(row); }
+  long nextDeleted(long from, long to) const override { return m_rs->NextDeletedAt(from, to); }
   QString sourceText() const override { return m_rs->Source(); }
   bool countKnown() const override { return m_rs->State() == db::adStateOpen && m_rs->ReadsByWindow(); }
-  bool orderAtSource(const std::vector<std::pair<int, bool>>& fields) override {
+  bool orderAtSource(const std::vector<std::pair<int, bool>>& fields, long* follow) override {
     if (!countKnown()) return false;
+    const qint64 key = follow ? m_rs->KeyAt(*follow) : -1;
     QStringList terms;
     for (const auto& [field, descending] : fields) {
       QString name = m_rs->Columns().value(field).name;
@@ -126,7 +140,9 @@ public:
     } catch (const db::Error&) {
       return false;  // sorted in memory then
     }
-    return m_rs->State() == db::adStateOpen;
+    if (m_rs->State() != db::adStateOpen) return false;
+    if (follow) *follow = guarded([&] { return m_rs->RowOfKey(key); });
+    return true;
   }
 
 private:
@@ -330,6 +346,7 @@ void GridRows::setSource(std::unique_ptr<GridSource> source) {
   m_source = std::move(source);
   m_sourceOrder.clear();
   m_live.clear();
+  m_liveRun = 0;
   m_liveScanned = 0;
   m_collapsedPaths.clear();
   m_allCollapsed = false;
@@ -348,14 +365,31 @@ bool GridRows::isPlain() const {
 void GridRows::pullLive() {
   if (!m_source) return;
   const long n = m_source->fetchedCount();
-  for (; m_liveScanned < n; ++m_liveScanned)
-    if (!m_source->isDeleted(m_liveScanned)) m_live.push_back(m_liveScanned);
+  while (m_liveScanned < n) {
+    // the rows up to the next deleted one, at once
+    const long deleted = std::min(n, m_source->nextDeleted(m_liveScanned, n));
+    if (m_live.empty() && m_liveScanned == m_liveRun) {
+      m_liveRun = deleted;
+    } else {
+      const size_t at = m_live.size();
+      m_live.resize(at + size_t(deleted - m_liveScanned));
+      std::iota(m_live.begin() + std::ptrdiff_t(at), m_live.end(), m_liveScanned);
+    }
+    m_liveScanned = deleted < n ? deleted + 1 : n;
+  }
+}
+
+long GridRows::liveAt(long i) const { return i < m_liveRun ? i : m_live[size_t(i - m_liveRun)]; }
+
+long GridRows::liveIndexOf(long row) const {
+  if (row < m_liveRun) return row;
+  auto it = std::lower_bound(m_live.begin(), m_live.end(), row);
+  return it != m_live.end() && *it == row ? m_liveRun + long(it - m_live.begin()) : -1;
 }
 
 void GridRows::readAllLive() {
   if (!m_source) return;
-  while (!m_source->allFetched())
-    if (m_source->fetchMore(4096) <= 0) break;
+  m_source->fetchAll();
   pullLive();
 }
 
@@ -367,7 +401,7 @@ long GridRows::knownRecords() const {
   const_cast<GridRows*>(this)->ensureArranged();
   if (m_plain) {
     const_cast<GridRows*>(this)->pullLive();
-    return long(m_live.size());
+    return m_liveRun + long(m_live.size());
   }
   return long(m_order.size());
 }
@@ -390,9 +424,9 @@ long GridRows::recordCount() {
 
 long GridRows::sourceRow(long record) const {
   const_cast<GridRows*>(this)->ensureArranged();
-  const std::vector<long>& v = m_plain ? m_live : m_order;
-  if (record < 0 || record >= long(v.size())) return -1;
-  return v[size_t(record)];
+  if (m_plain) return record < 0 || record >= m_liveRun + long(m_live.size()) ? -1 : liveAt(record);
+  if (record < 0 || record >= long(m_order.size())) return -1;
+  return m_order[size_t(record)];
 }
 
 long GridRows::recordOfSource(long row) {
@@ -400,8 +434,7 @@ long GridRows::recordOfSource(long row) {
   if (row < 0) return -1;
   if (m_plain) {
     pullLive();
-    auto it = std::lower_bound(m_live.begin(), m_live.end(), row);
-    return it != m_live.end() && *it == row ? long(it - m_live.begin()) : -1;
+    return liveIndexOf(row);
   }
   return row < long(m_recordOfSource.size()) ? m_recordOfSource[size_t(row)] : -1;
 }
@@ -431,7 +464,7 @@ void GridRows::arrange() {
   // A large source that orders itself is given the sort keys (no groups); its own order comes back
   // when they go.
   if (m_source && !m_plain && m_layout->Groups().Count() == 0 && m_source->countKnown() &&
-      m_source->fetchedCount() > kSortInMemoryRows) {
+      (m_source->fetchAll(), m_source->fetchedCount() > kSortInMemoryRows)) {
     std::vector<std::pair<int, bool>> fields;
     bool all = true;
     for (int i = 1; i <= m_layout->SortKeys().Count(); ++i) {
@@ -451,7 +484,8 @@ void GridRows::arrange() {
     return;
   }
   readAllLive();
-  m_order = m_live;
+  m_order.resize(size_t(m_liveRun) + m_live.size());
+  for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = liveAt(long(i));
 
   // Keys: the groups in their order, then the sort keys on columns that are not grouped.
   struct Key { int column; int direction; };
@@ -472,9 +506,12 @@ void GridRows::arrange() {
     const GridColumn& column = m_layout->Columns().Item(keys[k].column);
     const int field = m_source->fieldOf(column);
     std::vector<QVariant> values(static_cast<size_t>(n));
+    std::vector<QVariant> all;  // every source row's value, where the source reads them at once
+    const bool atOnce = field >= 0 && m_source->columnValues(field, all);
     bool allNumbers = true, allDates = true;
     for (long i = 0; i < n; ++i) {
-      QVariant v = field < 0 ? QVariant() : m_source->value(m_order[size_t(i)], field);
+      const size_t row = size_t(m_order[size_t(i)]);
+      QVariant v = field < 0 ? QVariant() : atOnce ? (row < all.size() ? std::move(all[row]) : QVariant()) : m_source->value(long(row), field);
       if (!isNull(v)) {
         allNumbers = allNumbers && isNumberType(v);
         allDates = allDates && isDateType(v);
@@ -569,9 +606,10 @@ void GridRows::arrange() {
 
 bool GridRows::orderSource(const std::vector<std::pair<int, bool>>& fields) {
   if (fields == m_sourceOrder) return true;
-  if (!m_source->orderAtSource(fields)) return false;
+  if (!m_source->orderAtSource(fields, &m_follow)) return false;
   m_sourceOrder = fields;
   m_live.clear();
+  m_liveRun = 0;
   m_liveScanned = 0;
   m_reordered = true;
   return true;
@@ -832,8 +870,16 @@ void GridRows::recordAdded(long) {
 void GridRows::recordRemoved(long record) {
   const long row = sourceRow(record);
   if (row < 0) return;
-  auto it = std::lower_bound(m_live.begin(), m_live.end(), row);
-  if (it != m_live.end() && *it == row) m_live.erase(it);
+  if (row < m_liveRun) {
+    // the run of rows in source order ends at the one removed; those after it are listed
+    std::vector<long> after(size_t(m_liveRun - row - 1));
+    std::iota(after.begin(), after.end(), row + 1);
+    m_live.insert(m_live.begin(), after.begin(), after.end());
+    m_liveRun = row;
+  } else {
+    auto it = std::lower_bound(m_live.begin(), m_live.end(), row);
+    if (it != m_live.end() && *it == row) m_live.erase(it);
+  }
   if (!m_plain) invalidate();
 }
 

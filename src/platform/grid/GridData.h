@@ -37,8 +37,16 @@ public:
   virtual long fetchedCount() const = 0;
   virtual bool allFetched() const = 0;
   virtual long fetchMore(long count) = 0;  // rows read
+  // Makes every row known (a source that counts its rows does so without reading them).
+  virtual void fetchAll() {
+    while (!allFetched())
+      if (fetchMore(4096) <= 0) break;
+  }
   // The value of a field (0-based) in a row of the source.
   virtual QVariant value(long sourceRow, int field) = 0;
+  // The values of a field of every source row (by source row), read at once; false when the source
+  // reads them only row by row.
+  virtual bool columnValues(int field, std::vector<QVariant>& values) { return false; }
   // The field a column shows, -1 when none.
   virtual int fieldOf(const GridColumn& column) const = 0;
   virtual bool canUpdate() const { return false; }
@@ -52,11 +60,18 @@ public:
   virtual QString sourceText() const { return {}; }
   // Rows the source removed itself are passed over.
   virtual bool isDeleted(long sourceRow) const { return false; }
-  // Every row is counted without being read (values are read as they are asked for).
+  // The first row in [from, to) that isDeleted, else `to`.
+  virtual long nextDeleted(long from, long to) const {
+    while (from < to && !isDeleted(from)) ++from;
+    return from;
+  }
+  // Rows are counted without being read (values are read as they are asked for): fetchAll counts
+  // them, and fetchMore makes more of them known.
   virtual bool countKnown() const { return false; }
   // Orders the source itself by (field, descending) pairs, none for its own order; its rows are
-  // then numbered in that order. False when it cannot (nothing changed).
-  virtual bool orderAtSource(const std::vector<std::pair<int, bool>>& fields) { return false; }
+  // then numbered in that order. False when it cannot (nothing changed). `follow`, when given, is a
+  // row before and becomes the row of the same record after (-1 when it cannot be told).
+  virtual bool orderAtSource(const std::vector<std::pair<int, bool>>& fields, long* follow = nullptr) { return false; }
 };
 
 // A record set as source: its fields are found by the columns' data fields; edits are written
@@ -158,12 +173,15 @@ public:
   // last) in `direction` whose value satisfies the condition; -1 when none.
   long find(int columnIndex, int condition, const QVariant& value1, const QVariant& value2, long start, int direction);
 
-  // Whether the source's rows were numbered anew (ordered at the source) since last asked.
+  // Whether the source's rows were numbered anew (ordered at the source) since last asked; the
+  // source row given to followRow before is then the row of the same record (-1 when unknown).
   bool takeReordered() {
     const bool r = m_reordered;
     m_reordered = false;
     return r;
   }
+  void followRow(long sourceRow) { m_follow = sourceRow; }
+  long followedRow() const { return m_follow; }
 
   // Records added or removed by the grid itself.
   void recordAdded(long sourceRow);
@@ -178,8 +196,13 @@ private:
 
   GridLayout* m_layout = nullptr;
   std::unique_ptr<GridSource> m_source;
-  std::vector<long> m_live;      // source rows not deleted, source order (read so far)
-  long m_liveScanned = 0;        // source rows looked at for m_live
+  // Source rows not deleted, source order (read so far): the rows [0, m_liveRun), then those of
+  // m_live (a million rows with none deleted cost no list).
+  long m_liveRun = 0;
+  std::vector<long> m_live;
+  long m_liveScanned = 0;        // source rows looked at
+  long liveAt(long i) const;
+  long liveIndexOf(long sourceRow) const;
   bool m_arranged = false;
   bool m_plain = true;
   std::vector<long> m_order;     // record order -> source row (arranged mode)
@@ -192,6 +215,7 @@ private:
   bool m_allCollapsed = false;
   std::vector<std::pair<int, bool>> m_sourceOrder;  // the order the source was given (none: its own)
   bool m_reordered = false;
+  long m_follow = -1;
   bool orderSource(const std::vector<std::pair<int, bool>>& fields);
   QString pathOf(int g) const;
 };

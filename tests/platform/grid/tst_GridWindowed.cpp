@@ -1,6 +1,7 @@
 // The grid bound to a keyset record set of the embedded server, read by window: the last row shown
-// without reading the rows between, an edit there written through the record set, and a result too
-// large to sort in memory ordered by the server, groups still made in memory.
+// without reading the rows between, an edit there written through the record set, a result too
+// large to sort in memory ordered by the server, groups still made in memory; and the grid while
+// the record set's keys are still being read (scroll, jump, edit, sort keeping the current row).
 
 #include "QxTest.h"
 #include "embedded/EmbeddedFixture.h"
@@ -60,6 +61,44 @@ private slots:
     QVERIFY(rs.RowsRead() <= 3 * Recordset::kWindowRows);
   }
 
+  void whileTheKeysFill() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Grupo FROM Muitos"), *m_cn, adOpenKeyset, adLockOptimistic);
+    GridControl g;
+    g.resize(800, 400);
+    g.setRecordset(&rs);
+    g.show();
+    QVERIFY(!g.grab().isNull());
+    QVERIFY(!rs.AllFetched());
+    const int nome = g.Columns().IndexOf(QStringLiteral("Nome"));
+
+    g.setRow(2000);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), 2000);
+    QCOMPARE(g.Rows().value(2000, nome).toString(), QStringLiteral("Artigo 2001"));
+    g.setValue(nome, QStringLiteral("Zeta"));
+    QVERIFY(g.Update());
+    QCOMPARE(qxtest::scalar(*m_cn, QStringLiteral("SELECT Nome FROM Muitos WHERE Id = 2000")).toString(), QStringLiteral("Zeta"));
+    QCOMPARE(g.Row(), 2000L);
+
+    QVERIFY(g.MoveLast());
+    QCOMPARE(g.Row(), kSortInMemoryRows + 500);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), int(kSortInMemoryRows + 500));
+    QVERIFY(!g.grab().isNull());
+
+    // sorted by the server: the current row stays on its record, wherever it now stands
+    g.setRow(54321);
+    g.SortByHeaderClick(nome);
+    QCOMPARE(rs.Sort(), QStringLiteral("[Nome]"));
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), 54321);
+    const long before = qxtest::scalar(*m_cn, QStringLiteral("SELECT COUNT(*) FROM Muitos WHERE Nome < 'Artigo 54321'")).toInt();
+    QCOMPARE(g.Row(), before + 1);
+    QCOMPARE(g.Rows().value(g.Row() - 1, nome).toString(), QStringLiteral("Artigo 54321"));
+    QCOMPARE(g.RecordCount(), kSortInMemoryRows + 500);
+    QCOMPARE(g.Rows().value(kSortInMemoryRows + 499, nome).toString(), QStringLiteral("Zeta"));
+    QVERIFY(!g.grab().isNull());
+    m_cn->Execute(QStringLiteral("UPDATE Muitos SET Nome = 'Artigo 2000' WHERE Id = 2000"));
+  }
+
   void tooManyToSortInMemory() {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT Id, Nome, Grupo FROM Muitos"), *m_cn, adOpenKeyset, adLockReadOnly);
@@ -76,7 +115,9 @@ private slots:
     QVERIFY(rs.RowsRead() <= 2 * Recordset::kWindowRows);
     g.SortByHeaderClick(g.Columns().IndexOf(QStringLiteral("Nome")));
     QCOMPARE(rs.Sort(), QStringLiteral("[Nome] DESC"));
-    QCOMPARE(g.Value(QStringLiteral("Nome")).toString(), QStringLiteral("Artigo 99999"));
+    QCOMPARE(g.Rows().value(0, g.Columns().IndexOf(QStringLiteral("Nome"))).toString(), QStringLiteral("Artigo 99999"));
+    QCOMPARE(g.Value(QStringLiteral("Nome")).toString(), QStringLiteral("Artigo 1"));  // the current row kept
+    QCOMPARE(g.Row(), g.RecordCount());
 
     // groups are made in memory, over the statement's own order
     g.UserAddGroup(g.Columns().IndexOf(QStringLiteral("Grupo")));

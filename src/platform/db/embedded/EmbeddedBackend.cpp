@@ -465,6 +465,7 @@ bool Session::release(const QString& database) {
   Attachment* a = attachment(database);
   if (!a) return true;
   if (inTransaction()) return false;
+  finishKeyFills();
   try {
     detach(*a);
   } catch (const Error&) {
@@ -989,6 +990,7 @@ bool Session::selectInto(const Translation& tr, const QVariantList& params, Batc
 }
 
 void Session::drainResults(BatchResult* except) {
+  finishKeyFills();
   for (BatchResult* r : std::vector<BatchResult*>(m_results))
     if (r != except && r->statement()) r->drain();
 }
@@ -1001,6 +1003,7 @@ std::unique_ptr<StatementResult> Session::execute(const QString& sql, const QVar
   int count = 0;
   std::vector<ShapeLiteral> literals;
   std::shared_ptr<const ParsedBatch> batch = parseStatements(sql, &count, params.isEmpty() ? &literals : nullptr);
+  if (!m_fillingKeys.empty() && mayWrite(*batch)) finishKeyFills();
   if (count != params.size())
     throw serverError(0, QStringLiteral("A instrução tem %1 marcador(es) de parâmetro '?' e foram dados %2 valor(es).").arg(count).arg(params.size()),
                       Error::Syntax);

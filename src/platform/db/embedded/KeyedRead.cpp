@@ -1,9 +1,20 @@
 // Keyset and static record sets on the embedded server: a SELECT of one table is opened by reading
-// the row ids of its whole result first (in its order), and its rows are read by those row ids, a
-// window at a time, as the record set reaches them. Any other statement is read as it comes.
+// the row ids of its result (in its order, made total by the row id), and its rows are read by those
+// row ids, a window at a time, as the record set reaches them. Any other statement is read as it
+// comes.
+//
+// The row ids are read in steps, as a server populates a keyset asynchronously: the first block when
+// the statement opens, the rest as the record set asks for them. Until then the statement reading
+// them stays open, so every step reads the same snapshot of the data; before any statement of the
+// session that may write, the session reads the rest (its own writes must not move rows under that
+// statement). The whole count can be known without reading the ids (COUNT), and the rows at the end
+// are then reached through the same order reversed, so a jump to the last row reads no more ids than
+// the rows it shows.
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 #include "platform/db/embedded/Session.h"
@@ -15,14 +26,29 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
 
-constexpr int kRowsPerRead = 64;  // rows read by one statement
+constexpr int kRowsPerRead = 64;     // rows read by one statement
+constexpr qint64 kFirstKeys = 512;   // row ids read when the statement opens
+constexpr qint64 kTailStep = 1024;   // row ids read at least by one read from the end
 
 // The parts of a SELECT of one table that the keyed read rewrites; ok false for any other statement.
 struct KeyedShape {
   bool ok = false;
-  QString keys;  // the row ids of the result, in its order
-  QString rows;  // the select list and a row id, of the rows whose row ids are given
+  QString keys;     // the row ids of the result, in its order
+  QString rows;     // the select list and a row id, of the rows whose row ids are given
+  QString count;    // the number of rows of the result; empty when it cannot be told apart
+  QString reverse;  // the row ids in the reverse order, after "SELECT TOP n"; empty with count
+  QString scan;     // the select list and the row id as qx_key, of every row, in no order
 };
+
+// An ORDER BY term with its direction turned: ASC and DESC swapped, DESC added when none is written.
+QString reversedTerm(const QString& sql, const std::vector<Token>& t, size_t first, size_t end) {
+  const qsizetype from = t[first].pos;
+  const qsizetype to = end < t.size() ? t[end].pos : sql.size();
+  const Token& last = t[end - 1];
+  if (end - first > 1 && (last.isWord("ASC") || last.isWord("DESC")))
+    return sql.mid(from, last.pos - from).trimmed() + (last.isWord("ASC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+  return sql.mid(from, to - from).trimmed() + QStringLiteral(" DESC");
+}
 
 bool word(const Token& t, const char* w) { return t.isWord(w); }
 
@@ -34,8 +60,10 @@ bool isClauseEnd(const Token& t) {
   return false;
 }
 
-KeyedShape keyedShape(const QString& sql, const std::vector<Token>& t) {
+KeyedShape keyedShape(const QString& text, const std::vector<Token>& t) {
   KeyedShape out;
+  QString sql = text;  // the statement's end: no separator, no trailing blanks
+  while (sql.endsWith(';') || (!sql.isEmpty() && sql.back().isSpace())) sql.chop(1);
   const size_t n = t.size();
   if (n < 4 || !word(t[0], "SELECT")) return out;
   size_t i = 1;
@@ -105,6 +133,8 @@ KeyedShape keyedShape(const QString& sql, const std::vector<Token>& t) {
   if (i < n && !word(t[i], "WHERE") && !word(t[i], "ORDER")) return out;
   // WHERE and ORDER BY: nothing that groups, joins results or names a select-list alias or position
   bool orderBy = false, termStart = false;
+  size_t orderAt = n, termFirst = n;
+  QStringList reversed;
   depth = 0;
   for (; i < n; ++i) {
     const Token& k = t[i];
@@ -116,14 +146,18 @@ KeyedShape keyedShape(const QString& sql, const std::vector<Token>& t) {
       return out;
     if (word(k, "ORDER")) {
       orderBy = true;
+      orderAt = i;
       continue;
     }
     if (orderBy && word(k, "BY")) {
       termStart = true;
+      termFirst = i + 1;
       continue;
     }
     if (orderBy && k.isOp(",")) {
+      if (termFirst < i) reversed << reversedTerm(sql, t, termFirst, i);
       termStart = true;
+      termFirst = i + 1;
       continue;
     }
     if (termStart) {
@@ -133,13 +167,25 @@ KeyedShape keyedShape(const QString& sql, const std::vector<Token>& t) {
       termStart = false;
     }
   }
+  if (termFirst < n) reversed << reversedTerm(sql, t, termFirst, n);
   const qsizetype fromPos = t[from].pos;
   const qsizetype restPos = restStart < n ? t[restStart].pos : sql.size();
+  const qsizetype orderPos = orderAt < n ? t[orderAt].pos : sql.size();
   const QString list = sql.mid(t[listStart].pos, fromPos - t[listStart].pos).trimmed();
   const QString fromText = sql.mid(fromPos, restPos - fromPos).trimmed();
+  const QString filtered = sql.mid(fromPos, orderPos - fromPos).trimmed();  // FROM … WHERE …
+  const QString rowid = qualifier + QStringLiteral(".rowid");
   QStringList marks;
   for (int k = 0; k < kRowsPerRead; ++k) marks << QStringLiteral("?");
-  out.keys = QStringLiteral("SELECT ") + top + qualifier + QStringLiteral(".rowid ") + sql.mid(fromPos);
+  // the order made total by the row id, so that it can be read from either end
+  const QString order = orderAt < n ? sql.mid(orderPos).trimmed() + QStringLiteral(", ") + rowid : QStringLiteral("ORDER BY ") + rowid;
+  out.keys = QStringLiteral("SELECT ") + top + rowid + ' ' + filtered + ' ' + order;
+  out.scan = QStringLiteral("SELECT ") + list + QStringLiteral(", ") + rowid + QStringLiteral(" AS qx_key ") + filtered;
+  if (top.isEmpty()) {
+    out.count = QStringLiteral("SELECT COUNT(*) ") + filtered;
+    reversed << rowid + QStringLiteral(" DESC");
+    out.reverse = rowid + ' ' + filtered + QStringLiteral(" ORDER BY ") + reversed.join(QStringLiteral(", "));
+  }
   out.rows = QStringLiteral("SELECT ") + list + QStringLiteral(", ") + qualifier + QStringLiteral(".rowid ") + fromText +
              QStringLiteral(" WHERE ") + qualifier + QStringLiteral(".rowid IN (") + marks.join(QStringLiteral(", ")) + ')';
   out.ok = true;
@@ -148,23 +194,95 @@ KeyedShape keyedShape(const QString& sql, const std::vector<Token>& t) {
 
 class EmbeddedKeyed final : public KeyedResult {
 public:
-  EmbeddedKeyed(Session* s, QString rowsSql, std::vector<qint64> keys, QList<ColumnInfo> columns, int timeout)
-      : m_s(s), m_rowsSql(std::move(rowsSql)), m_keys(std::move(keys)), m_columns(std::move(columns)), m_timeout(timeout) {}
+  EmbeddedKeyed(Session* s, const KeyedShape& shape, std::unique_ptr<StatementResult> keys, std::vector<qint64> first,
+                QList<ColumnInfo> columns, int timeout)
+      : m_s(s), m_rowsSql(shape.rows), m_countSql(shape.count), m_reverseSql(shape.reverse), m_scanSql(shape.scan),
+        m_reader(std::move(keys)),
+        m_keys(std::move(first)), m_columns(std::move(columns)), m_timeout(timeout) {
+    if (!m_reader) m_count = qint64(m_keys.size());
+    else m_s->keyedFilling(this, true);
+  }
+  ~EmbeddedKeyed() override {
+    if (m_reader) m_s->keyedFilling(this, false);
+  }
 
   const QList<ColumnInfo>& columns() const override { return m_columns; }
-  qint64 rowCount() const override { return qint64(m_keys.size()); }
+  qint64 rowCount() const override { return m_count >= 0 ? m_count : qint64(m_keys.size()); }
+  bool complete() const override { return m_count >= 0; }
+  qint64 fetchKeys(qint64 count) override {
+    if (m_count < 0) readForward(qint64(m_keys.size()) + std::max<qint64>(count, 1));
+    return rowCount();
+  }
+  void countAll() override {
+    if (m_count >= 0) return;
+    if (m_countSql.isEmpty()) {
+      readForward(-1);
+      return;
+    }
+    auto r = m_s->execute(m_countSql, {}, m_timeout);
+    QVariantList row;
+    m_count = r->fetch(row) ? std::max(row.value(0).toLongLong(), qint64(m_keys.size())) : qint64(m_keys.size());
+  }
+  // Reads every row id left (before a write of the session, or when the session lets a database go).
+  void finish() { readForward(-1); }
+  qint64 keyAt(qint64 place) override { return place >= 0 && place < rowCount() ? idAt(place) : -1; }
+  bool readColumn(int column, std::vector<QVariant>& values) override {
+    const QString name = column >= 0 && column < m_columns.size() ? m_columns[column].name : QString();
+    if (name.isEmpty() || m_scanSql.isEmpty()) return false;
+    readForward(-1);
+    if (qint64(m_keys.size()) != rowCount()) return false;  // the keys could not all be read
+    // the rows come in the table's order, mostly that of the keys: a row is looked up by its key only
+    // where it does not come next
+    QHash<qint64, qint64> place;
+    auto placeOfKey = [&](qint64 key, size_t next) -> qint64 {
+      if (next < m_keys.size() && m_keys[next] == key) return qint64(next);
+      if (place.isEmpty()) {
+        place.reserve(qsizetype(m_keys.size()));
+        for (size_t i = 0; i < m_keys.size(); ++i) place.insert(m_keys[i], qint64(i));
+      }
+      return place.value(key, -1);
+    };
+    values.assign(m_keys.size(), QVariant());
+    try {
+      // the one column of the derived table: the engine reads no other
+      auto r = m_s->execute(QStringLiteral("SELECT qx_scan.[%1], qx_scan.qx_key FROM (%2) qx_scan")
+                                .arg(QString(name).replace(']', QStringLiteral("]]")), m_scanSql),
+                            {}, m_timeout);
+      QVariantList row;
+      size_t next = 0;
+      while (r->fetch(row)) {
+        const qint64 at = placeOfKey(row.value(1).toLongLong(), next);
+        if (at < 0) continue;  // a row added since the keys were read
+        values[size_t(at)] = std::move(row[0]);
+        next = size_t(at) + 1;
+      }
+    } catch (const Error&) {
+      return false;  // a name the list gives twice: read row by row
+    }
+    return true;
+  }
+  qint64 placeOf(qint64 key) override {
+    for (size_t i = 0;; ++i) {
+      for (; i < m_keys.size(); ++i)
+        if (m_keys[i] == key) return qint64(i);
+      if (!m_reader) break;
+      readForward(qint64(m_keys.size()) + 4096);
+    }
+    return -1;
+  }
 
   void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) override {
     rows.clear();
     first = std::clamp<qint64>(first, 0, rowCount());
     count = std::clamp<qint64>(count, 0, rowCount() - first);
+    if (count > 0) reach(first, first + count);
     rows.resize(size_t(count));
     for (qint64 done = 0; done < count; done += kRowsPerRead) {
       const qint64 part = std::min<qint64>(kRowsPerRead, count - done);
       QVariantList params;
       QHash<qint64, qint64> slot;  // row id -> place in `rows`
       for (qint64 k = 0; k < kRowsPerRead; ++k) {
-        const qint64 key = k < part ? m_keys[size_t(first + done + k)] : m_keys[size_t(first + done)];
+        const qint64 key = idAt(first + done + (k < part ? k : 0));
         params << QVariant(qlonglong(key));
         if (k < part) slot.insert(key, done + k);
       }
@@ -179,27 +297,121 @@ public:
   }
 
 private:
+  // The row id at a place whose id was read (from the front, or from the end once counted).
+  qint64 idAt(qint64 place) const {
+    if (place < qint64(m_keys.size())) return m_keys[size_t(place)];
+    const qint64 back = m_count - 1 - place;
+    return back >= 0 && back < qint64(m_tail.size()) ? m_tail[size_t(back)] : -1;  // -1: no row (a read failed)
+  }
+  // Makes the row ids of [first, end) known: from the front, or from the end when the count is known
+  // and the places lie nearer the end than the ids read so far.
+  void reach(qint64 first, qint64 end) {
+    const qint64 front = qint64(m_keys.size());
+    if (end <= front) return;
+    if (m_count >= 0 && m_reader && !m_reverseSql.isEmpty()) {
+      const qint64 tailStart = m_count - qint64(m_tail.size());
+      if (first >= tailStart) return;
+      if (first - front > m_count - first) {
+        readTail(std::max({m_count - first, 2 * qint64(m_tail.size()), kTailStep}));
+        if (first >= m_count - qint64(m_tail.size())) return;
+      }
+    }
+    readForward(end);
+  }
+  // Reads row ids from the front until `upTo` are known (all of them for -1).
+  void readForward(qint64 upTo) {
+    if (!m_reader) return;
+    const qint64 want = upTo < 0 ? -1 : upTo - qint64(m_keys.size());
+    if (want == 0) return;
+    bool more = false;
+    try {
+      more = static_cast<BatchResult*>(m_reader.get())->readKeys(m_keys, want);
+    } catch (...) {
+      stopReading();
+      throw;
+    }
+    if (!more) {
+      m_count = qint64(m_keys.size());
+      m_tail.clear();
+      stopReading();
+    }
+  }
+  // No more ids to read: all of them read, or the read failed (the rows not reached then read as
+  // gone, and the error told once).
+  void stopReading() {
+    m_reader.reset();
+    m_s->keyedFilling(this, false);
+    if (m_count < 0) m_count = qint64(m_keys.size());
+  }
+  // Reads the last `n` row ids of the result (the reverse order, from the last row back).
+  void readTail(qint64 n) {
+    n = std::min(n, m_count);
+    auto r = m_s->execute(QStringLiteral("SELECT TOP %1 ").arg(n) + m_reverseSql, {}, m_timeout);
+    std::vector<qint64> tail;
+    tail.reserve(size_t(n));
+    static_cast<BatchResult*>(r.get())->readKeys(tail, -1);
+    if (qint64(tail.size()) == n) m_tail = std::move(tail);
+  }
+
   Session* m_s;
-  QString m_rowsSql;
-  std::vector<qint64> m_keys;
+  QString m_rowsSql, m_countSql, m_reverseSql, m_scanSql;
+  std::unique_ptr<StatementResult> m_reader;  // the row ids still to read; none once all are read
+  std::vector<qint64> m_keys;                 // row ids from the front
+  std::vector<qint64> m_tail;                 // row ids from the end: the last row's first
+  qint64 m_count = -1;                        // every row, once known
   QList<ColumnInfo> m_columns;
   int m_timeout;
 };
 
 } // namespace
 
-void BatchResult::readKeys(std::vector<qint64>& out) {
-  if (!m_s || m_closed || !m_rows) return;
+bool BatchResult::readKeys(std::vector<qint64>& out, qint64 limit) {
+  if (!m_s || m_closed || !m_rows) return false;
   Lock lock(m_s->mutex());
-  for (const QVariantList& r : m_buffer) out.push_back(r.value(0).toLongLong());
-  m_buffer.clear();
-  if (!m_stmt) return;
-  if (m_pending) {
+  qint64 left = limit < 0 ? std::numeric_limits<qint64>::max() : limit;
+  while (!m_buffer.empty() && left > 0) {
+    out.push_back(m_buffer.front().value(0).toLongLong());
+    m_buffer.pop_front();
+    --left;
+  }
+  if (!m_stmt) return !m_buffer.empty();
+  if (m_pending && left > 0) {
     out.push_back(sqlite3_column_int64(m_stmt, 0));
     m_pending = false;
+    --left;
   }
-  while (stepRow()) out.push_back(sqlite3_column_int64(m_stmt, 0));
-  finishStatement();
+  for (; left > 0; --left) {
+    if (!stepRow()) {
+      finishStatement();
+      return false;
+    }
+    out.push_back(sqlite3_column_int64(m_stmt, 0));
+  }
+  return true;
+}
+
+void Session::keyedFilling(KeyedResult* k, bool filling) {
+  m_fillingKeys.erase(std::remove(m_fillingKeys.begin(), m_fillingKeys.end(), k), m_fillingKeys.end());
+  if (filling) m_fillingKeys.push_back(k);
+}
+
+void Session::finishKeyFills() {
+  while (!m_fillingKeys.empty()) {
+    try {
+      static_cast<EmbeddedKeyed*>(m_fillingKeys.back())->finish();
+    } catch (const Error&) {
+      // the record set reads the rows it could not reach as gone; the statement about to run goes on
+    }
+  }
+}
+
+bool Session::mayWrite(const ParsedBatch& batch) {
+  for (const Statement& st : batch.statements) {
+    if (st.keyword != QLatin1String("SELECT")) return true;
+    for (const Token& t : st.tokens)
+      if (t.isWord("INTO")) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<KeyedResult> Session::openKeyed(const QString& sql, const QVariantList& params, int timeout) {
@@ -211,10 +423,11 @@ std::unique_ptr<KeyedResult> Session::openKeyed(const QString& sql, const QVaria
   const KeyedShape shape = keyedShape(sql, batch->statements[0].tokens);
   if (!shape.ok) return nullptr;
   std::vector<qint64> keys;
+  std::unique_ptr<StatementResult> reader;
   QList<ColumnInfo> columns;
   try {
-    auto k = execute(shape.keys, params, timeout);
-    static_cast<BatchResult*>(k.get())->readKeys(keys);
+    reader = execute(shape.keys, params, timeout);
+    if (!static_cast<BatchResult*>(reader.get())->readKeys(keys, kFirstKeys)) reader.reset();
     QVariantList first;
     for (int i = 0; i < kRowsPerRead; ++i) first << QVariant(qlonglong(keys.empty() ? -1 : keys.front()));
     auto r = execute(shape.rows, first, timeout);  // describes the columns
@@ -233,7 +446,7 @@ std::unique_ptr<KeyedResult> Session::openKeyed(const QString& sql, const QVaria
     // which gives the statement's own error
     return nullptr;
   }
-  return std::make_unique<EmbeddedKeyed>(this, shape.rows, std::move(keys), std::move(columns), timeout);
+  return std::make_unique<EmbeddedKeyed>(this, shape, std::move(reader), std::move(keys), std::move(columns), timeout);
 }
 
 } // namespace qx::db::embedded

@@ -75,6 +75,11 @@ public:
   // a transaction).
   bool release(const QString& database);
   bool uses(const QString& database);
+  // Keyed results whose row ids are still being read (KeyedRead.cpp): they read the rest before a
+  // statement that may write, and before the session lets a database go.
+  void keyedFilling(KeyedResult* k, bool filling);
+  void finishKeyFills();
+  static bool mayWrite(const ParsedBatch& batch);
   std::shared_ptr<Server> server() const { return m_server; }
   sqlite3* handle() const { return m_db; }
   QString login() const { return m_login; }
@@ -290,6 +295,7 @@ struct TrustedScope {
   std::vector<KeptStatement> m_keptStatements;
   QHash<QString, sqlite3_stmt*> m_versionStatements;
   QStringList m_taken;  // databases whose files were taken, let go before the next batch
+  std::vector<KeyedResult*> m_fillingKeys;
 };
 
 // The results of one batch: statements run one after the other as the caller moves on.
@@ -312,7 +318,9 @@ public:
   void setRows(QList<ColumnInfo> columns, std::deque<QVariantList> rows);
   void setStatement(sqlite3_stmt* stmt, const Translation& tr, bool done);
   void drain();           // reads the rest of the rows into memory and lets the statement go
-  void readKeys(std::vector<qint64>& out);  // the first column of every row left, as integers
+  // Appends the first column of the rows left, as integers, `limit` rows at most (-1: all of them);
+  // true when rows may be left.
+  bool readKeys(std::vector<qint64>& out, qint64 limit);
   void detachSession();   // the session closed
   sqlite3_stmt* statement() const { return m_stmt; }
   const std::vector<ShapeLiteral>& literals() const { return m_literals; }

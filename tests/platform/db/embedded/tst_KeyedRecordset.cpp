@@ -1,6 +1,7 @@
 // Keyset record sets read by window on the embedded server: a result larger than the windows
 // kept, walked every way, edited in the middle and read back elsewhere, rows changed or deleted by
-// another connection, sorted on the server; and the statements that are read as they come.
+// another connection, sorted on the server; keys read in steps, one snapshot while they fill; and
+// the statements that are read as they come.
 
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
@@ -116,6 +117,41 @@ private slots:
     QCOMPARE(rs.RecordCount(), kRows - 1);
     rs.MoveLast();
     QCOMPARE(id(rs), 9999L);
+  }
+
+  // The keys are read in steps: the first block at open, the rest as the record set reaches them,
+  // the count and the last rows without the keys between. All of them from the table as it was at
+  // the open (a row another connection adds later is not there), and a write of this connection
+  // while keys are left does not move rows under the keys still to read: every row once.
+  void keysReadInSteps() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome FROM Artigos ORDER BY Id"), *m_cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    QVERIFY(!rs.AllFetched());
+    QVERIFY(rs.FetchedCount() < kRows);
+    QCOMPARE(id(rs), 1L);
+
+    m_other->Execute(QStringLiteral("INSERT INTO Artigos (Id, Nome) VALUES (7000, 'Depois')"));
+    rs.MoveLast();
+    QCOMPARE(id(rs), kRows);
+    QCOMPARE(rs.RecordCount(), kRows);
+    QCOMPARE(rs.AbsolutePosition(), kRows);
+    for (long i = kRows; i > kRows - 300; --i, rs.MovePrevious()) QCOMPARE(id(rs), i);
+    rs.setAbsolutePosition(2000);  // between the keys read from the front and those from the end
+    QCOMPARE(id(rs), 2000L);
+
+    // row 300 (its key read, its window not yet) gets a key that sorts last: the keys still to read
+    // must not meet it again
+    m_cn->Execute(QStringLiteral("UPDATE Artigos SET Id = 8000 WHERE Id = 300"));
+    QSet<long> seen;
+    long rows = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++rows) seen.insert(id(rs));
+    QCOMPARE(rows, kRows);
+    QCOMPARE(long(seen.size()), kRows);
+    QVERIFY(seen.contains(8000));
+    QVERIFY(!seen.contains(300));
+    QVERIFY(!seen.contains(7000));
+    QVERIFY(rs.AllFetched());
   }
 
   void sortedOnTheServer() {
