@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/MainWindowServices.h"
@@ -156,18 +157,23 @@ bool frmExportCSV::GerarCSV() {
 
     qx::vb::TextFileWriter ficheiro(temporario, qx::vb::TextFileWriter::Output);
     if (!chkNoCab->isChecked()) ficheiro.PrintLine(cabecalho.join(separador));
+    // The grid moves to its first row (writing the edits of the row it leaves); each row's values are
+    // then read from the grid's rows in its order without making the row current, and the grid ends
+    // on the row that moving row by row leaves current: the one after the last written.
     GridDados->MoveFirst();
+    const long atual = GridDados->Row();  // its values through the grid: edits not yet written included
+    qx::grid::GridRows& registosGrelha = GridDados->Rows();
     QStringList valores;
     for (long linha = 1; linha <= linhas; ++linha) {
       valores.clear();
       for (int c : colunas) {
-        const QVariant v = GridDados->Value(c);
+        const QVariant v = linha == atual ? GridDados->Value(c) : registosGrelha.value(linha - 1, c);
         valores << (v.isNull() ? QStringLiteral("Null") : qx::vb::Trim(qx::vb::ToText(v)));
       }
       ficheiro.PrintLine(valores.join(separador));
       Barra->setPercent(int(std::lround(double(linha) * 100.0 / double(linhas))));
-      GridDados->MoveNext();
     }
+    GridDados->setRow(std::max(1L, std::min(linhas + 1, registos)));
     ficheiro.Close();
     qx::report::commitFile(temporario, m_ficheiroExport);
   } catch (const std::exception&) {

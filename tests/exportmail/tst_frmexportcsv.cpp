@@ -72,28 +72,33 @@ private slots:
     QTest::addColumn<int>("maximo");  // -1: every record
     QTest::addColumn<QString>("separador");
     QTest::addColumn<QByteArray>("esperado");
+    QTest::addColumn<long>("linhaFinal");  // the grid's current row afterwards: the one after the last written
     const QByteArray cab = "Id;Nome do cliente;Saldo;Desde;Obs\r\n";
     const QByteArray l1 = "1;Papelaria Central, Lda;1234,5;08/01/2024;linha 1\r\nlinha 2;fim\r\n";
     const QByteArray l2 = "2;Caf\xe9 Estrela;-6,09;10/02/2024 14:30:00;\r\n";
     const QByteArray l3 = "3;Null;Null;Null;Null\r\n";
-    QTest::newRow("todos") << false << -1 << ";" << cab + l1 + l2 + l3;
-    QTest::newRow("sem cabecalho") << true << -1 << ";" << l1 + l2 + l3;
-    QTest::newRow("no maximo 2") << false << 2 << ";" << cab + l1 + l2;
-    QTest::newRow("no maximo acima") << false << 99 << ";" << cab + l1 + l2 + l3;
-    QTest::newRow("no maximo 0") << false << 0 << ";" << cab;
-    QTest::newRow("vazio") << true << 0 << ";" << QByteArray();
+    QTest::newRow("todos") << false << -1 << ";" << cab + l1 + l2 + l3 << 3L;
+    QTest::newRow("sem cabecalho") << true << -1 << ";" << l1 + l2 + l3 << 3L;
+    QTest::newRow("no maximo 2") << false << 2 << ";" << cab + l1 + l2 << 3L;
+    QTest::newRow("no maximo acima") << false << 99 << ";" << cab + l1 + l2 + l3 << 3L;
+    QTest::newRow("no maximo 0") << false << 0 << ";" << cab << 1L;
+    QTest::newRow("vazio") << true << 0 << ";" << QByteArray() << 1L;
     QTest::newRow("separador em branco") << false << 1 << "  "
                                          << QByteArray("IdNome do clienteSaldoDesdeObs\r\n"
-                                                       "1Papelaria Central, Lda1234,508/01/2024linha 1\r\nlinha 2;fim\r\n");
+                                                       "1Papelaria Central, Lda1234,508/01/2024linha 1\r\nlinha 2;fim\r\n")
+                                         << 2L;
     QTest::newRow("virgula") << true << 2 << ","
                              << QByteArray("1,Papelaria Central, Lda,1234,5,08/01/2024,linha 1\r\nlinha 2;fim\r\n"
-                                           "2,Caf\xe9 Estrela,-6,09,10/02/2024 14:30:00,\r\n");
+                                           "2,Caf\xe9 Estrela,-6,09,10/02/2024 14:30:00,\r\n")
+                             << 3L;
   }
   void ficheiroByteAByte() {
     QFETCH(bool, semCabecalho);
     QFETCH(int, maximo);
     QFETCH(QString, separador);
     QFETCH(QByteArray, esperado);
+    QFETCH(long, linhaFinal);
+    m_grelha.setRow(2);  // the export starts from the first row wherever the grid stands
     qx::desktop::ScriptedDialogHost host;
     const QString ficheiro = qxtest::scratchPath(QStringLiteral("Clientes.csv"));
     auto d = abrir(ficheiro, host);
@@ -111,6 +116,7 @@ private slots:
     QVERIFY(host.errors.isEmpty() && host.messages.isEmpty());
     QVERIFY(d->ok() && d->isHidden());
     QCOMPARE(ler(ficheiro), esperado);
+    QCOMPARE(m_grelha.Row(), linhaFinal);
   }
 
   void semRegistos() {
