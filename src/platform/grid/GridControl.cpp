@@ -1065,8 +1065,9 @@ void GridControl::layoutChanged(unsigned what) {
         m_canvas->scrollToShownRow(CurrentDisplayRow());
         emit currentRowChanged();
       }
+    } else {
+      m_rows.invalidate();  // arranged again when next shown (above it already was, once)
     }
-    m_rows.invalidate();
   }
   if (what & ChangeColumns) {
     if (m_col > m_layout.Columns().Count()) m_col = 0;
