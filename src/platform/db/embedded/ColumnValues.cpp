@@ -569,7 +569,7 @@ Result convert(const SqlType& t, const Input& in, DateOrder order, int style = 0
 
 // ---- qx_store ------------------------------------------------------------------------------------------------
 
-struct StoreSpec {
+struct StoreTypes {
   SqlType target, source;
 };
 
@@ -613,24 +613,24 @@ DateOrder orderOf(sqlite3_context* ctx) {
   return host ? host->dateOrder() : DateOrder::DMY;
 }
 
-StoreSpec parseSpec(const QString& text) {
+StoreTypes parseStoreTypes(const QString& text) {
   const int bar = int(text.indexOf('|'));
-  return StoreSpec{sqlTypeOf(bar < 0 ? QStringView(text) : QStringView(text).left(bar)),
+  return StoreTypes{sqlTypeOf(bar < 0 ? QStringView(text) : QStringView(text).left(bar)),
                    bar < 0 ? SqlType() : sqlTypeOf(QStringView(text).mid(bar + 1))};
 }
 
 // qx_store('<target>|<source>', value): the value as a column of the target type keeps it.
 void fnStore(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* spec = static_cast<StoreSpec*>(sqlite3_get_auxdata(ctx, 0));
-  StoreSpec local;
-  if (!spec) {
+  auto* types = static_cast<StoreTypes*>(sqlite3_get_auxdata(ctx, 0));
+  StoreTypes local;
+  if (!types) {
     const void* p = sqlite3_value_text16(argv[0]);
     const QString text = p ? QString(static_cast<const QChar*>(p), sqlite3_value_bytes16(argv[0]) / 2) : QString();
-    sqlite3_set_auxdata(ctx, 0, new StoreSpec(parseSpec(text)), [](void* s) { delete static_cast<StoreSpec*>(s); });
-    spec = static_cast<StoreSpec*>(sqlite3_get_auxdata(ctx, 0));
-    if (!spec) spec = &(local = parseSpec(text));  // not a constant: read each time
+    sqlite3_set_auxdata(ctx, 0, new StoreTypes(parseStoreTypes(text)), [](void* s) { delete static_cast<StoreTypes*>(s); });
+    types = static_cast<StoreTypes*>(sqlite3_get_auxdata(ctx, 0));
+    if (!types) types = &(local = parseStoreTypes(text));  // not a constant: read each time
   }
-  result(ctx, argv[1], convert(spec->target, inputOf(argv[1], spec->source), orderOf(ctx)), false);
+  result(ctx, argv[1], convert(types->target, inputOf(argv[1], types->source), orderOf(ctx)), false);
 }
 
 // ---- integer arithmetic ---------------------------------------------------------------------------------------
@@ -702,13 +702,13 @@ void fnIntegerChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   bool null = false;
   qint64 acc = 0;
   for (int k = 1; k < argc; k += 2) {
-    const char* spec = reinterpret_cast<const char*>(sqlite3_value_text(argv[k]));
-    if (!spec || !*spec) return fail(ctx, 174, QStringLiteral("The integer arithmetic function has no operator."));
-    const SqlType::Kind kind = integerKind(spec + 1);
+    const char* step = reinterpret_cast<const char*>(sqlite3_value_text(argv[k]));
+    if (!step || !*step) return fail(ctx, 174, QStringLiteral("The integer arithmetic function has no operator."));
+    const SqlType::Kind kind = integerKind(step + 1);
     if (k == 1 && !integerOperand(ctx, argv[0], kind, &null, &acc)) return;
     qint64 y = 0;
     if (!null && !integerOperand(ctx, argv[k + 1], kind, &null, &y)) return;
-    if (!null && !integerStep(ctx, spec[0], kind, acc, y, &acc)) return;
+    if (!null && !integerStep(ctx, step[0], kind, acc, y, &acc)) return;
   }
   if (null) return sqlite3_result_null(ctx);
   sqlite3_result_int64(ctx, acc);
@@ -895,7 +895,7 @@ QString storedLiteral(const SqlType& target, const Literal& value, DateOrder ord
   return value.text;
 }
 
-QString storeSpec(const QString& targetType, const QString& sourceType) {
+QString storeTypes(const QString& targetType, const QString& sourceType) {
   return quoteString(sourceType.isEmpty() ? targetType : targetType + '|' + sourceType);
 }
 

@@ -71,7 +71,7 @@ StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder o
 // The first argument of qx_store, which converts a value given to a column of type `targetType`
 // while rows are written (`qx_store('<target>|<source>', expression)`): `sourceType` is the T-SQL
 // type of the expression where the front end knows it (for the wording of the errors), else empty.
-QString storeSpec(const QString& targetType, const QString& sourceType);
+QString storeTypes(const QString& targetType, const QString& sourceType);
 
 // CAST and CONVERT to a type whose values converts() checks: the result set on `ctx` (true), or
 // false for the other types. `style` is CONVERT's (0 when none), which may fix how a date reads.

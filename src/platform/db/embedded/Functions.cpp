@@ -184,10 +184,10 @@ struct TypeArg {
   SqlType source;  // the value's type where the front end knew it ("int|nvarchar")
 };
 
-TypeArg parseTypeArg(const QString& spec) {
+TypeArg parseTypeArg(const QString& text) {
   TypeArg r;
-  const QString t = spec.section('|', 0, 0);
-  r.source = sqlTypeOf(spec.section('|', 1));
+  const QString t = text.section('|', 0, 0);
+  r.source = sqlTypeOf(text.section('|', 1));
   static const QRegularExpression re(QStringLiteral("^([a-z_0-9]+)(?:\\((\\w+)(?:,(\\w+))?\\))?$"));
   const auto m = re.match(t.trimmed().toLower().remove(' '));
   if (!m.hasMatch()) return r;

@@ -48,18 +48,18 @@ bool isChain(const Node& n) {
 Node integerCall(const QString& op, Node left, Node right, SqlType::Kind kind) {
   SqlType t;
   t.kind = kind;
-  Node spec = raw(QStringLiteral(", '%1%2',").arg(op, t.name()));
+  Node opType = raw(QStringLiteral(", '%1%2',").arg(op, t.name()));
   Node r;
   if (isChain(left) && left.kids.size() < 3 + 2 * kChainSteps) {
     r = std::move(left);
-    r.kids.back() = std::move(spec);  // in place of the closing parenthesis
+    r.kids.back() = std::move(opType);  // in place of the closing parenthesis
   } else {
     // moved in, never copied: the operand may itself be a long chain
     NodeSeq call;
     call.reserve(5);
     call.push_back(raw(QStringLiteral("qx_ichain(")));
     call.push_back(std::move(left));
-    call.push_back(std::move(spec));
+    call.push_back(std::move(opType));
     r = seqOf(std::move(call));
   }
   r.kids.push_back(std::move(right));
@@ -208,7 +208,7 @@ void storeValue(NodeSeq& item, const QString& declared, DateOrder order) {
   }
   NodeSeq call;
   call.reserve(item.size() + 2);
-  call.push_back(raw(QStringLiteral("qx_store(%1,").arg(storeSpec(tsqlTypeName(declared), source))));
+  call.push_back(raw(QStringLiteral("qx_store(%1,").arg(storeTypes(tsqlTypeName(declared), source))));
   for (Node& n : item) call.push_back(std::move(n));
   call.push_back(raw(QStringLiteral(")")));
   item = NodeSeq{seqOf(std::move(call))};
