@@ -47,7 +47,7 @@ function(qx_tests)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_TEST_HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;QX_PROGRAM_DIR=${home}/program;QX_EMBEDDED_ROOT=${home}/servers;QX_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools;LANG=C.UTF-8")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_TEST_HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;QX_PROGRAM_DIR=${home}/program;QX_EMBEDDED_ROOT=${home}/servers;QX_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools;LANG=C.UTF-8")
   endforeach()
 endfunction()
 

@@ -1,8 +1,8 @@
 #include "platform/desktop/ImageList.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include "platform/desktop/IconTheme.h"
+#include "platform/desktop/ScaledPictures.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -108,19 +108,20 @@ namespace {
 // first showing, and kept.
 class ThemeFilesEngine : public QIconEngine {
 public:
-  explicit ThemeFilesEngine(QList<QPair<int, QString>> files) : m_files(std::move(files)) {}
+  explicit ThemeFilesEngine(ThemePictureFiles files) : m_files(std::move(files)) {}
 
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
     const int px = m_files.value(best(size)).first;
     return QSize(px, px).boundedTo(size);
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return at(best(size)).pixmap(actualSize(size, mode, state), mode, state);
+    const QSize bound = actualSize(size, mode, state);
+    return picture(bound).pixmap(bound, mode, state);
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize size = (QSizeF(rect.size()) * dpr).toSize();
-    at(best(size)).paint(painter, rect, Qt::AlignCenter, mode, state);
+    picture(actualSize(size, mode, state)).paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     QList<QSize> sizes;
@@ -146,39 +147,40 @@ private:
     if (icon.isNull()) icon.addFile(m_files[i].second, QSize(m_files[i].first, m_files[i].first));
     return icon;
   }
+  // What draws the picture within `bound`: the file's own picture, or, where the file is at least
+  // twice as large as what is shown, its copy already scaled to the bound (decoding a 512-pixel
+  // picture to show it at 24 costs more than the rest of the window).
+  const QIcon& picture(const QSize& bound) {
+    const int i = best(bound);
+    if (m_files[i].first < 2 * qMax(bound.width(), bound.height())) return at(i);
+    const quint64 key = quint64(quint32(bound.width())) << 32 | quint32(bound.height());
+    QIcon& icon = m_scaled[key];
+    if (icon.isNull()) {
+      const QImage scaled = ScaledPicture(m_files[i].second, bound);
+      if (scaled.isNull()) return at(i);
+      icon.addPixmap(QPixmap::fromImage(scaled));
+    }
+    return icon;
+  }
 
-  QList<QPair<int, QString>> m_files;  // by size, smallest first
+  ThemePictureFiles m_files;  // by size, smallest first
   QHash<int, QIcon> m_decoded;
+  QHash<quint64, QIcon> m_scaled;  // by bound
 };
 
-// The theme's pictures by name, each with its files by size (smallest first): at each size, the
-// file of the first context that holds the name, from the first theme folder that holds it at all.
-// The folders are read once, a few thousand names, rather than probed name by name.
-const QHash<QString, QList<QPair<int, QString>>>& themeFiles() {
-  static const QHash<QString, QList<QPair<int, QString>>> index = [] {
-    static const int sizes[] = {16, 22, 24, 32, 48, 64, 96, 256, 512};
-    static const char* const contexts[] = {"legacy", "actions", "apps", "categories", "devices", "emblems",
-                                           "mimetypes", "places", "status"};
-    QHash<QString, QList<QPair<int, QString>>> byName;
-    for (const QString& root : themeRoots()) {
-      QHash<QString, QList<QPair<int, QString>>> here;
-      for (const int size : sizes) {
-        const QString folder = root + QLatin1Char('/') + QString::number(size) + QLatin1Char('x') + QString::number(size) + QLatin1Char('/');
-        for (const char* context : contexts) {
-          QDirIterator files(folder + QLatin1String(context), {QStringLiteral("*.png")}, QDir::Files);
-          while (files.hasNext()) {
-            files.next();
-            QList<QPair<int, QString>>& found = here[files.fileName().chopped(4)];
-            if (found.isEmpty() || found.last().first != size) found.append({size, files.filePath()});
-          }
-        }
-      }
-      for (auto it = here.cbegin(); it != here.cend(); ++it)
-        if (!byName.contains(it.key())) byName.insert(it.key(), it.value());
-    }
-    return byName;
+// The theme's pictures by name, each with its files by size (smallest first), from the first theme
+// folder that holds the name at all.
+ThemePictureFiles themeFiles(const QString& name) {
+  static QList<IconThemeFolder> folders = [] {
+    QList<IconThemeFolder> list;
+    for (const QString& root : themeRoots()) list.append(IconThemeFolder(root));
+    return list;
   }();
-  return index;
+  for (IconThemeFolder& folder : folders) {
+    ThemePictureFiles files = folder.Files(name);
+    if (!files.isEmpty()) return files;
+  }
+  return {};
 }
 
 } // namespace
@@ -187,8 +189,8 @@ QIcon ThemeIcon(const QString& name) {
   static QHash<QString, QIcon> cache;
   const auto it = cache.constFind(name);
   if (it != cache.constEnd()) return *it;
-  const auto files = themeFiles().constFind(name);
-  const QIcon icon = files == themeFiles().cend() ? QIcon() : QIcon(new ThemeFilesEngine(*files));
+  const ThemePictureFiles files = themeFiles(name);
+  const QIcon icon = files.isEmpty() ? QIcon() : QIcon(new ThemeFilesEngine(files));
   cache.insert(name, icon);
   return icon;
 }

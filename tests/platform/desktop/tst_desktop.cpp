@@ -1,6 +1,8 @@
 // The desktop stand-ins: process start with an argument list and a time limit, the help lookup,
 // the image lists and the free icon set, the button bar, the keyboard layout.
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -10,13 +12,16 @@
 #include "QxTest.h"
 #include "platform/desktop/ButtonBar.h"
 #include "platform/desktop/Help.h"
+#include "platform/desktop/IconTheme.h"
 #include "platform/desktop/ImageList.h"
 #include "platform/desktop/KeyEvents.h"
 #include "platform/desktop/Language.h"
 #include "platform/desktop/Process.h"
+#include "platform/desktop/ScaledPictures.h"
 #include "platform/desktop/SettingsStore.h"
 #include "platform/desktop/Zip.h"
 #include <QProcess>
+#include <QStandardPaths>
 
 using namespace qx::desktop;
 
@@ -199,6 +204,126 @@ private slots:
     icon.paint(&p, painted.rect());
     p.end();
     QCOMPARE(painted, file(32));
+  }
+
+  // The theme's index file gives, for every picture, the files that reading the theme's folders
+  // gives.
+  void themeIndexFileAnswersAsTheFolders() {
+    const QString root = "/usr/share/icons/Adwaita";
+    if (!QFile::exists(root + "/icon-theme.cache")) QSKIP("the installed theme has no index file");
+    IconThemeFolder theme(root);
+    QVERIFY(theme.UsesIndexFile());
+    // every name the theme's folders hold, and one they lack
+    QSet<QString> names = {"nao-existe"};
+    for (QDirIterator it(root, {"*.png"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      names.insert(it.nextFileInfo().fileName().chopped(4));
+    QVERIFY(names.size() > 500);
+    for (const QString& name : names) QCOMPARE(theme.Files(name), theme.FilesFromFolders(name));
+    QCOMPARE(theme.Files("drive-multidisk"),
+             ThemePictureFiles({{512, root + "/512x512/devices/drive-multidisk.png"}}));
+    QVERIFY(theme.Files("nao-existe").isEmpty());
+  }
+
+  // An index file older than a folder it stands for (a picture added since) or damaged is not used:
+  // the folders are read instead.
+  void themeIndexFileStaleOrDamaged() {
+    const QString tool = QStandardPaths::findExecutable("gtk-update-icon-cache");
+    if (tool.isEmpty()) QSKIP("gtk-update-icon-cache is not installed");
+    const QString root = qxtest::scratchPath("tema");
+    QDir(root).removeRecursively();
+    auto picture = [&](const QString& file) {
+      QDir().mkpath(QFileInfo(root + "/" + file).path());
+      QImage image(8, 8, QImage::Format_ARGB32);
+      image.fill(Qt::red);
+      QVERIFY(image.save(root + "/" + file));
+    };
+    picture("24x24/legacy/a.png");
+    picture("24x24/places/a.png");  // a later context at the same size: not the one taken
+    picture("512x512/places/a.png");
+    QCOMPARE(QProcess::execute(tool, {"--force", "--ignore-theme-index", "--quiet", root}), 0);
+    const QString cache = root + "/icon-theme.cache";
+    auto setTime = [&](const QDateTime& t) {
+      QFile f(cache);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    const ThemePictureFiles a = {{24, root + "/24x24/legacy/a.png"}, {512, root + "/512x512/places/a.png"}};
+    {
+      setTime(QDateTime::currentDateTime().addSecs(60));
+      IconThemeFolder theme(root);
+      QVERIFY(theme.UsesIndexFile());
+      QCOMPARE(theme.Files("a"), a);
+      QVERIFY(theme.Files("b").isEmpty());
+    }
+    picture("48x48/legacy/b.png");
+    setTime(QDateTime::currentDateTime().addSecs(-60));
+    {
+      IconThemeFolder theme(root);
+      QVERIFY(!theme.UsesIndexFile());
+      QCOMPARE(theme.Files("a"), a);
+      QCOMPARE(theme.Files("b"), ThemePictureFiles({{48, root + "/48x48/legacy/b.png"}}));
+    }
+    // damaged: cut short, or its numbers pointing past its end
+    QFile f(cache);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    QByteArray wild = whole;
+    for (int i = 12; i + 4 <= wild.size() && i < 64; i += 4) wild.replace(i, 4, "\xff\xff\xff\x7f");
+    for (const QByteArray& damaged : {whole.left(whole.size() / 2), wild}) {
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(damaged);
+      f.close();
+      setTime(QDateTime::currentDateTime().addSecs(60));
+      IconThemeFolder theme(root);
+      QCOMPARE(theme.Files("a"), a);
+      QCOMPARE(theme.Files("b"), ThemePictureFiles({{48, root + "/48x48/legacy/b.png"}}));
+    }
+  }
+
+  // A picture shown at a fraction of its file's size comes from a scaled copy kept in the user's
+  // cache folder: the same pixels as scaling the file, whether the copy was just made, read back,
+  // damaged, or the file changed since; no copy can be kept when the folder cannot be written.
+  void scaledPicturesKeptInTheCacheFolder() {
+    const QString dir = qxtest::scratchPath("copias");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", (dir + "/cache").toLocal8Bit());
+    const QString file = dir + "/grande.png";
+    auto write = [&](QColor colour) {
+      QImage image(256, 128, QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setBrush(colour);
+      p.drawEllipse(QRect(10, 5, 230, 110));
+      p.end();
+      QVERIFY(image.save(file));
+    };
+    auto expected = [&](QSize bound) {
+      return QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(bound.width(), bound.width() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    write(QColor(20, 120, 200, 160));
+    const QSize bound(32, 32);
+    QCOMPARE(ScaledPicture(file, bound), expected(bound));  // made and kept
+    const QStringList copies = QDir(ScaledPictureFolder()).entryList(QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ScaledPicture(file, bound), expected(bound));  // read back
+    QCOMPARE(ScaledPicture(file, QSize(64, 64)), expected(QSize(64, 64)));
+    // a damaged copy is made again
+    QFile copy(ScaledPictureFolder() + "/" + copies.first());
+    QVERIFY(copy.resize(copy.size() - 7));
+    QCOMPARE(ScaledPicture(file, bound), expected(bound));
+    // the file replaced: its new picture, not the old copy
+    write(QColor(200, 40, 40, 90));
+    QFile(file).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    QCOMPARE(ScaledPicture(file, bound), expected(bound));
+    // nowhere to keep copies, or no file
+    qputenv("XDG_CACHE_HOME", "/proc/sem-cache");
+    QCOMPARE(ScaledPicture(file, QSize(16, 16)), expected(QSize(16, 16)));
+    QVERIFY(ScaledPicture(dir + "/nao-existe.png", bound).isNull());
+    qputenv("XDG_CACHE_HOME", before);
   }
 
   void buttonBarGroupsItemsAndPictures() {
