@@ -209,24 +209,41 @@ QString cls2004Tabelas::TextoTipoColuna(qint32 tipoOri, qint32 tipoDest, int tip
   }
 }
 
-QString cls2004Tabelas::LiteralValor(qint32 tipoOri, qint32 tipoDest, int t, const QVariant& v) {
-  if (tipoOri == BDSQLServer) {
-    if (Em(t, {2, 3, 4, 5, 6, 17, 20, 131})) return Numero(v);
-    if (Em(t, {129, 202, 203})) return Texto(v);
-    if (t == 135) return DataSQLServer(v);
-    return MarcaSQLServer(t);
+Forma cls2004TabelasInterno::FormaLiteral(qint32 tipoOri, qint32 tipoDest, int t) {
+  if (tipoOri == cls2004Tabelas::BDSQLServer) {
+    if (Em(t, {2, 3, 4, 5, 6, 17, 20, 131})) return FormaNumero;
+    if (Em(t, {129, 202, 203})) return FormaTexto;
+    if (t == 135) return FormaDataServidor;
+    return FormaMarcaServidor;
   }
-  if (tipoDest == BDSQLServer) {
-    if (Em(t, {2, 3, 4, 5, 6, 17})) return Numero(v);
-    if (Em(t, {131, 200, 202, 203})) return Texto(v);
-    if (t == 11) return Verdadeiro(v) ? QStringLiteral("1") : QStringLiteral("0");
-    if (t == 135) return DataSQLServer(v);
-    return MarcaAccess(t);
+  if (tipoDest == cls2004Tabelas::BDSQLServer) {
+    if (Em(t, {2, 3, 4, 5, 6, 17})) return FormaNumero;
+    if (Em(t, {131, 200, 202, 203})) return FormaTexto;
+    if (t == 11) return FormaSimNao;
+    if (t == 135) return FormaDataServidor;
+    return FormaMarcaAccess;
   }
-  if (Em(t, {2, 3, 4, 5, 6, 17, 131})) return Numero(v);
-  if (Em(t, {200, 201, 202, 203})) return Texto(v);
-  if (t == 135) return DataAccess(v);
+  if (Em(t, {2, 3, 4, 5, 6, 17, 131})) return FormaNumero;
+  if (Em(t, {200, 201, 202, 203})) return FormaTexto;
+  if (t == 135) return FormaDataAccess;
+  return FormaMarcaAccess;
+}
+
+QString cls2004TabelasInterno::LiteralDaForma(Forma forma, int t, const QVariant& v) {
+  switch (forma) {
+    case FormaNumero: return Numero(v);
+    case FormaTexto: return Texto(v);
+    case FormaDataServidor: return DataSQLServer(v);
+    case FormaDataAccess: return DataAccess(v);
+    case FormaSimNao: return Verdadeiro(v) ? QStringLiteral("1") : QStringLiteral("0");
+    case FormaMarcaServidor: return MarcaSQLServer(t);
+    case FormaMarcaAccess: break;
+  }
   return MarcaAccess(t);
+}
+
+QString cls2004Tabelas::LiteralValor(qint32 tipoOri, qint32 tipoDest, int t, const QVariant& v) {
+  return LiteralDaForma(FormaLiteral(tipoOri, tipoDest, t), t, v);
 }
 
 QString cls2004Tabelas::LiteralValorLote(qint32 tipoOri, qint32 tipoDest, int t, const QVariant& v) {
@@ -448,22 +465,44 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
 
 // ---- code 3 ----------------------------------------------------------------------------------------
 
+std::vector<cls2004Tabelas::ColunaValor> cls2004Tabelas::ColunasValores(Recordset& rs) const {
+  std::vector<ColunaValor> colunas;
+  for (int i = 0; i < rs.FieldCount(); ++i) {
+    const ColumnInfo& c = rs.Columns().at(i);
+    if (!ColunaIncluida(c.name)) continue;
+    colunas.push_back(ColunaValor{i, c.type, FormaLiteral(m_tipoBDOri, m_tipoBDDest, c.type),
+                                  c.name.toUpper() == QLatin1String("CAMINHO_GUARDADO")});
+  }
+  return colunas;
+}
+
 QString cls2004Tabelas::ConstruirValores(Recordset& rs) {
+  QString lista;
+  ConstruirValores(rs, ColunasValores(rs), lista);
+  return lista;
+}
+
+void cls2004Tabelas::ConstruirValores(Recordset& rs, const std::vector<ColunaValor>& colunas, QString& lista) {
+  const qsizetype inicio = lista.size();
   try {
-    QString lista = QStringLiteral(" VALUES ( ");
+    lista += QLatin1String(" VALUES ( ");
     bool primeiro = true;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-      const ColumnInfo& c = rs.Columns().at(i);
-      if (!ColunaIncluida(c.name)) continue;
-      if (!primeiro) lista += QStringLiteral(", ");
+    for (const ColunaValor& c : colunas) {
+      if (!primeiro) lista += QLatin1String(", ");
       primeiro = false;
-      const QVariant v = rs.Value(i);
-      const QString literal = LiteralValor(m_tipoBDOri, m_tipoBDDest, c.type, v);
-      if (c.name.toUpper() == QLatin1String("CAMINHO_GUARDADO")) CaminhoGuardado = qx::vb::ToText(v).trimmed();
-      lista += literal;
+      const QVariant v = rs.Value(c.indice);
+      if (c.caminho) {
+        // the value is read before its literal is written, as the literal may fail
+        const QString caminho = qx::vb::ToText(v).trimmed();
+        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v);
+        CaminhoGuardado = caminho;
+      } else {
+        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v);
+      }
     }
-    return lista + QStringLiteral(" ) ");
+    lista += QLatin1String(" ) ");
   } catch (const std::exception& e) {
+    lista.truncate(inicio);
     QX2004RotinasBase::MostrarErro(QStringLiteral("FALHA AO PASSAR DADOS ENTRE TABELAS"), 0);
     m_msgErro = QStringLiteral("Rotina de Contruir Valores Falhou");
     // A row whose values could not be written stops the copy here, with its reason: an INSERT
@@ -486,6 +525,8 @@ bool cls2004Tabelas::InserirDadosTabela(const QString& sOrigem, const QString& s
     IniciarBarra(RsOrigem->RecordCount(), 0);
     etapa = TextoCopia(sOrigem, sDestino);
     QString cabeca;
+    std::vector<ColunaValor> colunas;
+    QString instrucao;  // one buffer for every row's statement
     while (!RsOrigem->Eof()) {
       if (cabeca.isEmpty()) {
         QStringList nomes;
@@ -493,8 +534,13 @@ bool cls2004Tabelas::InserirDadosTabela(const QString& sOrigem, const QString& s
           if (ColunaIncluida(c.name)) nomes << NomeSQL(c.name);
         cabeca = QStringLiteral("INSERT INTO ") + NomeSQL(sDestino) + QStringLiteral(" (") +
                  nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
+        colunas = ColunasValores(*RsOrigem);
+        instrucao = cabeca;
+        instrucao.reserve(cabeca.size() * 4);
       }
-      m_adoDest->Execute(cabeca + ConstruirValores(*RsOrigem));
+      instrucao.truncate(cabeca.size());  // the head stays, the last row's values go
+      ConstruirValores(*RsOrigem, colunas, instrucao);
+      m_adoDest->Execute(instrucao);
       RsOrigem->MoveNext();
       AvancarBarra(1, 0);
     }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace qx::db {
 class Connection;
@@ -118,6 +119,17 @@ private:
   bool ApagarTabelaDestino(const QString& tabela);
   bool CriarTabelaDestino(qx::db::Recordset& rs, const QString& tabela);
   QString ConstruirValores(qx::db::Recordset& rs);
+  // The columns ConstruirValores writes, in order, with their literal forms: worked out once for a
+  // run of rows (the excluded columns do not change while the rows go).
+  struct ColunaValor {
+    int indice = 0;
+    int tipoAdo = 0;
+    int forma = 0;  // cls2004TabelasInterno::Forma
+    bool caminho = false;  // CAMINHO_GUARDADO
+  };
+  std::vector<ColunaValor> ColunasValores(qx::db::Recordset& rs) const;
+  // ConstruirValores appended to `lista` by the columns worked out before.
+  void ConstruirValores(qx::db::Recordset& rs, const std::vector<ColunaValor>& colunas, QString& lista);
   QString ConstruirValoresLote(qx::db::Recordset& rs);
   bool ColunaIncluida(const QString& coluna) const;
   bool ColunaIncluidaLote(const QString& coluna) const;

@@ -23,4 +23,15 @@ QString Numero(const QVariant& v);
 QString Texto(const QVariant& v);
 QDateTime Data(const QVariant& v);
 
+// The literal forms of the INSERT statements of code 3, by the kinds of the two databases and the
+// column's ADO type (cls2004Tabelas::LiteralValor writes each).
+enum Forma { FormaNumero, FormaTexto, FormaDataServidor, FormaDataAccess, FormaSimNao, FormaMarcaServidor, FormaMarcaAccess };
+Forma FormaLiteral(qint32 tipoOri, qint32 tipoDest, int tipoAdo);
+// The literal of that form, as the system's routines write it (what LiteralValor gives).
+QString LiteralDaForma(Forma forma, int tipoAdo, const QVariant& v);
+// The literal of that form appended to `out`: the same characters as cls2004Tabelas::LiteralValor,
+// written straight for the values copies meet most (whole numbers, doubles, currency, texts,
+// dates, nulls) and through LiteralValor for any other. Throws as LiteralValor throws.
+void EscreverLiteral(QString& out, Forma forma, int tipoAdo, const QVariant& v);
+
 } // namespace cls2004TabelasInterno

@@ -2,9 +2,13 @@
 // file, 1 server): the column types of a new table, and the literals of the INSERT statements.
 
 #include <QDateTime>
+#include <QLocale>
+#include <cmath>
 
 #include "QxTest.h"
+#include "platform/vb/Currency.h"
 #include "tabletransfer/cls2004Tabelas.h"
+#include "tabletransfer/cls2004Tabelas_Interno.h"
 
 namespace {
 const QDateTime Quando(QDate(2024, 1, 2), QTime(3, 4, 5));
@@ -156,6 +160,62 @@ private slots:
     QFETCH(QVariant, valor);
     QFETCH(QString, literal);
     QCOMPARE(cls2004Tabelas::LiteralValorLote(ori, dest, ado, valor), literal);
+  }
+
+  // The literals written straight into a statement are those of the system's routines, character
+  // for character, and fail where they fail: every form of the three pairs of kinds over values of
+  // every type the copies read, in the locales whose decimal separator is a comma, a point, and
+  // neither (where the routines' own text is kept).
+  void literaisEscritosComoAsRotinas() {
+    using qx::vb::Currency;
+    QList<QVariant> valores = {
+        Nulo, QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<double>()),
+        QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<QDateTime>()),
+        0, -1, 7, 2147483647, int(-2147483647 - 1), QVariant::fromValue(short(-7)), QVariant::fromValue(uchar(200)),
+        qlonglong(0), qlonglong(-922337203685477LL), qlonglong(922337203685477LL), qlonglong(922337203685478LL),
+        qlonglong(-9223372036854775807LL), QVariant::fromValue(uint(4000000000U)), QVariant::fromValue(1.5f),
+        0.0, -0.0, 0.5, -0.5, 1.25, -1.25, 1.23456, -1.23455, 0.00005, 0.00015, -0.00005, 0.000049999,
+        1.0 / 3, -2.0 / 3, 12345.6789, 999999999999.99995, 123456789012.34565, 922337203685477.0, 922337203685477.6,
+        -922337203685477.58, 1e15, 1e-5, 1e-300, 1e20, -1e20, 5e-324, 0.1 + 0.2, 100000 / 7.0, 1234567890123.455,
+        std::nan(""), HUGE_VAL, -HUGE_VAL,
+        QVariant::fromValue(Currency::FromRaw(0)), QVariant::fromValue(Currency::FromRaw(-1)),
+        QVariant::fromValue(Currency::FromRaw(123456789)), QVariant::fromValue(Currency::FromRaw(-50000)),
+        QVariant::fromValue(Currency::FromRaw(9007199254740993LL)), QVariant::fromValue(Currency::Max()),
+        QVariant::fromValue(Currency::Min()),
+        QString(), QStringLiteral(""), QStringLiteral("   "), QStringLiteral("O'Hara, Lda"), QStringLiteral("''"),
+        QStringLiteral("Ação ´ \" 12,5"), QStringLiteral("1,5"), QStringLiteral("-12.75abc"), QStringLiteral("abc"),
+        QStringLiteral("2024-01-02 03:04:05"), QStringLiteral("31-12-1999"),
+        true, false,
+        Quando, QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QDateTime(QDate(2024, 1, 2), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(9999, 12, 31), QTime(12, 0)),
+        QDateTime(QDate(1899, 12, 30), QTime(10, 30)), QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+        QDateTime(), QDate(2020, 2, 29), QDate(), QTime(10, 11, 12),
+    };
+    const QLocale antes;
+    for (const QLocale& local : {QLocale(QLocale::Portuguese, QLocale::Portugal), QLocale::c(), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+      QLocale::setDefault(local);
+      for (int ori : {0, 1})
+        for (int dest : {0, 1})
+          for (int ado : {2, 3, 4, 5, 6, 11, 17, 20, 129, 131, 135, 200, 201, 202, 203, 72})
+            for (const QVariant& v : valores) {
+              QString esperado, erroEsperado, escrito = QStringLiteral("[antes]"), erro;
+              try {
+                esperado = QStringLiteral("[antes]") + cls2004Tabelas::LiteralValor(ori, dest, ado, v);
+              } catch (const std::exception& e) {
+                erroEsperado = cls2004TabelasInterno::Descricao(e);
+              }
+              try {
+                cls2004TabelasInterno::EscreverLiteral(escrito, cls2004TabelasInterno::FormaLiteral(ori, dest, ado), ado, v);
+              } catch (const std::exception& e) {
+                erro = cls2004TabelasInterno::Descricao(e);
+              }
+              const QString caso = QStringLiteral("%1 %2→%3 tipo %4 valor %5 (%6)")
+                                       .arg(local.name()).arg(ori).arg(dest).arg(ado).arg(v.toString(), QString::fromLatin1(v.typeName()));
+              QVERIFY2(erro == erroEsperado, qPrintable(caso + QStringLiteral(": ") + erro + QStringLiteral(" / ") + erroEsperado));
+              if (erroEsperado.isEmpty()) QVERIFY2(escrito == esperado, qPrintable(caso + QStringLiteral(": ") + escrito + QStringLiteral(" / ") + esperado));
+            }
+    }
+    QLocale::setDefault(antes);
   }
 
   void nomes() {
