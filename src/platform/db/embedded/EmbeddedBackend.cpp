@@ -140,6 +140,7 @@ void Session::close() {
     m_identities.clear();
     m_rewrites.clear();
     m_shapes.clear();
+    m_scannedShapes.clear();
     {
       TrustedScope t(m_trusted);
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

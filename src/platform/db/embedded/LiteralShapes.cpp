@@ -164,9 +164,37 @@ std::shared_ptr<const ParsedBatch> Session::parseBatch(const QString& sql, int* 
   return parseStatements(sql, paramCount, nullptr);
 }
 
+bool markedLiterals(const QString& sql, Dialect dialect, std::vector<ShapeLiteral>* literals) {
+  literals->clear();
+  int params = 0;
+  std::vector<Statement> statements = splitBatch(tokenize(sql, dialect, &params));
+  if (params == 0 && statements.size() == 1 && Marker(statements[0].tokens, dialect, *literals).run()) return true;
+  literals->clear();
+  return false;
+}
+
 std::shared_ptr<const ParsedBatch> Session::parseStatements(const QString& sql, int* paramCount,
                                                             std::vector<ShapeLiteral>* literals) {
+  if (!literals) return readStatements(sql, paramCount, nullptr);
+  // the plain form by one scan: a skeleton met before gives its batch at once; met for the first
+  // time, the full reading decides, and the skeleton is kept only where both find the same literals
+  QString skeleton;
+  std::vector<ShapeLiteral> scanned;
+  if (!scanLiteralShape(sql, dialect(), &skeleton, &scanned)) return readStatements(sql, paramCount, literals);
+  if (auto kept = m_scannedShapes.find(skeleton)) {
+    *paramCount = 0;
+    *literals = std::move(scanned);
+    return kept;
+  }
+  auto batch = readStatements(sql, paramCount, literals);
+  if (!literals->empty() && *literals == scanned) m_scannedShapes.insert(skeleton, batch);
+  return batch;
+}
+
+std::shared_ptr<const ParsedBatch> Session::readStatements(const QString& sql, int* paramCount,
+                                                           std::vector<ShapeLiteral>* literals) {
   if (auto kept = m_rewrites.find(sql)) {
+    if (literals) literals->clear();
     *paramCount = kept->paramCount;
     return kept;
   }

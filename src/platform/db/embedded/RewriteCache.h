@@ -68,6 +68,18 @@ struct ShapeLiteral {
   QString sign;  // "-" or "+" written before a number
 };
 
+bool operator==(const ShapeLiteral& a, const ShapeLiteral& b);
+
+// The literals an INSERT … VALUES of literals runs with, as the full reading (tokens, statements,
+// the marking of VALUES) finds them; false when the text is no such statement.
+bool markedLiterals(const QString& sql, Dialect dialect, std::vector<ShapeLiteral>* literals);
+// The same found by one scan of the text, for the plain form of such a statement (one group of
+// literals, signed numbers, texts read by CONVERT or, in the desktop dialect, CDATE; names, words
+// and parentheses before VALUES): `skeleton` is the text with each literal's content left out and its
+// kind marked, so that two statements of one skeleton differ only in their literals' values. False
+// for anything else, which the full reading takes.
+bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals);
+
 // A batch as the front end read it.
 struct ParsedBatch {
   int paramCount = 0;

@@ -122,6 +122,8 @@ public:
   // As parseBatch; with `literals`, an INSERT … VALUES of literals gives the batch of its shape, its
   // literals marked (Token::slot), and their values in `literals` (left empty for any other batch).
   std::shared_ptr<const ParsedBatch> parseStatements(const QString& sql, int* paramCount, std::vector<ShapeLiteral>* literals);
+  // parseStatements by the full reading (tokens, statements, the marking of VALUES).
+  std::shared_ptr<const ParsedBatch> readStatements(const QString& sql, int* paramCount, std::vector<ShapeLiteral>* literals);
   // A shape's rewrite; where it fails, the statement's own text is rewritten for its own error.
   Translation rewriteShape(const Statement& st, RewriteSlot* slot, const std::vector<ShapeLiteral>& literals);
   // The parameters that stand for the literals: the values the literals give in the rewrite `tr`.
@@ -273,6 +275,7 @@ struct TrustedScope {
   bool m_clock = false;
   RewriteCache m_rewrites;
   RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
+  RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
   sqlite3_stmt* m_castReal = nullptr;
   struct KnownIdentity {
     qint64 version = -1;

@@ -4,6 +4,7 @@
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/embedded/RewriteCache.h"
 #include "platform/db/embedded/Rewriter.h"
 #include "platform/db/embedded/Session.h"
 
@@ -504,6 +505,91 @@ private slots:
     } catch (const Error& e) {
       QCOMPARE(QStringLiteral("error:") + e.Description, result);
     }
+  }
+
+  // An INSERT … VALUES of literals found by one scan: where the scan takes a text, the full reading
+  // finds the same literals (values, kinds, signs, N prefixes); texts the scan declines are read in
+  // full. The plain forms must be taken, or the scan would serve no statement.
+  void scannedShapesAgreeWithTheFullReading_data() {
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("scanned");
+    auto t = [](const char* name, const char* sql, bool scanned, Dialect d = Dialect::TSql) {
+      QTest::newRow(name) << int(d) << QString::fromUtf8(sql) << scanned;
+    };
+    t("copy row", "INSERT INTO [Volta] ([Id], [Nome], [Quando]) VALUES ( 1, 'Cliente 1', CONVERT(DATETIME,'2020-01-01 00:00:00',120) ) ", true);
+    t("signs and decimals", "insert into T (a,b,c,d,e) values (-1.5, +2, .5, -.25, 1e3)", true);
+    t("texts", "INSERT T VALUES ('', 'O''Hara', N'Ação', n'x', '´')", true);
+    t("names with brackets", "INSERT INTO [a]]b].[c d] ([x]]], [VALUES]) VALUES (1, 2)", true);
+    t("convert with a sized type", "INSERT INTO T (a) VALUES (CONVERT(nvarchar(10), N'abc'))", true);
+    t("blanks everywhere", "  INSERT\tINTO T\r\n( a ) VALUES\n(\t- 1 , CONVERT ( DATETIME , '2020-01-01' , 120 ) )  ", false);
+    t("blanks in the groups", "INSERT INTO T (a, b) VALUES ( CONVERT ( DATETIME , '2020-01-01' , 120 ) , 'x' ) ", true);
+    t("negative too big for an integer", "INSERT INTO T (a) VALUES (-9223372036854775809)", false);
+    t("negative at the integer limit", "INSERT INTO T (a) VALUES (-9223372036854775808)", false);
+    t("negative within the integers", "INSERT INTO T (a) VALUES (-9223372036854775807)", true);
+    t("positive beyond the integer limit", "INSERT INTO T (a) VALUES (9223372036854775809)", true);
+    t("null", "INSERT INTO T (a, b) VALUES (NULL, 1)", false);
+    t("expression", "INSERT INTO T (a) VALUES (1 + 2)", false);
+    t("hex", "INSERT INTO T (a) VALUES (0x1F)", false);
+    t("number glued to a word", "INSERT INTO T (a) VALUES (1e)", false);
+    t("comment", "INSERT INTO T (a) VALUES (1) -- x", false);
+    t("block comment", "INSERT INTO T /* VALUES ( */ (a) VALUES (1)", false);
+    t("two groups", "INSERT INTO T (a) VALUES (1), (2)", false);
+    t("parameter", "INSERT INTO T (a) VALUES (?)", false);
+    t("semicolon", "INSERT INTO T (a) VALUES (1);", false);
+    t("select", "INSERT INTO T (a) SELECT 1", false);
+    t("double-quoted name", "INSERT INTO \"T\" (a) VALUES (1)", false);
+    t("cast", "INSERT INTO T (a) VALUES (CAST('1' AS int))", false);
+    t("cdate on the server", "INSERT INTO T (a) VALUES (CDATE('2020-01-01'))", false);
+    t("convert with an expression", "INSERT INTO T (a) VALUES (CONVERT(DATETIME, '2020-01-01' + 'x', 120))", false);
+    t("unclosed text", "INSERT INTO T (a) VALUES ('abc)", false);
+    t("a mark character", "INSERT INTO T (a) VALUES ('a\x01n')", false);
+    t("a word with a non-ASCII letter", "INSERT INTO Tabela\u00c7 (a) VALUES (1)", false);
+    t("variable", "INSERT INTO T (a) VALUES (@x)", false);
+    t("update", "UPDATE T SET a = 1", false);
+    t("desktop copy row", "INSERT INTO [T] ([a], [b]) VALUES ( 1.5, CDATE('2020-01-02') ) ", true, Dialect::Access);
+    t("desktop convert", "INSERT INTO [T] ([a]) VALUES (CONVERT(DATETIME,'2020-01-01',120))", false, Dialect::Access);
+    t("desktop double-quoted text", "INSERT INTO T (a) VALUES (\"x\")", false, Dialect::Access);
+  }
+  void scannedShapesAgreeWithTheFullReading() {
+    QFETCH(int, dialect);
+    QFETCH(QString, sql);
+    QFETCH(bool, scanned);
+    const Dialect d = Dialect(dialect);
+    QString skeleton;
+    std::vector<ShapeLiteral> fromScan, fromReading;
+    QCOMPARE(scanLiteralShape(sql, d, &skeleton, &fromScan), scanned);
+    if (!scanned) return;
+    QVERIFY(markedLiterals(sql, d, &fromReading));
+    QCOMPARE(fromScan.size(), fromReading.size());
+    for (size_t k = 0; k < fromScan.size(); ++k) {
+      QCOMPARE(fromScan[k].kind, fromReading[k].kind);
+      QCOMPARE(fromScan[k].text, fromReading[k].text);
+      QCOMPARE(fromScan[k].text.isNull(), fromReading[k].text.isNull());
+      QCOMPARE(fromScan[k].national, fromReading[k].national);
+      QCOMPARE(fromScan[k].sign, fromReading[k].sign);
+    }
+  }
+
+  // Two texts share a skeleton only when they differ in their literals' values alone.
+  void skeletonsPartStatementsOfOtherShapes() {
+    auto skeletonOf = [](const char* sql) {
+      QString skeleton;
+      std::vector<ShapeLiteral> literals;
+      return scanLiteralShape(QString::fromUtf8(sql), Dialect::TSql, &skeleton, &literals) ? skeleton : QStringLiteral("<none>");
+    };
+    QCOMPARE(skeletonOf("INSERT INTO T (a, b) VALUES (1, 'x')"), skeletonOf("INSERT INTO T (a, b) VALUES (2.75e-3, 'O''Hara')"));
+    QCOMPARE(skeletonOf("INSERT INTO T (a) VALUES (CONVERT(DATETIME,'2020-01-01',120))"),
+             skeletonOf("INSERT INTO T (a) VALUES (CONVERT(DATETIME,'1999-12-31 23:59:59',120))"));
+    const char* const differ[][2] = {
+        {"INSERT INTO T (a) VALUES (1)", "INSERT INTO T (a) VALUES ('1')"},
+        {"INSERT INTO T (a) VALUES ('1')", "INSERT INTO T (a) VALUES (N'1')"},
+        {"INSERT INTO T (a) VALUES (1)", "INSERT INTO T (a) VALUES (-1)"},
+        {"INSERT INTO T (a) VALUES (1)", "INSERT INTO U (a) VALUES (1)"},
+        {"INSERT INTO T (a) VALUES (CONVERT(DATETIME,'x',120))", "INSERT INTO T (a) VALUES (CONVERT(DATETIME,'x',103))"},
+        {"INSERT INTO [a b] (a) VALUES (1)", "INSERT INTO [a]] b] (a) VALUES (1)"},
+    };
+    for (const auto& pair : differ) QVERIFY2(skeletonOf(pair[0]) != skeletonOf(pair[1]), pair[1]);
   }
 
   void variablesLiveForTheirBatch() {

@@ -1,0 +1,253 @@
+// One scan of the plain INSERT … VALUES of literals that programs send row after row (a table copy
+// writes one per source row): the statement's shape found without the tokens, statements and
+// marking of the full reading. The scan takes only what it reads exactly as the lexer reads it and
+// gives up on anything else (comments, parameters, quoted names in double quotes, several groups,
+// expressions), so that the full reading decides every other text.
+
+#include "platform/db/embedded/RewriteCache.h"
+
+namespace qx::db::embedded {
+
+namespace {
+
+// Stands for a literal's content in a skeleton; a text holding it is not scanned.
+constexpr char16_t kMark = 0x01;
+constexpr size_t kMostLiterals = 2000;  // as the marking: more and the statement runs as written
+
+bool isBlank(char16_t c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+class Scan {
+public:
+  Scan(const QString& sql, Dialect d, QString& skeleton, std::vector<ShapeLiteral>& out)
+      : m_s(reinterpret_cast<const char16_t*>(sql.utf16())), m_n(sql.size()), m_d(d), m_k(skeleton), m_out(out) {}
+
+  bool run() {
+    m_k.clear();
+    m_k.reserve(m_n);
+    m_out.clear();
+    blanks();
+    if (!word() || !sameWord(m_word, "INSERT")) return false;
+    // the head: names, words and parentheses, to the first VALUES outside them
+    int depth = 0;
+    for (;;) {
+      blanks();
+      if (m_i >= m_n) return false;
+      const char16_t c = m_s[m_i];
+      if (isLetter(c)) {
+        if (!word()) return false;
+        if (depth == 0 && sameWord(m_word, "VALUES")) break;
+      } else if (c == '[') {
+        if (!bracketed()) return false;
+      } else if (c == '(' || c == ')' || c == ',' || c == '.') {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        copy(1);
+      } else {
+        return false;
+      }
+    }
+    blanks();
+    if (!op('(')) return false;
+    for (;;) {
+      blanks();
+      if (!item()) return false;
+      blanks();
+      if (op(',')) continue;
+      if (op(')')) break;
+      return false;
+    }
+    blanks();
+    return m_i == m_n && !m_out.empty() && m_out.size() <= kMostLiterals;
+  }
+
+private:
+  void copy(qsizetype len) {
+    m_k.append(reinterpret_cast<const QChar*>(m_s + m_i), len);
+    m_i += len;
+  }
+  void blanks() {
+    const qsizetype from = m_i;
+    while (m_i < m_n && isBlank(m_s[m_i])) ++m_i;
+    if (m_i > from) m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
+  }
+  bool op(char16_t c) {
+    if (m_i >= m_n || m_s[m_i] != c) return false;
+    copy(1);
+    return true;
+  }
+  // A word of letters, digits and '_' (none of the lexer's other word characters after it).
+  bool word() {
+    const qsizetype from = m_i;
+    if (m_i >= m_n || !isLetter(m_s[m_i])) return false;
+    while (m_i < m_n && (isLetter(m_s[m_i]) || isDigit(m_s[m_i]))) ++m_i;
+    if (m_i < m_n && (m_s[m_i] >= 0x80 || m_s[m_i] == '@' || m_s[m_i] == '#' || m_s[m_i] == '$' || m_s[m_i] == '\'')) return false;
+    m_word = QStringView(m_s + from, m_i - from);
+    m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
+    return true;
+  }
+  // [name], "]]" inside: written as it stands.
+  bool bracketed() {
+    const qsizetype from = m_i;
+    for (++m_i; m_i < m_n; ++m_i) {
+      const char16_t c = m_s[m_i];
+      if (c == 0 || c == kMark) return false;
+      if (c != ']') continue;
+      if (m_i + 1 < m_n && m_s[m_i + 1] == ']') {
+        ++m_i;
+        continue;
+      }
+      ++m_i;
+      m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
+      return true;
+    }
+    return false;
+  }
+  // A text literal at m_i ('…' or N'…'), marked.
+  bool text() {
+    const bool national = m_s[m_i] == 'N' || m_s[m_i] == 'n';
+    m_i += national ? 2 : 1;
+    QString value;
+    const qsizetype from = m_i;
+    bool doubled = false;
+    for (;; ++m_i) {
+      if (m_i >= m_n) return false;
+      const char16_t c = m_s[m_i];
+      if (c == 0 || c == kMark) return false;
+      if (c != '\'') continue;
+      if (m_i + 1 < m_n && m_s[m_i + 1] == '\'') {
+        doubled = true;
+        ++m_i;
+        continue;
+      }
+      break;
+    }
+    QStringView raw(m_s + from, m_i - from);
+    ++m_i;
+    // as the lexer holds it: an empty text is a null one
+    if (doubled) value = raw.toString().replace(QLatin1String("''"), QLatin1String("'"));
+    else if (!raw.isEmpty()) value = raw.toString();
+    m_out.push_back(ShapeLiteral{Token::String, std::move(value), national, QString()});
+    m_k += QChar(kMark);
+    m_k += national ? QLatin1Char('N') : QLatin1Char('s');
+    return true;
+  }
+  bool textAhead() const {
+    if (m_i >= m_n) return false;
+    if (m_s[m_i] == '\'') return true;
+    return (m_s[m_i] == 'N' || m_s[m_i] == 'n') && m_i + 1 < m_n && m_s[m_i + 1] == '\'';
+  }
+  // A number as the lexer reads one, up to a blank, ',' or ')'; `sign` written before it.
+  bool number(const QString& sign) {
+    const qsizetype from = m_i;
+    while (m_i < m_n && isDigit(m_s[m_i])) ++m_i;
+    if (m_i < m_n && m_s[m_i] == '.') {
+      ++m_i;
+      while (m_i < m_n && isDigit(m_s[m_i])) ++m_i;
+    }
+    bool exponent = false;
+    if (m_i < m_n && (m_s[m_i] == 'e' || m_s[m_i] == 'E')) {
+      qsizetype j = m_i + 1;
+      if (j < m_n && (m_s[j] == '+' || m_s[j] == '-')) ++j;
+      if (j >= m_n || !isDigit(m_s[j])) return false;
+      while (j < m_n && isDigit(m_s[j])) ++j;
+      m_i = j;
+      exponent = true;
+    }
+    if (m_i < m_n && !isBlank(m_s[m_i]) && m_s[m_i] != ',' && m_s[m_i] != ')') return false;
+    QString t = QStringView(m_s + from, m_i - from).toString();
+    // a negative number too big for an integer is no literal of the shape (as the marking leaves it)
+    if (!sign.isEmpty() && !exponent && !t.contains(QLatin1Char('.'))) {
+      bool fits = false;
+      t.toLongLong(&fits);
+      if (!fits) return false;
+    }
+    m_out.push_back(ShapeLiteral{Token::Number, std::move(t), false, sign});
+    m_k += QChar(kMark);
+    m_k += QLatin1Char('n');
+    return true;
+  }
+  bool numberAhead(qsizetype at) const {
+    return at < m_n && (isDigit(m_s[at]) || (m_s[at] == '.' && at + 1 < m_n && isDigit(m_s[at + 1])));
+  }
+  // Words, digits, blanks and balanced parentheses (a type, a style), up to ',' or ')' outside them.
+  bool plain() {
+    int depth = 0;
+    while (m_i < m_n) {
+      const char16_t c = m_s[m_i];
+      if (depth == 0 && (c == ',' || c == ')')) return true;
+      if (isLetter(c)) {
+        if (!word()) return false;
+        continue;
+      }
+      if (isDigit(c)) {
+        const qsizetype from = m_i;
+        while (m_i < m_n && isDigit(m_s[m_i])) ++m_i;
+        if (m_i < m_n && (isLetter(m_s[m_i]) || m_s[m_i] == '.')) return false;
+        m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
+        continue;
+      }
+      if (c == '(') ++depth;
+      else if (c == ')') --depth;
+      else if (!isBlank(c)) return false;
+      copy(1);
+    }
+    return false;
+  }
+  // One value of the group.
+  bool item() {
+    if (m_i >= m_n) return false;
+    const char16_t c = m_s[m_i];
+    if (textAhead()) return text();
+    if (numberAhead(m_i)) return number(QString());
+    if ((c == '-' || c == '+') && numberAhead(m_i + 1)) {
+      copy(1);
+      return number(c == '-' ? QStringLiteral("-") : QStringLiteral("+"));
+    }
+    if (!isLetter(c) || !word()) return false;
+    const bool convert = sameWord(m_word, "CONVERT");
+    const bool cdate = sameWord(m_word, "CDATE");
+    if (m_d == Dialect::TSql ? !convert : !cdate) return false;
+    blanks();
+    if (!op('(')) return false;
+    blanks();
+    if (cdate) {
+      if (!textAhead() || !text()) return false;
+      blanks();
+      return op(')');
+    }
+    // CONVERT(type, '…'[, style])
+    if (!plain() || !op(',')) return false;
+    blanks();
+    if (!textAhead() || !text()) return false;
+    blanks();
+    if (op(',')) {
+      blanks();
+      if (!plain()) return false;
+    }
+    return op(')');
+  }
+
+  const char16_t* m_s;
+  qsizetype m_n;
+  qsizetype m_i = 0;
+  Dialect m_d;
+  QString& m_k;
+  std::vector<ShapeLiteral>& m_out;
+  QStringView m_word;
+};
+
+} // namespace
+
+bool operator==(const ShapeLiteral& a, const ShapeLiteral& b) {
+  return a.kind == b.kind && a.national == b.national && a.text == b.text && a.sign == b.sign &&
+         a.text.isNull() == b.text.isNull();
+}
+
+bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals) {
+  if (Scan(sql, dialect, *skeleton, *literals).run()) return true;
+  literals->clear();
+  return false;
+}
+
+} // namespace qx::db::embedded
