@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -526,9 +527,34 @@ void frm2004ListaGestor::preencherPesquisa() {
     const QString nome = EcrTxt[0]->property("Tag").toString(), codigo = EcrCodigo->property("Tag").toString();
     const long n = adoRst->RecordCount();
     const int cNome = adoRst->FieldIndex(nome), cCodigo = adoRst->FieldIndex(codigo);
-    for (long r = 0; r < n && cNome >= 0 && cCodigo >= 0; ++r) {
-      const QVariant t = adoRst->ValueAt(r, cNome);
-      DataPesquisa->addItem(t.isNull() ? QString() : qx::vb::ToText(t), adoRst->ValueAt(r, cCodigo));
+    if (cNome >= 0 && cCodigo >= 0 && n > 0) {
+      // each column in one pass where the record set reads by window, not two reads per row
+      std::vector<QVariant> nomes, codigos;
+      const bool porColuna = adoRst->ColumnValues(cNome, nomes) && adoRst->ColumnValues(cCodigo, codigos) &&
+                             long(nomes.size()) >= n && long(codigos.size()) >= n;
+      QList<QStandardItem*> itens;
+      itens.reserve(n);
+      try {
+        for (long r = 0; r < n; ++r) {
+          const QVariant t = porColuna ? nomes[size_t(r)] : adoRst->ValueAt(r, cNome);
+          const QVariant c = porColuna ? codigos[size_t(r)] : adoRst->ValueAt(r, cCodigo);
+          auto* item = new QStandardItem(t.isNull() ? QString() : qx::vb::ToText(t));
+          if (c.isValid()) item->setData(c, Qt::UserRole);
+          itens << item;
+        }
+      } catch (...) {
+        qDeleteAll(itens);
+        throw;
+      }
+      // the rows go into the list at once: one insertion, not one per row for the box and its completer
+      if (auto* m = qobject_cast<QStandardItemModel*>(DataPesquisa->model())) {
+        m->invisibleRootItem()->appendRows(itens);
+      } else {
+        for (QStandardItem* item : itens) {
+          DataPesquisa->addItem(item->text(), item->data(Qt::UserRole));
+          delete item;
+        }
+      }
     }
   }
   DataPesquisa->setCurrentIndex(-1);

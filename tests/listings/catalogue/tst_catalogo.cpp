@@ -202,6 +202,53 @@ private slots:
     QVERIFY(mw.toolbarVisible);
   }
 
+  // The search box of the record face: every listing's name with its number, in the order of the
+  // list's record set, nothing chosen; a name typed (in any case) shows that listing and moves the
+  // list to it; a name of no listing is refused and emptied; a rebuilt list brings the new names.
+  void caixaDePesquisa() {
+    auto cn = nova(novaBase(), kTres);
+    MainWindowStandIn mw;
+    qx::desktop::ScriptedDialogHost host;
+    QPointer<frm2004ListaGestor> j = abrir();
+    auto entradas = [&] {
+      QStringList out;
+      for (int i = 0; i < j->DataPesquisa->count(); ++i)
+        out << j->DataPesquisa->itemText(i) + '=' + j->DataPesquisa->itemData(i).toString();
+      return out;
+    };
+    QStringList esperadas;
+    for (long r = 0; r < j->adoRst->RecordCount(); ++r)
+      esperadas << j->adoRst->ValueAt(r, j->adoRst->FieldIndex("DescListagem")).toString() + '=' +
+                       j->adoRst->ValueAt(r, j->adoRst->FieldIndex("NumListagem")).toString();
+    QCOMPARE(esperadas.size(), 3);
+    QCOMPARE(entradas(), esperadas);
+    QCOMPARE(j->DataPesquisa->currentIndex(), -1);
+    QVERIFY(j->DataPesquisa->currentText().isEmpty() && j->DataPesquisa->isEnabled());
+
+    j->GridDados->MoveFirst();
+    j->TBar_ButtonClick("FICHA");
+    QCOMPARE(j->Numero(), 1);
+    j->DataPesquisa->setEditText("stock");
+    j->DataPesquisa_Validate();
+    QCOMPARE(j->Numero(), 2);
+    QCOMPARE(texto(*j, 0), QStringLiteral("Stock"));
+    QCOMPARE(j->ValorColunaLista("NumListagem"), QStringLiteral("2"));
+    QVERIFY(host.messages.isEmpty());
+    j->DataPesquisa->setEditText("Compras");
+    j->DataPesquisa_Validate();
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages.last().message, QStringLiteral("Registo não encontrado."));
+    QVERIFY(j->DataPesquisa->currentText().isEmpty());
+    QCOMPARE(j->Numero(), 2);
+
+    j->TBar_ButtonClick("LISTAR");
+    inserir(*cn, {7, QStringLiteral("Compras"), 1});
+    j->TBar_ButtonClick("REFRESCAR");
+    QCOMPARE(entradas().size(), 4);
+    QVERIFY(entradas().contains("Compras=7"));
+    fechar(j);
+  }
+
   // The first saved view is applied at opening; a filter set on the list reaches the query and
   // stays through F5.
   void vistaGuardadaEFiltro() {

@@ -417,8 +417,7 @@ QString Session::schemaOf(const QString& databaseIn) {
   if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 || schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ||
       schema.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
     schema = QStringLiteral("qx$") + schema;
-  if (!info->option(QStringLiteral("read only"))) adoptTextOrder(path);
-  {
+  auto attach = [&] {
     TrustedScope t(m_trusted);
     sqlite3_stmt* st = nullptr;
     const QString sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(schema));
@@ -438,6 +437,19 @@ QString Session::schemaOf(const QString& databaseIn) {
       throw serverError(5172, QStringLiteral("The header for file '%1' is not a valid database file header (%2).")
                                   .arg(QDir::toNativeSeparators(path), msg));
     }
+  };
+  attach();
+  // a file without the server's text order has its indexes built again before anything reads them
+  bool ordered = true;
+  if (!info->option(QStringLiteral("read only"))) {
+    TrustedScope t(m_trusted);
+    ordered = hasTextOrder(m_db, schema);
+    if (!ordered)
+      sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+  }
+  if (!ordered) {
+    adoptTextOrder(path);
+    attach();
   }
   Attachment a;
   a.name = info->name;

@@ -131,12 +131,19 @@ QString Server::msdbPath() const { return m_folder + QStringLiteral("/msdb.db");
 QString Server::dataFolder() const { return m_folder + QStringLiteral("/Data"); }
 
 void Server::openAdmin() {
+  auto open = [this] {
+    m_admin = openFile(masterPath(), false);
+    exec(m_admin, QStringLiteral("PRAGMA foreign_keys=ON"));
+    Stmt att(m_admin, QStringLiteral("ATTACH DATABASE ? AS msdb"));
+    att.bind(1, msdbPath()).run();
+  };
+  open();
+  if (hasTextOrder(m_admin) && hasTextOrder(m_admin, QStringLiteral("msdb"))) return;
+  closeFile(m_admin);
+  m_admin = nullptr;
   adoptTextOrder(masterPath());
   adoptTextOrder(msdbPath());
-  m_admin = openFile(masterPath(), false);
-  exec(m_admin, QStringLiteral("PRAGMA foreign_keys=ON"));
-  Stmt att(m_admin, QStringLiteral("ATTACH DATABASE ? AS msdb"));
-  att.bind(1, msdbPath()).run();
+  open();
 }
 
 std::shared_ptr<Server> Server::open(const QString& serverName) {

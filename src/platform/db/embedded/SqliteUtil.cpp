@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/embedded/Lexer.h"
 #include "platform/db/embedded/ServerError.h"
 #include "platform/db/embedded/ServerVfs.h"
 #include "platform/db/embedded/Values.h"
@@ -350,6 +351,14 @@ void adoptTextOrder(const QString& path) {
     // keeps its indexes as they are, and is tried again when next opened
   }
   closeFile(db);
+}
+
+bool hasTextOrder(sqlite3* db, const QString& schema) {
+  try {
+    return scalar(db, QStringLiteral("PRAGMA %1.user_version").arg(quoteIdent(schema))).toLongLong() & kTextOrderMark;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 void closeFile(sqlite3* db) {

@@ -79,6 +79,9 @@ void registerTextOrder(sqlite3* db);
 // again, once (PRAGMA user_version records it); a file that cannot be written now is left as it is.
 inline constexpr qint64 kTextOrderMark = 0x10000;
 void adoptTextOrder(const QString& path);
+// Whether the file open as `schema` on `db` has its indexes built in that order already: a file
+// that has is used as it is opened, with no handle of its own to look first.
+bool hasTextOrder(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
 // Opens a database file for the server's own work (WAL, busy time-out); throws Error.
 sqlite3* openFile(const QString& path, bool create, int busyMs = 30000);

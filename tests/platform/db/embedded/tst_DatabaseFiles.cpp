@@ -175,6 +175,32 @@ private slots:
     expectError(*cn, "INSERT INTO Cidades VALUES (N'ÁGUEDA', NULL)", 2627);
   }
 
+  // A server whose own files (master and msdb) were written before that order: opening the server
+  // brings both to it; a file brought to it once is opened as it is.
+  void adminFilesOfAnOlderServerAreBuiltAgain() {
+    namespace admin = embedded::admin;
+    admin::createServer("QXANTIGO");
+    const QString folder = admin::rootFolder() + "/QXANTIGO";
+    auto versao = [&](const QString& file, int nova = -1) {
+      sqlite3* raw = nullptr;
+      const QByteArray path = QFile::encodeName(folder + '/' + file);
+      if (sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return qint64(-1);
+      if (nova >= 0) sqlite3_exec(raw, QByteArray("PRAGMA user_version = " + QByteArray::number(nova)).constData(), nullptr, nullptr, nullptr);
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &st, nullptr);
+      const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+      sqlite3_finalize(st);
+      sqlite3_close(raw);
+      return v;
+    };
+    for (const char* f : {"master.db", "msdb.db"}) {
+      QVERIFY(versao(f) & 0x10000);
+      QCOMPARE(versao(f, 0), qint64(0));
+    }
+    QCOMPARE(admin::databases("QXANTIGO"), QStringList({"master", "msdb"}));
+    for (const char* f : {"master.db", "msdb.db"}) QVERIFY2(versao(f) & 0x10000, f);
+  }
+
   void dataFileAloneGetsALogFile() {
     // a data file without its log: the database it holds is attached with a new log beside it
     const QString data = embedded::admin::createDatabase(qxtest::kServer, "Solto", m_here);
