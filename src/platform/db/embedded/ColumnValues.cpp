@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -833,6 +834,16 @@ Literal::Kind numberKind(const QString& text) {
   return text.contains('.') ? Literal::Numeric : Literal::Integer;
 }
 
+double literalDouble(const QByteArray& text) {
+  const char* from = text.constData();
+  const char* end = from + text.size();
+  if (from != end && *from == '+') ++from;
+  double d = 0;
+  const auto r = std::from_chars(from, end, d);
+  if (r.ec == std::errc() && r.ptr == end && std::isnormal(d)) return d;
+  return QString::fromUtf8(text).toDouble();  // zero, beyond the normal doubles, or no plain number
+}
+
 StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder order) {
   Input in;
   const QByteArray text = value.text.toUtf8();
@@ -856,7 +867,7 @@ StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder o
   case Literal::Numeric:
   case Literal::Float:
     in.kind = Input::Real;
-    in.d = value.text.toDouble();
+    in.d = literalDouble(text);
     in.source.kind = value.kind == Literal::Float ? SqlType::Float : SqlType::Decimal;
     if (value.kind != Literal::Float) {
       in.text = text.constData();

@@ -56,6 +56,9 @@ struct Literal {
 };
 // The kind of a number literal as written ("12", "1.5", "1e3").
 Literal::Kind numberKind(const QString& text);
+// The double a number literal's text (UTF-8, a sign before it or not) reads as: the nearest one,
+// as QString::toDouble reads it.
+double literalDouble(const QByteArray& text);
 // The literal as a column of type `target` keeps it, written as SQLite reads it. Throws the
 // server's error where SQL Server refuses the value.
 QString storedLiteral(const SqlType& target, const Literal& value, DateOrder order);

@@ -808,8 +808,19 @@ void Session::authorize(const QSet<QString>& schemas) {
 void Session::bindAll(sqlite3_stmt* st, const QVariantList& params) {
   const int n = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= n; ++i) {
+    // "?N" names parameter N (read without a copy: every row of a copy binds its values)
     const char* name = sqlite3_bind_parameter_name(st, i);
-    const int index = name ? QByteArray(name + 1).toInt() : i;
+    int index = i;
+    if (name) {
+      index = 0;
+      for (const char* c = name + 1; *c; ++c) {
+        if (*c < '0' || *c > '9' || index > 100000) {
+          index = 0;
+          break;
+        }
+        index = index * 10 + (*c - '0');
+      }
+    }
     if (index >= 1 && index <= params.size()) bindVariant(st, i, params[index - 1]);
   }
 }

@@ -242,7 +242,7 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
     Literal lit;
     if (l.kind == Token::String) lit = Literal{Literal::Text, l.text, l.national};
     else lit = Literal{numberKind(l.text), l.sign + l.text, false};
-    const StoredValue v = storedValue(sqlTypeOf(declared), lit, m_dateOrder);
+    const StoredValue v = storedValue(keptSqlType(declared), lit, m_dateOrder);
     QVariant& p = out[slot - 1];
     switch (v.kind) {
     case StoredValue::AsWritten: continue;  // read below, its sign with it (the whole value is the parameter)
@@ -272,6 +272,16 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
       p = p.typeId() == QMetaType::LongLong ? QVariant(-p.toLongLong()) : QVariant(-p.toDouble());
   }
   return out;
+}
+
+// The columns' declared types read once: the same few come with every row of a copy.
+SqlType Session::keptSqlType(const QString& declared) {
+  const auto it = m_declaredTypes.constFind(declared);
+  if (it != m_declaredTypes.constEnd()) return *it;
+  if (m_declaredTypes.size() >= 256) m_declaredTypes.clear();
+  const SqlType t = sqlTypeOf(declared);
+  m_declaredTypes.insert(declared, t);
+  return t;
 }
 
 // The double SQLite reads from a number's text, as it reads it in a statement.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/Backend.h"
+#include "platform/db/embedded/ColumnValues.h"
 #include "platform/db/embedded/Functions.h"
 #include "platform/db/embedded/RewriteCache.h"
 #include "platform/db/embedded/Rewriter.h"
@@ -130,6 +131,7 @@ public:
   // Throws the server's error of a value its column refuses.
   QVariantList literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals);
   double sqliteReal(const QString& text);
+  SqlType keptSqlType(const QString& declared);  // sqlTypeOf, kept
   // A statement's rewrite: the kept one when the settings are the same and what it read still holds.
   Translation rewrite(const Statement& st, RewriteSlot* slot);
   // identityColumn, kept while the table's schema stays the same.
@@ -276,6 +278,7 @@ struct TrustedScope {
   RewriteCache m_rewrites;
   RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
+  QHash<QString, SqlType> m_declaredTypes;
   sqlite3_stmt* m_castReal = nullptr;
   struct KnownIdentity {
     qint64 version = -1;

@@ -5,10 +5,12 @@
 
 #include <QRandomGenerator>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
+#include "platform/db/embedded/ColumnValues.h"
 
 using namespace qx::db;
 
@@ -252,6 +254,28 @@ private slots:
     QCOMPARE(shaped, written);
     QVERIFY(!shaped.contains(QStringLiteral("aceite")));
     QCOMPARE(stored(file, QStringLiteral("Lido")), stored(file, QStringLiteral("Escrito")));
+  }
+
+  // A number literal's double read without Qt's reader is the one Qt's reader gives, bit for bit,
+  // across signs, decimals, exponents, the limits of the doubles and the texts beyond them.
+  void numberLiteralsReadAsQtReadsThem() {
+    QStringList texts = {"1.5", "+1.5", "-1.5", ".5", "1.", "0.1", "0.0", "-0.0", "+0", "1e3", "1E+3", "2.5e-3",
+                         "123456789012345678901234567890", "0.30000000000000004", "9007199254740993", "1e308",
+                         "1.7976931348623157e308", "1.8e308", "1e309", "-1e400", "2.2250738585072014e-308",
+                         "2.2250738585072011e-308", "4.9e-324", "1e-330", "834979.568438110", "-65982.317477564"};
+    QRandomGenerator random(7);
+    for (int k = 0; k < 2000; ++k) {
+      QString t = QString::number(random.bounded(1 << 30)) + '.' + QString::number(random.bounded(1 << 30));
+      if (k % 3 == 0) t += QStringLiteral("e%1").arg(int(random.bounded(600)) - 300);
+      texts << (k % 2 ? '-' + t : t);
+    }
+    for (const QString& t : texts) {
+      const double expected = t.toDouble();
+      const double read = qx::db::embedded::literalDouble(t.toUtf8());
+      QVERIFY2(std::memcmp(&expected, &read, sizeof read) == 0,
+               qPrintable(t + QStringLiteral(": ") + QString::number(read, 'g', 17) + QStringLiteral(" / ") +
+                          QString::number(expected, 'g', 17)));
+    }
   }
 
   void oneBadRowWritesNone() {
