@@ -7,18 +7,9 @@
 #include "common/Principal.h"
 #include "platform/desktop/ImageList.h"
 #include "platform/grid/Carrier.h"
+#include "shell/FundoGradiente.h"
 
 namespace {
-QPixmap fundo(const QSize& tamanho) {
-  QPixmap p(tamanho.isEmpty() ? QSize(1, 1) : tamanho);
-  QPainter g(&p);
-  QLinearGradient grad(0, 0, p.width(), p.height());
-  grad.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
-  grad.setColorAt(1, QColor(0xd9, 0xe3, 0xee));
-  g.fillRect(p.rect(), grad);
-  return p;
-}
-
 // A picture of the logo window, drawn in its own colours although the window is disabled: a
 // disabled label draws a greyed copy of its picture instead, made again at every painting.
 class Imagem : public QLabel {
@@ -42,9 +33,8 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  ImgFundo = new Imagem(this);
+  ImgFundo = new FundoGradiente(QColor(0xf4, 0xf7, 0xfb), QColor(0xd9, 0xe3, 0xee), true, this);
   ImgFundo->setObjectName("ImgFundo");
-  ImgFundo->setScaledContents(true);
 
   Image1 = new Imagem(this);
   Image1->setObjectName("Image1");
@@ -74,7 +64,6 @@ qx::grid::GridLayout& frmLogo::GridEX1() { return qx::grid::CarrierLayout(); }
 void frmLogo::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ImgFundo->setGeometry(0, 0, width(), height());
-  ImgFundo->setPixmap(fundo(size()));
   lblTitulo->setText(Principal::Aplicacao.AppTitulo());
   const int meio = height() / 2;
   Image1->move((width() - Image1->width()) / 2, qMax(8, meio - Image1->height() - 24));

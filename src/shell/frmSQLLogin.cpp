@@ -22,18 +22,7 @@
 #include "platform/desktop/SettingsStore.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Err.h"
-
-namespace {
-QPixmap fundo(const QSize& tamanho) {
-  QPixmap p(tamanho.isEmpty() ? QSize(1, 1) : tamanho);
-  QPainter g(&p);
-  QLinearGradient grad(0, 0, 0, p.height());
-  grad.setColorAt(0, QColor(0x1f, 0x3b, 0x5c));
-  grad.setColorAt(1, QColor(0x3d, 0x6a, 0x93));
-  g.fillRect(p.rect(), grad);
-  return p;
-}
-} // namespace
+#include "shell/FundoGradiente.h"
 
 // A fixed dialog with no title bar and no control box: the border alone.
 frmSQLLogin::frmSQLLogin(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint) {
@@ -42,9 +31,8 @@ frmSQLLogin::frmSQLLogin(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Custo
   setModal(true);
   setFixedSize(440, 250);
 
-  ImgFundo = new QLabel(this);
+  ImgFundo = new FundoGradiente(QColor(0x1f, 0x3b, 0x5c), QColor(0x3d, 0x6a, 0x93), false, this);
   ImgFundo->setObjectName("ImgFundo");
-  ImgFundo->setScaledContents(true);
   ImgFundo->lower();
 
   Image1 = new QLabel(this);
@@ -178,7 +166,6 @@ bool frmSQLLogin::eventFilter(QObject* watched, QEvent* event) {
 void frmSQLLogin::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   ImgFundo->setGeometry(rect());
-  ImgFundo->setPixmap(fundo(size()));
   const int topo = lblversao->y() + lblversao->height();
   FrLogin->move((width() - FrLogin->width()) / 2, topo + (height() - FrLogin->height() - topo) / 2);
 }
