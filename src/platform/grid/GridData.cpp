@@ -8,9 +8,9 @@
 #include <cstring>
 #include <numeric>
 #include <set>
-#include <unicode/ucol.h>
 
 #include "platform/db/Recordset.h"
+#include "platform/grid/TextOrder.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
@@ -222,79 +222,29 @@ private:
 
 // ---- sorting ----------------------------------------------------------------------------------
 
-// The collation keys of texts, in the grid's order (the user's locale, without regard to case, as
-// the grid's QCollator compares), written one after the other into one block: comparing two rows
-// compares two byte strings.
-class TextKeys {
-public:
-  TextKeys() {
-    UErrorCode error = U_ZERO_ERROR;
-    m_collator = ucol_open(QLocale().bcp47Name().replace('-', '_').toLatin1().constData(), &error);
-    if (U_FAILURE(error)) {
-      error = U_ZERO_ERROR;
-      m_collator = ucol_open("", &error);
-    }
-    if (m_collator) ucol_setStrength(m_collator, UCOL_SECONDARY);
-  }
-  ~TextKeys() {
-    if (m_collator) ucol_close(m_collator);
-  }
-  TextKeys(const TextKeys&) = delete;
-  TextKeys& operator=(const TextKeys&) = delete;
-  void reserve(size_t n) { m_offsets.reserve(n); }
-  void add(const QString& s) {
-    m_offsets.push_back(m_bytes.size());
-    if (!m_collator) {
-      m_bytes.push_back('\0');
-      return;
-    }
-    const size_t at = m_bytes.size();
-    m_bytes.resize(at + 64);
-    auto key = [&](size_t room) {
-      return size_t(ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()),
-                                    reinterpret_cast<uint8_t*>(m_bytes.data() + at), int32_t(room)));
-    };
-    size_t need = key(64);
-    if (need > 64) {
-      m_bytes.resize(at + need);
-      need = key(need);
-    }
-    m_bytes.resize(at + need);  // the key ends in a zero byte and holds none before it
-  }
-  const char* at(long i) const { return m_bytes.data() + m_offsets[size_t(i)]; }
-
-private:
-  UCollator* m_collator = nullptr;
-  std::vector<char> m_bytes;
-  std::vector<size_t> m_offsets;
-};
-
-// The values of one column in a form that compares fast: numbers, dates, or collation keys, each
-// read from its row once.
+// The values of one column in a form that compares fast: numbers, dates, or the ranks of texts in
+// the collation's order, each read from its row once.
 struct SortColumn {
   enum Kind { Number, Date, Text } kind = Text;
   int direction = 1;
   std::vector<double> number;
   std::vector<qint64> date;
-  std::unique_ptr<TextKeys> text;
+  std::vector<std::uint32_t> rank;  // texts: 0 for none, else 1 + the text's rank
   std::vector<char> null;
 
   int compare(long a, long b) const {
+    if (kind == Text) {
+      const std::uint32_t x = rank[size_t(a)], y = rank[size_t(b)];
+      return x < y ? -1 : (y < x ? 1 : 0);
+    }
     const bool na = null[size_t(a)], nb = null[size_t(b)];
     if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-    switch (kind) {
-    case Number: {
+    if (kind == Number) {
       const double x = number[size_t(a)], y = number[size_t(b)];
       return x < y ? -1 : (y < x ? 1 : 0);
     }
-    case Date: {
-      const qint64 x = date[size_t(a)], y = date[size_t(b)];
-      return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case Text:
-      return std::strcmp(text->at(a), text->at(b));
-    }
-    return 0;
+    const qint64 x = date[size_t(a)], y = date[size_t(b)];
+    return x < y ? -1 : (y < x ? 1 : 0);
   }
 };
 
@@ -502,55 +452,98 @@ void GridRows::arrange() {
   // Columns indexed by record position in m_live (the same as source order here).
   const long n = long(m_order.size());
   std::vector<SortColumn> cols(keys.size());
+  std::vector<std::vector<QVariant>> groupValues(static_cast<size_t>(nGroups));
+  constexpr size_t kRoomKept = size_t(16) << 20;  // bytes
   for (size_t k = 0; k < keys.size(); ++k) {
     const GridColumn& column = m_layout->Columns().Item(keys[k].column);
     const int field = m_source->fieldOf(column);
-    std::vector<QVariant> values(static_cast<size_t>(n));
-    std::vector<QVariant> all;  // every source row's value, where the source reads them at once
+    // every source row's value, where the source reads them at once; the room of the last sort
+    // on this thread is used again (fresh memory costs more than filling it)
+    thread_local std::vector<QVariant> room;
+    std::vector<QVariant> all = std::move(room);
+    all.clear();
     const bool atOnce = field >= 0 && m_source->columnValues(field, all);
+    // by record position: the source's rows as they are when none is passed over
+    std::vector<QVariant> values;
+    if (atOnce && m_liveRun == n && long(all.size()) >= n) {
+      values = std::move(all);
+      values.resize(size_t(n));
+    } else {
+      values.resize(size_t(n));
+      for (long i = 0; i < n; ++i) {
+        const size_t row = size_t(m_order[size_t(i)]);
+        values[size_t(i)] = field < 0 ? QVariant() : atOnce ? (row < all.size() ? std::move(all[row]) : QVariant()) : m_source->value(long(row), field);
+      }
+    }
     bool allNumbers = true, allDates = true;
-    for (long i = 0; i < n; ++i) {
-      const size_t row = size_t(m_order[size_t(i)]);
-      QVariant v = field < 0 ? QVariant() : atOnce ? (row < all.size() ? std::move(all[row]) : QVariant()) : m_source->value(long(row), field);
+    for (const QVariant& v : values)
       if (!isNull(v)) {
         allNumbers = allNumbers && isNumberType(v);
         allDates = allDates && isDateType(v);
       }
-      values[size_t(i)] = std::move(v);
-    }
     SortColumn& sc = cols[k];
     sc.direction = keys[k].direction == SortDescending ? -1 : 1;
     sc.kind = allNumbers ? SortColumn::Number : (allDates ? SortColumn::Date : SortColumn::Text);
-    sc.null.resize(size_t(n));
-    if (sc.kind == SortColumn::Number) sc.number.resize(size_t(n));
-    if (sc.kind == SortColumn::Date) sc.date.resize(size_t(n));
     if (sc.kind == SortColumn::Text) {
-      sc.text = std::make_unique<TextKeys>();
-      sc.text->reserve(size_t(n));
-    }
-    for (long i = 0; i < n; ++i) {
-      const QVariant& v = values[size_t(i)];
-      sc.null[size_t(i)] = isNull(v);
-      switch (sc.kind) {
-      case SortColumn::Number: sc.number[size_t(i)] = isNull(v) ? 0 : v.toDouble(); break;
-      case SortColumn::Date: sc.date[size_t(i)] = isNull(v) ? 0 : dateKey(v); break;
-      case SortColumn::Text:
-        sc.text->add(isNull(v) ? QString() : FormatCellValue(column, v));
-        break;
+      // none sorts first, then the texts as shown in the collation's order (a text the column
+      // shows as it is, read where it lies)
+      const bool asIs = !column.HasValueList() && column.Format().isEmpty();
+      std::vector<QString> made;
+      made.reserve(asIs ? 0 : size_t(n));
+      std::vector<QStringView> texts(static_cast<size_t>(n));
+      std::vector<char> none(static_cast<size_t>(n));
+      for (long i = 0; i < n; ++i) {
+        const QVariant& v = values[size_t(i)];
+        if ((none[size_t(i)] = isNull(v))) continue;
+        if (asIs && v.typeId() == QMetaType::QString) {
+          texts[size_t(i)] = *static_cast<const QString*>(v.constData());
+        } else {
+          made.push_back(FormatCellValue(column, v));
+          texts[size_t(i)] = made.back();
+        }
       }
+      sc.rank = TextRanks(texts);
+      for (long i = 0; i < n; ++i) sc.rank[size_t(i)] = none[size_t(i)] ? 0 : sc.rank[size_t(i)] + 1;
+    } else {
+      sc.null.resize(size_t(n));
+      if (sc.kind == SortColumn::Number) sc.number.resize(size_t(n));
+      if (sc.kind == SortColumn::Date) sc.date.resize(size_t(n));
+      for (long i = 0; i < n; ++i) {
+        const QVariant& v = values[size_t(i)];
+        sc.null[size_t(i)] = isNull(v);
+        if (sc.kind == SortColumn::Number) sc.number[size_t(i)] = isNull(v) ? 0 : v.toDouble();
+        else sc.date[size_t(i)] = isNull(v) ? 0 : dateKey(v);
+      }
+    }
+    if (k < size_t(nGroups)) {
+      groupValues[k] = std::move(values);  // the groups' values, read once with the rest
+    } else {
+      values.clear();
+      if (values.capacity() * sizeof(QVariant) <= kRoomKept) room = std::move(values);
     }
   }
 
   // Sort positions 0..n-1 (indexes into the key columns); equal rows keep the source order.
   std::vector<long> idx(static_cast<size_t>(n));
-  for (long i = 0; i < n; ++i) idx[size_t(i)] = i;
-  std::sort(idx.begin(), idx.end(), [&](long a, long b) {
-    for (const SortColumn& c : cols) {
-      const int r = c.compare(a, b);
-      if (r) return r * c.direction < 0;
-    }
-    return a < b;
-  });
+  if (cols.size() == 1 && cols[0].kind == SortColumn::Text) {
+    // one text key: the rows counted out by rank, equal ones in their order
+    const std::vector<std::uint32_t>& rank = cols[0].rank;
+    const std::uint32_t top = n ? *std::max_element(rank.begin(), rank.end()) : 0;
+    auto slot = [&](long i) { return cols[0].direction < 0 ? top - rank[size_t(i)] : rank[size_t(i)]; };
+    std::vector<long> next(size_t(top) + 2, 0);
+    for (long i = 0; i < n; ++i) ++next[size_t(slot(i)) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    for (long i = 0; i < n; ++i) idx[size_t(next[size_t(slot(i))]++)] = i;
+  } else {
+    std::iota(idx.begin(), idx.end(), 0L);
+    std::sort(idx.begin(), idx.end(), [&](long a, long b) {
+      for (const SortColumn& c : cols) {
+        const int r = c.compare(a, b);
+        if (r) return r * c.direction < 0;
+      }
+      return a < b;
+    });
+  }
   std::vector<long> ordered(static_cast<size_t>(n));
   for (long i = 0; i < n; ++i) ordered[size_t(i)] = m_order[size_t(idx[size_t(i)])];
 
@@ -574,7 +567,7 @@ void GridRows::arrange() {
         g.parent = L > 0 ? open[size_t(L - 1)] : -1;
         g.firstRecord = r;
         g.columnIndex = keys[size_t(L)].column;
-        g.value = m_source->value(ordered[size_t(r)], m_source->fieldOf(m_layout->Columns().Item(g.columnIndex)));
+        g.value = groupValues[size_t(L)][size_t(idx[size_t(r)])];
         open[size_t(L)] = int(m_groups.size());
         m_groups.push_back(g);
       }

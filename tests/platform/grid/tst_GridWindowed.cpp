@@ -1,7 +1,10 @@
 // The grid bound to a keyset record set of the embedded server, read by window: the last row shown
 // without reading the rows between, an edit there written through the record set, a result too
-// large to sort in memory ordered by the server, groups still made in memory; and the grid while
-// the record set's keys are still being read (scroll, jump, edit, sort keeping the current row).
+// large to sort in memory ordered by the server, groups still made in memory; a text sort in memory
+// in the locale's collation; and the grid while the record set's keys are still being read (scroll,
+// jump, edit, sort keeping the current row).
+
+#include <QCollator>
 
 #include "QxTest.h"
 #include "embedded/EmbeddedFixture.h"
@@ -124,6 +127,68 @@ private slots:
     QCOMPARE(rs.Sort(), QString());
     QCOMPARE(g.Rows().groupCount(), 5);
     QCOMPARE(g.RecordCount(), kSortInMemoryRows + 500);
+  }
+
+  // Sorted in memory by a text column: the locale's collation of the texts (case ignored, an accent
+  // only between texts otherwise equal, none first), equal texts in the order they came, the other
+  // way round on the second click with equal texts still in their order; the current row stays on
+  // its record; groups show the values read with the sort.
+  void textSortInMemory() {
+    const QStringList nomes = {"Zé", "ana", "Óscar", "", "Ana", "Artigo 10", "ANA", "Álvaro", "artigo 9", "Élio", "Eva", "José",
+                               "Jose", "Conceição", "Conceicao", "çá", "  espaço", "-hífen", "10", "9", "Ω", "zz", "Zz", "ábaco",
+                               "Abaco", "Artigo 100000000", "Artigo 10000000", "Ana ", "Ana"};
+    m_cn->Execute(QStringLiteral("CREATE TABLE Nomes (Id int NOT NULL PRIMARY KEY, Nome nvarchar(30), Grupo nvarchar(10))"));
+    const int semNome = 4;  // rows with no name at all, between the others
+    QList<int> ids;
+    for (int i = 0; i < int(nomes.size()) + semNome; ++i) {
+      const bool none = i % 8 == 3;
+      const int at = i - (i + 5) / 8;
+      m_cn->Execute(QStringLiteral("INSERT INTO Nomes VALUES (?, ?, ?)"),
+                    {i + 1, none ? QVariant() : QVariant(nomes[at]), QStringLiteral("G%1").arg(i % 3)});
+      ids << i + 1;
+    }
+    QHash<int, QVariant> nomeOf;
+    for (int i = 0; i < ids.size(); ++i) nomeOf[ids[i]] = i % 8 == 3 ? QVariant() : QVariant(nomes[i - (i + 5) / 8]);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    auto before = [&](int a, int b) {  // ascending: none first
+      const QVariant x = nomeOf[a], y = nomeOf[b];
+      if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+      return collator.compare(x.toString(), y.toString()) < 0;
+    };
+    QList<int> ascending = ids, descending = ids;
+    std::stable_sort(ascending.begin(), ascending.end(), before);
+    std::stable_sort(descending.begin(), descending.end(), [&](int a, int b) { return before(b, a); });
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Grupo FROM Nomes"), *m_cn, adOpenKeyset, adLockOptimistic);
+    GridControl g;
+    g.resize(800, 400);
+    g.setRecordset(&rs);
+    g.show();
+    QVERIFY(!g.grab().isNull());
+    const int id = g.Columns().IndexOf(QStringLiteral("Id")), nome = g.Columns().IndexOf(QStringLiteral("Nome"));
+    auto shown = [&] {
+      QList<int> order;
+      for (long r = 0; r < g.RecordCount(); ++r) order << g.Rows().value(r, id).toInt();
+      return order;
+    };
+    g.setRow(7);
+    const int current = g.Value(QStringLiteral("Id")).toInt();
+    g.SortByHeaderClick(nome);
+    QCOMPARE(rs.Sort(), QString());  // in memory
+    QCOMPARE(shown(), ascending);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), current);
+    g.SortByHeaderClick(nome);
+    QCOMPARE(shown(), descending);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), current);
+    QVERIFY(!g.grab().isNull());
+
+    g.UserAddGroup(g.Columns().IndexOf(QStringLiteral("Grupo")));
+    QStringList groups;
+    for (int i = 0; i < g.Rows().groupCount(); ++i) groups << g.Rows().groupText(i);
+    QCOMPARE(groups, QStringList({"G0", "G1", "G2"}));
+    QCOMPARE(g.Rows().group(1).recordCount, long(ids.size() / 3));
   }
 };
 
