@@ -486,6 +486,7 @@ void cls2004Tabelas::ConstruirValores(Recordset& rs, const std::vector<ColunaVal
   const qsizetype inicio = lista.size();
   try {
     lista += QLatin1String(" VALUES ( ");
+    const bool separadorSimples = SeparadorSimples();
     bool primeiro = true;
     for (const ColunaValor& c : colunas) {
       if (!primeiro) lista += QLatin1String(", ");
@@ -494,10 +495,10 @@ void cls2004Tabelas::ConstruirValores(Recordset& rs, const std::vector<ColunaVal
       if (c.caminho) {
         // the value is read before its literal is written, as the literal may fail
         const QString caminho = qx::vb::ToText(v).trimmed();
-        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v);
+        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v, separadorSimples);
         CaminhoGuardado = caminho;
       } else {
-        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v);
+        EscreverLiteral(lista, Forma(c.forma), c.tipoAdo, v, separadorSimples);
       }
     }
     lista += QLatin1String(" ) ");

@@ -32,6 +32,8 @@ QString LiteralDaForma(Forma forma, int tipoAdo, const QVariant& v);
 // The literal of that form appended to `out`: the same characters as cls2004Tabelas::LiteralValor,
 // written straight for the values copies meet most (whole numbers, doubles, currency, texts,
 // dates, nulls) and through LiteralValor for any other. Throws as LiteralValor throws.
-void EscreverLiteral(QString& out, Forma forma, int tipoAdo, const QVariant& v);
+// `separadorSimples`: the runtime writes numbers with a point or a comma (SeparadorSimples).
+void EscreverLiteral(QString& out, Forma forma, int tipoAdo, const QVariant& v, bool separadorSimples);
+bool SeparadorSimples();
 
 } // namespace cls2004TabelasInterno

@@ -16,13 +16,6 @@ namespace cls2004TabelasInterno {
 
 namespace {
 
-// The separator the runtime writes numbers with: the routines' number text reads back the same
-// only when it is a point or a comma (the comma turned into a point before the reading).
-bool SeparadorSimples() {
-  const QChar s = qx::vb::DecimalSeparator();
-  return s == QLatin1Char('.') || s == QLatin1Char(',');
-}
-
 void EscreverInteiro(QString& out, qint64 n) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -75,7 +68,7 @@ bool EscreverCurrency(QString& out, qx::vb::Currency c) {
   return true;
 }
 
-bool EscreverNumero(QString& out, const QVariant& v) {
+bool EscreverNumero(QString& out, const QVariant& v, bool separadorSimples) {
   if (Nulo(v)) {
     out += QLatin1Char('0');
     return true;
@@ -91,11 +84,11 @@ bool EscreverNumero(QString& out, const QVariant& v) {
       EscreverInteiro(out, n);
       return true;
     }
-    case QMetaType::Double: return SeparadorSimples() && EscreverDouble(out, v.toDouble());
+    case QMetaType::Double: return separadorSimples && EscreverDouble(out, v.toDouble());
     default: break;
   }
   if (v.metaType() == QMetaType::fromType<qx::vb::Currency>())
-    return SeparadorSimples() && EscreverCurrency(out, v.value<qx::vb::Currency>());
+    return separadorSimples && EscreverCurrency(out, v.value<qx::vb::Currency>());
   return false;
 }
 
@@ -169,10 +162,17 @@ bool EscreverData(QString& out, const QVariant& v, bool servidor) {
 
 } // namespace
 
-void EscreverLiteral(QString& out, Forma forma, int tipoAdo, const QVariant& v) {
+// The separator the runtime writes numbers with: the routines' number text reads back the same
+// only when it is a point or a comma (the comma turned into a point before the reading).
+bool SeparadorSimples() {
+  const QChar s = qx::vb::DecimalSeparator();
+  return s == QLatin1Char('.') || s == QLatin1Char(',');
+}
+
+void EscreverLiteral(QString& out, Forma forma, int tipoAdo, const QVariant& v, bool separadorSimples) {
   bool escrito = false;
   switch (forma) {
-    case FormaNumero: escrito = EscreverNumero(out, v); break;
+    case FormaNumero: escrito = EscreverNumero(out, v, separadorSimples); break;
     case FormaTexto: escrito = EscreverTexto(out, v); break;
     case FormaDataServidor: escrito = EscreverData(out, v, true); break;
     case FormaDataAccess: escrito = EscreverData(out, v, false); break;

@@ -205,7 +205,8 @@ private slots:
                 erroEsperado = cls2004TabelasInterno::Descricao(e);
               }
               try {
-                cls2004TabelasInterno::EscreverLiteral(escrito, cls2004TabelasInterno::FormaLiteral(ori, dest, ado), ado, v);
+                cls2004TabelasInterno::EscreverLiteral(escrito, cls2004TabelasInterno::FormaLiteral(ori, dest, ado), ado, v,
+                                                       cls2004TabelasInterno::SeparadorSimples());
               } catch (const std::exception& e) {
                 erro = cls2004TabelasInterno::Descricao(e);
               }

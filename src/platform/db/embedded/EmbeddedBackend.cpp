@@ -371,7 +371,7 @@ QString Session::schemaOf(const QString& databaseIn) {
   if (database.compare(QLatin1String("tempdb"), Qt::CaseInsensitive) == 0) return QStringLiteral("temp");
   if (Attachment* a = attachment(database)) {
     a->lastUse = ++m_useCounter;
-    m_pinned.insert(a->schema.toLower());
+    m_pinned.insert(lowered(a->schema));
     return a->schema;
   }
   // the lock first, then the catalog: a detach, restore or change of state in any process either
@@ -796,9 +796,9 @@ Error Session::sqliteError(int rc, const QString& context) {
 
 void Session::authorize(const QSet<QString>& schemas) {
   m_allowed.clear();
-  for (const QString& s : schemas) m_allowed.insert(s.toLower());
+  for (const QString& s : schemas) m_allowed.insert(lowered(s));
   const QString cur = schemaNameFor(m_current);
-  if (!cur.isEmpty()) m_allowed.insert(cur.toLower());
+  if (!cur.isEmpty()) m_allowed.insert(lowered(cur));
   m_allowed.insert(QStringLiteral("temp"));
   m_denied.clear();
   m_deniedNative = 0;
@@ -842,7 +842,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& paramsIn, Ba
   m_pinned.clear();
   {
     const QString cur = schemaNameFor(m_current);
-    if (!cur.isEmpty()) m_pinned.insert(cur.toLower());
+    if (!cur.isEmpty()) m_pinned.insert(lowered(cur));
   }
   try {
     bool produced = false;

@@ -5,6 +5,7 @@
 // rules and errors as a literal the rewrite folds, or, where no conversion applies, as SQLite reads
 // the literal.
 
+#include <charconv>
 #include <sqlite3.h>
 
 #include "platform/db/embedded/ColumnValues.h"
@@ -248,7 +249,7 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
     case StoredValue::AsWritten: continue;  // read below, its sign with it (the whole value is the parameter)
     case StoredValue::Null: p = QVariant(); break;
     case StoredValue::Integer: p = QVariant(qlonglong(v.i)); break;
-    case StoredValue::Real: p = QVariant(sqliteReal(QString::number(v.d, 'g', QLocale::FloatingPointShortest))); break;
+    case StoredValue::Real: p = QVariant(realAsWritten(v.d)); break;
     case StoredValue::Text: p = QVariant(v.text); break;
     }
     converted[size_t(slot - 1)] = true;
@@ -282,6 +283,35 @@ SqlType Session::keptSqlType(const QString& declared) {
   const SqlType t = sqlTypeOf(declared);
   m_declaredTypes.insert(declared, t);
   return t;
+}
+
+// The double SQLite reads from the shortest text of `d`, the text a folded literal is written with.
+// Where that text is a plain decimal exactDecimal reads (at most four decimals, below 2^53), SQLite
+// reads `d` itself, which the text was made to give back: the text need not be made.
+double Session::realAsWritten(double d) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  if (r.ec == std::errc() && d != 0) {  // a zero's sign is as Qt writes it
+    const char* c = buf;
+    if (c < r.ptr && *c == '-') ++c;
+    quint64 s = 0;
+    int decimals = -1;  // none before the point
+    bool plain = c < r.ptr;
+    for (; plain && c < r.ptr; ++c) {
+      if (*c == '.' && decimals < 0) {
+        decimals = 0;
+        continue;
+      }
+      if (*c < '0' || *c > '9') plain = false;
+      else {
+        s = s * 10 + quint64(*c - '0');
+        if (decimals >= 0) ++decimals;
+        if (s >= (quint64(1) << 53) || decimals > 4) plain = false;
+      }
+    }
+    if (plain) return d;
+  }
+  return sqliteReal(QString::number(d, 'g', QLocale::FloatingPointShortest));
 }
 
 // The double SQLite reads from a number's text, as it reads it in a statement.

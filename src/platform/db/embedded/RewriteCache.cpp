@@ -117,7 +117,7 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
 // (reading it first would take a snapshot that makes a later write fail rather than wait); before
 // that the columns are read again.
 QString Session::knownIdentityColumn(const QString& schema, const QString& table, QStringList* others) {
-  const QString key = schema.toLower() + QChar(0x1f) + table.toLower() + (others ? QStringLiteral("\x1f+") : QString());
+  const QString key = lowered(schema) + QChar(0x1f) + lowered(table) + (others ? QStringLiteral("\x1f+") : QString());
   const qint64 version = keptSchemaVersion(schema);
   if (version >= 0) {
     const auto it = m_identities.constFind(key);
@@ -141,7 +141,7 @@ QString Session::knownIdentityColumn(const QString& schema, const QString& table
 
 // A table's columns and their declared types, kept as knownIdentityColumn keeps its identity.
 ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& table) {
-  const QString key = schema.toLower() + QChar(0x1f) + table.toLower();
+  const QString key = lowered(schema) + QChar(0x1f) + lowered(table);
   const qint64 version = keptSchemaVersion(schema);
   if (version >= 0) {
     const auto it = m_columnTypes.constFind(key);
@@ -170,7 +170,7 @@ void Session::rolledBack() {
 
 qint64 Session::schemaVersion(const QString& schema) {
   TrustedScope t(m_trusted);
-  sqlite3_stmt*& st = m_versionStatements[schema.toLower()];
+  sqlite3_stmt*& st = m_versionStatements[lowered(schema)];
   if (!st) {
     const QString sql = QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema));
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK) {
@@ -183,6 +183,17 @@ qint64 Session::schemaVersion(const QString& schema) {
   if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
   sqlite3_reset(st);
   return v;
+}
+
+// The same few names (the current database's schema, the tables written) are lowered for every
+// statement's keys: the last ones are kept with their lower case.
+QString Session::lowered(const QString& text) {
+  for (const auto& [written, lower] : m_lowered)
+    if (written.size() == text.size() && written == text && !written.isNull()) return lower;
+  auto& slot = m_lowered[m_nextLowered];
+  m_nextLowered = (m_nextLowered + 1) % m_lowered.size();
+  slot = {text, text.toLower()};
+  return slot.second;
 }
 
 // ---- prepared statements kept -------------------------------------------------------------------------

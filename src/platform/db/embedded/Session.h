@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -131,7 +132,9 @@ public:
   // Throws the server's error of a value its column refuses.
   QVariantList literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals);
   double sqliteReal(const QString& text);
+  double realAsWritten(double d);
   SqlType keptSqlType(const QString& declared);  // sqlTypeOf, kept
+  QString lowered(const QString& text);          // toLower, the last few kept
   // A statement's rewrite: the kept one when the settings are the same and what it read still holds.
   Translation rewrite(const Statement& st, RewriteSlot* slot);
   // identityColumn, kept while the table's schema stays the same.
@@ -279,6 +282,8 @@ struct TrustedScope {
   RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
   QHash<QString, SqlType> m_declaredTypes;
+  std::array<std::pair<QString, QString>, 8> m_lowered;
+  size_t m_nextLowered = 0;
   sqlite3_stmt* m_castReal = nullptr;
   struct KnownIdentity {
     qint64 version = -1;

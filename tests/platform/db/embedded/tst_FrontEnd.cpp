@@ -1,6 +1,10 @@
 // The T-SQL front end: the SQL that SQLite receives for each construct, the constructs refused
 // with an error naming them, and the values of the T-SQL functions as the server computes them.
 
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
+
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
 #include "platform/db/ConnectionString.h"
@@ -590,6 +594,28 @@ private slots:
         {"INSERT INTO [a b] (a) VALUES (1)", "INSERT INTO [a]] b] (a) VALUES (1)"},
     };
     for (const auto& pair : differ) QVERIFY2(skeletonOf(pair[0]) != skeletonOf(pair[1]), pair[1]);
+  }
+
+  // A real a bound literal stands for is the double SQLite reads from the shortest text of the
+  // value (the text a folded literal is written with), whether or not that text is made: values of
+  // every magnitude, with trailing zeros, up to four decimals and beyond, at 2^53 and past it.
+  void realsBoundAsTheirTextReads() {
+    QList<double> values = {0.0, -0.0, 0.5, -0.5, 1e-4, 1.2e-4, 0.0001, 0.00015, 120000, 1e5, 1e14, 1e15, 1.5e10,
+                            1234567000, 12345678901234.5, 9007199254740991.0, 9007199254740992.0, 9007199254740994.0,
+                            0.1 + 0.2, 834979.56843811, -65982.317477564, 1e300, 5e-324, 2.2250738585072014e-308};
+    QRandomGenerator random(11);
+    for (int k = 0; k < 5000; ++k) {
+      const double whole = double(random.bounded(1 << 30)) * (k % 4 == 0 ? 8388608.0 : 1.0);
+      const int decimals = random.bounded(7);
+      double d = whole;
+      for (int i = 0; i < decimals; ++i) d /= 10;
+      values << (k % 2 ? -d : d) << random.generateDouble() * std::pow(10.0, random.bounded(30) - 10);
+    }
+    for (double d : values) {
+      const double expected = m_session->sqliteReal(QString::number(d, 'g', QLocale::FloatingPointShortest));
+      const double bound = m_session->realAsWritten(d);
+      QVERIFY2(std::memcmp(&expected, &bound, sizeof d) == 0, qPrintable(QString::number(d, 'g', 17)));
+    }
   }
 
   void variablesLiveForTheirBatch() {
