@@ -66,3 +66,21 @@ function(qx_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# qx_lazy_library(target pkgtarget libfile define): a library the target opens when it first needs
+# it (platform/vb/LazyLibrary.h) instead of linking it, so that loading it does not delay start-up:
+# the target gets its headers, and the library's run-time file name (its soname, "libzip.so.4") as
+# the text macro `define`.
+function(qx_lazy_library target pkgtarget libfile define)
+  get_target_property(dirs ${pkgtarget} INTERFACE_INCLUDE_DIRECTORIES)
+  if(dirs)
+    target_include_directories(${target} PRIVATE ${dirs})
+  endif()
+  set(name ${libfile})
+  if(IS_SYMLINK ${libfile})
+    file(READ_SYMLINK ${libfile} name)
+    get_filename_component(name ${name} NAME)
+  endif()
+  target_compile_definitions(${target} PRIVATE ${define}="${name}")
+  target_link_libraries(${target} PUBLIC ${CMAKE_DL_LIBS})
+endfunction()

@@ -4,9 +4,28 @@
 #include <QFileInfo>
 #include <zip.h>
 
+#include "platform/vb/LazyLibrary.h"
+
 namespace qx::desktop {
 
 namespace {
+
+// The compression library's functions, from the library opened at the first archive.
+#define QX_LIBZIP(X)                                                                                          \
+  X(zip_open) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini) X(zip_source_file)          \
+  X(zip_file_add) X(zip_source_free) X(zip_error_code_zip) X(zip_get_error) X(zip_discard)                    \
+  X(zip_register_progress_callback_with_state) X(zip_close)
+struct LibZip {
+  QX_LIBZIP(QX_LAZY_FUNCTION)
+  QString error;  // why the library could not be used; empty when it can
+};
+
+const LibZip& libzip() {
+  static const LibZip lib = qx::vb::LoadFunctions<LibZip>(QStringLiteral(QX_LIBZIP_FILE), [](qx::vb::LazyLibrary& library, LibZip& table) {
+    return true QX_LIBZIP(QX_LAZY_RESOLVE);
+  });
+  return lib;
+}
 
 struct ProgressState {
   const ZipProgress* progress = nullptr;
@@ -30,7 +49,7 @@ void onProgress(zip_t*, double done, void* ud) {
 
 ZipResult failure(int code, const QString& text) { return ZipResult{code ? code : ZIP_ER_INTERNAL, text}; }
 
-QString libraryText(zip_error_t* e) { return QString::fromLocal8Bit(zip_error_strerror(e)); }
+QString libraryText(zip_error_t* e) { return QString::fromLocal8Bit(libzip().zip_error_strerror(e)); }
 
 // A file's name as every reader of the archive takes it: control characters, which the compression
 // library refuses, and the characters the readers' file systems refuse in a name, become "_".
@@ -74,29 +93,32 @@ ZipResult CreateZip(const QString& archive, const QStringList& files, const ZipP
   double acc = 0;
   for (double s : sizes) state.ends << (acc += s) / total;
 
+  const LibZip& lib = libzip();
+  if (!lib.error.isEmpty())
+    return failure(ZIP_ER_INTERNAL, QStringLiteral("A biblioteca de compressão não pôde ser carregada: %1").arg(lib.error));
   int err = 0;
   // ZIP_TRUNCATE: an older archive is replaced, and only by zip_close, which writes aside and renames
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_t* z = lib.zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!z) {
     zip_error_t e;
-    zip_error_init_with_code(&e, err);
+    lib.zip_error_init_with_code(&e, err);
     const ZipResult r = failure(err, libraryText(&e));
-    zip_error_fini(&e);
+    lib.zip_error_fini(&e);
     return r;
   }
   for (int i = 0; i < files.size(); ++i) {
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(files[i]).constData(), 0, -1);
-    if (!src || zip_file_add(z, state.names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-      if (src) zip_source_free(src);
-      const ZipResult r = failure(zip_error_code_zip(zip_get_error(z)), libraryText(zip_get_error(z)));
-      zip_discard(z);
+    zip_source_t* src = lib.zip_source_file(z, QFile::encodeName(files[i]).constData(), 0, -1);
+    if (!src || lib.zip_file_add(z, state.names[i].toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+      if (src) lib.zip_source_free(src);
+      const ZipResult r = failure(lib.zip_error_code_zip(lib.zip_get_error(z)), libraryText(lib.zip_get_error(z)));
+      lib.zip_discard(z);
       return r;
     }
   }
-  zip_register_progress_callback_with_state(z, 0.01, onProgress, nullptr, &state);
-  if (zip_close(z) < 0) {
-    const ZipResult r = failure(zip_error_code_zip(zip_get_error(z)), libraryText(zip_get_error(z)));
-    zip_discard(z);
+  lib.zip_register_progress_callback_with_state(z, 0.01, onProgress, nullptr, &state);
+  if (lib.zip_close(z) < 0) {
+    const ZipResult r = failure(lib.zip_error_code_zip(lib.zip_get_error(z)), libraryText(lib.zip_get_error(z)));
+    lib.zip_discard(z);
     return r;
   }
   return {};

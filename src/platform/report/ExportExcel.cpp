@@ -16,10 +16,29 @@
 #include "platform/report/ExportCommon.h"
 #include "platform/report/TextLayout.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/LazyLibrary.h"
 
 namespace qx::report {
 
 namespace {
+
+// The workbook library's functions, from the library opened at the first workbook.
+#define QX_XLSXWRITER(X)                                                                                      \
+  X(workbook_new_opt) X(workbook_add_worksheet) X(worksheet_set_column) X(workbook_add_format)                \
+  X(format_set_bold) X(format_set_italic) X(format_set_align) X(format_set_text_wrap) X(format_set_num_format) \
+  X(worksheet_write_boolean) X(worksheet_write_string) X(worksheet_write_number) X(worksheet_write_datetime)    \
+  X(workbook_close) X(lxw_strerror)
+struct LibXlsx {
+  QX_XLSXWRITER(QX_LAZY_FUNCTION)
+  QString error;  // why the library could not be used; empty when it can
+};
+
+const LibXlsx& libxlsx() {
+  static const LibXlsx lib = qx::vb::LoadFunctions<LibXlsx>(QStringLiteral(QX_XLSXWRITER_FILE), [](qx::vb::LazyLibrary& library, LibXlsx& table) {
+    return true QX_XLSXWRITER(QX_LAZY_RESOLVE);
+  });
+  return lib;
+}
 
 constexpr double kColumnTolerance = 90;  // twips: edges this close are one column's edge
 constexpr double kRowTolerance = 60;     // twips: texts whose tops are this close share a row
@@ -435,12 +454,14 @@ void ExcelExport::Export(const PageCollection& pages) {
 
   const QString tmp = temporaryPathFor(m_fileName);
   const QByteArray tmpName = QFile::encodeName(tmp);
+  const LibXlsx& lib = libxlsx();
+  if (!lib.error.isEmpty()) writeFailed(m_fileName, lib.error);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
+  lxw_workbook* wb = lib.workbook_new_opt(tmpName.constData(), &options);
   if (!wb) writeFailed(m_fileName);
-  lxw_worksheet* ws = workbook_add_worksheet(wb, "Folha1");
-  for (int c = 0; c < widths.size(); ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+  lxw_worksheet* ws = lib.workbook_add_worksheet(wb, "Folha1");
+  for (int c = 0; c < widths.size(); ++c) lib.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
 
   // Formats by what they hold (bold, italic, alignment, wrapping, the number format), each made
   // once: libxlsxwriter places the first of formats that hold the same in the workbook once, and
@@ -471,13 +492,13 @@ void ExcelExport::Export(const PageCollection& pages) {
     if (fmt == made.end()) {
       lxw_format* f = nullptr;
       if (st.bold || st.italic || st.align == 1 || st.align == 2 || st.wrap || !mask.isEmpty()) {
-        f = workbook_add_format(wb);
-        if (st.bold) format_set_bold(f);
-        if (st.italic) format_set_italic(f);
-        if (st.align == 1) format_set_align(f, LXW_ALIGN_RIGHT);
-        else if (st.align == 2) format_set_align(f, LXW_ALIGN_CENTER);
-        if (st.wrap) format_set_text_wrap(f);
-        if (!mask.isEmpty()) format_set_num_format(f, mask.constData());
+        f = lib.workbook_add_format(wb);
+        if (st.bold) lib.format_set_bold(f);
+        if (st.italic) lib.format_set_italic(f);
+        if (st.align == 1) lib.format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (st.align == 2) lib.format_set_align(f, LXW_ALIGN_CENTER);
+        if (st.wrap) lib.format_set_text_wrap(f);
+        if (!mask.isEmpty()) lib.format_set_num_format(f, mask.constData());
       }
       fmt = made.insert(holds, f);
     }
@@ -542,18 +563,18 @@ void ExcelExport::Export(const PageCollection& pages) {
       QDate date;
       int dateFormat = -1;
       if (c->check != 0 && numeric) {
-        worksheet_write_boolean(ws, row, col, c->check == 2, format(c->style, false, false, 0));
+        lib.worksheet_write_boolean(ws, row, col, c->check == 2, format(c->style, false, false, 0));
       } else if (c->check != 0) {
-        if (c->check == 2) worksheet_write_string(ws, row, col, "X", format(c->style, false, false, 0));
+        if (c->check == 2) lib.worksheet_write_string(ws, row, col, "X", format(c->style, false, false, 0));
       } else if (numeric && readNumber(c->text, dec, grp, value, decimals, grouped)) {
-        worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals, &c->format));
+        lib.worksheet_write_number(ws, row, col, value, format(c->style, true, grouped, decimals, &c->format));
       } else if (const DateFormats* dates = numeric && mayBeDate(c->text) ? &datesOf(c->format) : nullptr;
                  dates && (dateFormat = readDate(c->text, *dates, date)) >= 0) {
         lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
         // the sheet's format of the one it read
-        worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, &dates->sheet[dateFormat]));
+        lib.worksheet_write_datetime(ws, row, col, &dt, format(c->style, false, false, 0, &dates->sheet[dateFormat]));
       } else {
-        worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
+        lib.worksheet_write_string(ws, row, col, utf8(c->text, buffer), format(c->style, false, false, 0));
       }
     }
     open.erase(done, open.end());
@@ -612,10 +633,10 @@ void ExcelExport::Export(const PageCollection& pages) {
   }
   flush(std::numeric_limits<int>::max());
 
-  const lxw_error rc = workbook_close(wb);
+  const lxw_error rc = lib.workbook_close(wb);
   if (rc != LXW_NO_ERROR) {
     QFile::remove(tmp);
-    writeFailed(m_fileName, QString::fromUtf8(lxw_strerror(rc)));
+    writeFailed(m_fileName, QString::fromUtf8(lib.lxw_strerror(rc)));
   }
   commitFile(tmp, m_fileName);
 }
