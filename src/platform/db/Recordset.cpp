@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/db/Connection.h"
+#include "platform/db/RecordsetInternal.h"
 #include "platform/db/SelectShape.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/DateTime.h"
@@ -196,6 +197,12 @@ QString bracket(const QString& name) {
 
 } // namespace
 
+namespace recordset {
+bool isNullValue(const QVariant& v) { return isNull(v); }
+bool convertValue(const QVariant& v, int type, QVariant& out) { return convertForField(v, type, out); }
+QString bracketed(const QString& name) { return bracket(name); }
+} // namespace recordset
+
 // ---- Field ---------------------------------------------------------------------------------
 
 QVariant Field::OriginalValue() const { return m_rs->currentOriginal(m_index); }
@@ -250,6 +257,7 @@ void Recordset::Open(const QString& sql, Connection& cn, CursorTypeEnum cursor, 
 void Recordset::execute(const QString& sql) {
   Connection& cn = *m_cn;
   m_keys.clear();
+  m_insertPlans.clear();
   m_currentDatabaseKnown = false;
   // only a plain SELECT is offered for reading by window: anything else runs once, as it comes
   if (m_cursor != adOpenForwardOnly && cn.CursorLocation() == adUseServer && SelectShape::parse(sql).valid) {
@@ -357,6 +365,7 @@ void Recordset::closeQuietly() {
   m_keyed.reset();
   m_windows.clear();
   m_added.clear();
+  m_insertPlans.clear();
   m_deleted.clear();
   m_rowsRead = 0;
   m_pending = false;
@@ -874,85 +883,6 @@ void Recordset::writeChanges(long index) {
   row.original = row.values;
 }
 
-void Recordset::insertNew() {
-  FetchAll();
-  QList<TableRef> tables;
-  for (int i = 0; i < m_columns.size(); ++i)
-    if (m_changed[size_t(i)] && !tables.contains(tableOf(i))) tables << tableOf(i);
-  if (tables.isEmpty()) {
-    // Nothing set: a row of defaults in the recordset's one base table.
-    for (int i = 0; i < m_columns.size(); ++i)
-      if (!m_columns[i].baseTable.isEmpty() && !tables.contains(tableOf(i))) tables << tableOf(i);
-  }
-  if (tables.size() != 1)
-    fail(Error(Error::NotSupported,
-               QStringLiteral("Um registo novo só pode ser gravado numa única tabela; os campos preenchidos pertencem a "
-                              "%1 tabelas.").arg(tables.size())));
-  const TableRef t = tables.first();
-  const QList<int> tableColumns = columnsOf(t);
-  const QStringList keys = keysOf(t);
-  QStringList names, marks;
-  QVariantList params;
-  for (int i : tableColumns) {
-    if (!m_changed[size_t(i)]) continue;
-    names << bracket(m_columns[i].baseColumn);
-    marks << QStringLiteral("?");
-    params << bindable(i, m_newRow.values[i]);
-  }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO ") + tableSql(t) + QStringLiteral(" DEFAULT VALUES")
-                          : QStringLiteral("INSERT INTO ") + tableSql(t) + QStringLiteral(" (") +
-                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                marks.join(QStringLiteral(", ")) + ')';
-  m_cn->runCount(sql, params);
-
-  // The row is written: what follows only completes what the recordset shows of it, and a failure
-  // there must not leave the row pending (a second Update would insert it again).
-  Row row = m_newRow;
-  try {
-    // The identity the engine generated: of the identity column, or of a lone integer key left
-    // empty (an engine whose row number stands for such a key).
-    int identity = -1;
-    for (int i : tableColumns)
-      if (m_columns[i].autoIncrement && !m_changed[size_t(i)]) identity = i;
-    if (identity < 0 && keys.size() == 1) {
-      for (int i : tableColumns)
-        if (m_columns[i].baseColumn.compare(keys.first(), Qt::CaseInsensitive) == 0 && isNull(row.values[i]) &&
-            (m_columns[i].type == adInteger || m_columns[i].type == adBigInt || m_columns[i].type == adSmallInt))
-          identity = i;
-    }
-    if (identity >= 0) {
-      const QVariant id = m_cn->lastIdentity();
-      QVariant converted;
-      if (!isNull(id) && convertForField(id, m_columns[identity].type, converted)) row.values[identity] = converted;
-    }
-    // Read the new row again by its key, so that defaults and computed values show.
-    QList<int> locator;
-    for (const QString& k : keys)
-      for (int i : tableColumns)
-        if (m_columns[i].baseColumn.compare(k, Qt::CaseInsensitive) == 0 && !isNull(row.values[i])) { locator << i; break; }
-    if (!keys.isEmpty() && locator.size() == keys.size()) {
-      QStringList cols;
-      for (int i : tableColumns) cols << bracket(m_columns[i].baseColumn);
-      QVariantList where;
-      const QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                             tableSql(t) + whereSql(locator, row.values, where);
-      auto result = m_cn->run(select, where, false);
-      QVariantList found;
-      if (result->isRowResult() && result->fetch(found))
-        for (int k = 0; k < tableColumns.size(); ++k) row.values[tableColumns[k]] = found.value(k);
-      result->close();
-    }
-  } catch (const Error&) {
-    // the values as set stay
-  }
-  row.original = row.values;
-  row.deleted = false;
-  if (m_keyed) m_added.push_back(std::move(row));
-  else m_rows.push_back(std::move(row));
-  m_pos = rowTotal() - 1;
-}
-
 void Recordset::deleteCurrent() {
   FetchAll();
   QList<TableRef> tables;
@@ -997,7 +927,7 @@ void Recordset::AddNew() {
   if (m_keyed) m_keyed->countAll();  // rows added are numbered after every row of the keys
   m_posBeforeAdd = m_pos;
   m_newRow = Row();
-  for (int i = 0; i < m_columns.size(); ++i) m_newRow.values << QVariant();
+  m_newRow.values = QVariantList(m_columns.size());
   m_newRow.original = m_newRow.values;
   m_changed.assign(size_t(m_columns.size()), false);
   m_editMode = adEditAdd;
@@ -1106,6 +1036,7 @@ bool Recordset::NextRecordset() {
     while (m_result->nextResult()) {
       if (m_result->isRowResult()) {
         m_keys.clear();
+        m_insertPlans.clear();
         startResult();
         return true;
       }

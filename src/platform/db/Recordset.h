@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <list>
 #include <memory>
 #include <set>
@@ -223,6 +224,17 @@ private:
   QString whereSql(const QList<int>& locator, const QVariantList& values, QVariantList& params) const;
   void checkUnchanged(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator, const Row& row);
   void writeChanges(long index);
+  // The INSERT of a new row into its base table, made once for each set of fields filled: rows
+  // added one after another fill the same fields.
+  struct InsertPlan {
+    std::vector<bool> changed;   // the fields filled
+    TableRef table;
+    QList<int> tableColumns;     // the fields of that table
+    QStringList keys;            // its key columns
+    QList<int> bound;            // the fields written, in the order of the statement's markers
+    QString sql;
+  };
+  const InsertPlan& insertPlan();
   void insertNew();
   void deleteCurrent();
   QVariant bindable(int column, const QVariant& v) const;
@@ -255,7 +267,8 @@ private:
   std::unique_ptr<KeyedResult> m_keyed;
   std::list<Window> m_windows;
   quint64 m_windowUse = 0;
-  std::vector<Row> m_added;   // rows added after the keys were read
+  std::deque<Row> m_added;    // rows added after the keys were read
+  std::vector<InsertPlan> m_insertPlans;
   std::set<long> m_deleted;   // rows known to be deleted (here, or found gone when read)
   long m_rowsRead = 0;
 

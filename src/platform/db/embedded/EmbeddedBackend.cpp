@@ -795,11 +795,18 @@ Error Session::sqliteError(int rc, const QString& context) {
 }
 
 void Session::authorize(const QSet<QString>& schemas) {
-  m_allowed.clear();
-  for (const QString& s : schemas) m_allowed.insert(lowered(s));
   const QString cur = schemaNameFor(m_current);
-  if (!cur.isEmpty()) m_allowed.insert(lowered(cur));
-  m_allowed.insert(QStringLiteral("temp"));
+  // statements run one after another mostly touch the same schemas: the set is made again only
+  // when they differ
+  if (!m_allowedKnown || schemas != m_allowedFrom || cur != m_allowedCurrent) {
+    m_allowed.clear();
+    for (const QString& s : schemas) m_allowed.insert(lowered(s));
+    if (!cur.isEmpty()) m_allowed.insert(lowered(cur));
+    m_allowed.insert(QStringLiteral("temp"));
+    m_allowedFrom = schemas;
+    m_allowedCurrent = cur;
+    m_allowedKnown = true;
+  }
   m_denied.clear();
   m_deniedNative = 0;
   m_alterChecked = false;

@@ -26,7 +26,7 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
 
-constexpr int kRowsPerRead = 64;     // rows read by one statement
+constexpr int kRowsPerRead = 200;    // rows read by one statement: a window of the record set at once
 constexpr qint64 kFirstKeys = 512;   // row ids read when the statement opens
 constexpr qint64 kTailStep = 1024;   // row ids read at least by one read from the end
 

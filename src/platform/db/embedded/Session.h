@@ -248,6 +248,9 @@ struct TrustedScope {
   quint64 m_useCounter = 0;
   QSet<QString> m_pinned;       // schemas the statement being prepared names
   QSet<QString> m_allowed;      // schemas the statement being prepared may touch
+  QSet<QString> m_allowedFrom;  // what m_allowed was made of
+  QString m_allowedCurrent;
+  bool m_allowedKnown = false;
   QString m_denied;             // why the authorizer refused, for the error
   long m_deniedNative = 0;
   bool m_trusted = false;       // the server's own statements

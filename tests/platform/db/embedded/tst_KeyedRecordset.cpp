@@ -22,7 +22,7 @@ Error errorOf(F&& f) {
   return Error();
 }
 
-long id(Recordset& rs) { return rs.Fields(QStringLiteral("Id")).Value().toInt(); }
+long id(Recordset& rs, const char* field = "Id") { return rs.Fields(QString::fromLatin1(field)).Value().toInt(); }
 
 } // namespace
 
@@ -152,6 +152,68 @@ private slots:
     QVERIFY(!seen.contains(300));
     QVERIFY(!seen.contains(7000));
     QVERIFY(rs.AllFetched());
+  }
+
+  // Rows added one after another through a record set of the table's first row, as a table copy
+  // adds them, the fields filled changing from row to row: each row is written with the fields it
+  // filled (the key given, or the identity read back), and every added row stays part of the
+  // record set, walked and changed after many more were added.
+  void rowsAddedOneAfterAnother_data() {
+    QTest::addColumn<QString>("create");
+    QTest::newRow("identity key") << QStringLiteral("CREATE TABLE Linhas (Num int IDENTITY(1,1) NOT NULL PRIMARY KEY, Nome nvarchar(30), Preco money, Data datetime)");
+    QTest::newRow("no key") << QStringLiteral("CREATE TABLE Linhas (Num int, Nome nvarchar(30), Preco money, Data datetime)");
+  }
+  void rowsAddedOneAfterAnother() {
+    QFETCH(QString, create);
+    errorOf([&] { m_cn->Execute(QStringLiteral("DROP TABLE Linhas")); });
+    m_cn->Execute(create);
+    const bool identity = create.contains(QLatin1String("IDENTITY"));
+    const long n = 3 * Recordset::kWindowRows + 7;
+    const QDateTime day(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    auto preco = [](long i) { return i % 3 == 0 ? QVariant(i * 0.25) : QVariant(); };
+    auto data = [&](long i) { return i % 5 == 0 ? QVariant(day.addSecs(i)) : QVariant(); };
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 * FROM Linhas"), *m_cn, adOpenKeyset, adLockOptimistic);
+    for (long i = 1; i <= n; ++i) {
+      rs.AddNew();
+      if (!identity) rs.Fields(QStringLiteral("Num")).setValue(int(i));
+      rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Linha %1").arg(i));
+      if (preco(i).isValid()) rs.Fields(QStringLiteral("Preco")).setValue(preco(i));
+      if (data(i).isValid()) rs.Fields(QStringLiteral("Data")).setValue(data(i));
+      rs.UpdateBatch(adAffectAll);
+      QCOMPARE(id(rs, "Num"), i);
+    }
+    auto check = [&](Recordset& r, long i) {
+      QCOMPARE(id(r, "Num"), i);
+      QCOMPARE(r.Fields(QStringLiteral("Nome")).Value().toString(), QStringLiteral("Linha %1").arg(i));
+      QCOMPARE(r.Fields(QStringLiteral("Preco")).Value(), preco(i));
+      QCOMPARE(r.Fields(QStringLiteral("Data")).Value(), data(i));
+    };
+    QCOMPARE(rs.RecordCount(), n);
+    long i = 0;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) check(rs, ++i);
+    QCOMPARE(i, n);
+    // the second row, changed after all the rest were added, is written over its own row only
+    rs.setAbsolutePosition(2);
+    rs.Fields(QStringLiteral("Preco")).setValue(1000.5);
+    rs.Update();
+    rs.MoveLast();
+    check(rs, n);
+    rs.setAbsolutePosition(2);
+    QCOMPARE(rs.Fields(QStringLiteral("Preco")).Value().toDouble(), 1000.5);
+    QCOMPARE(qxtest::scalar(*m_other, QStringLiteral("SELECT COUNT(*) FROM Linhas WHERE Preco = 1000.5")).toInt(), 1);
+    // the table holds what the record set shows
+    Recordset back;
+    back.Open(QStringLiteral("SELECT * FROM Linhas ORDER BY Num"), *m_other, adOpenKeyset, adLockReadOnly);
+    i = 0;
+    for (; !back.Eof(); back.MoveNext()) {
+      if (++i == 2) continue;
+      check(back, i);
+    }
+    QCOMPARE(i, n);
+    rs.Close();
+    back.Close();
+    m_cn->Execute(QStringLiteral("DROP TABLE Linhas"));
   }
 
   void sortedOnTheServer() {
