@@ -38,6 +38,7 @@ struct KeyedShape {
   QString count;    // the number of rows of the result; empty when it cannot be told apart
   QString reverse;  // the row ids in the reverse order, after "SELECT TOP n"; empty with count
   QString scan;     // the select list and the row id as qx_key, of every row, in no order
+  QString range;    // the select list and a row id, of the rows whose row ids lie between two given
 };
 
 // An ORDER BY term with its direction turned: ASC and DESC swapped, DESC added when none is written.
@@ -188,6 +189,8 @@ KeyedShape keyedShape(const QString& text, const std::vector<Token>& t) {
   }
   out.rows = QStringLiteral("SELECT ") + list + QStringLiteral(", ") + qualifier + QStringLiteral(".rowid ") + fromText +
              QStringLiteral(" WHERE ") + qualifier + QStringLiteral(".rowid IN (") + marks.join(QStringLiteral(", ")) + ')';
+  out.range = QStringLiteral("SELECT ") + list + QStringLiteral(", ") + qualifier + QStringLiteral(".rowid ") + fromText +
+              QStringLiteral(" WHERE ") + qualifier + QStringLiteral(".rowid BETWEEN ? AND ?");
   out.ok = true;
   return out;
 }
@@ -196,7 +199,7 @@ class EmbeddedKeyed final : public KeyedResult {
 public:
   EmbeddedKeyed(Session* s, const KeyedShape& shape, std::unique_ptr<StatementResult> keys, std::vector<qint64> first,
                 QList<ColumnInfo> columns, int timeout)
-      : m_s(s), m_rowsSql(shape.rows), m_countSql(shape.count), m_reverseSql(shape.reverse), m_scanSql(shape.scan),
+      : m_s(s), m_rowsSql(shape.rows), m_rangeSql(shape.range), m_countSql(shape.count), m_reverseSql(shape.reverse), m_scanSql(shape.scan),
         m_reader(std::move(keys)),
         m_keys(std::move(first)), m_columns(std::move(columns)), m_timeout(timeout) {
     if (!m_reader) m_count = qint64(m_keys.size());
@@ -279,14 +282,26 @@ public:
     rows.resize(size_t(count));
     for (qint64 done = 0; done < count; done += kRowsPerRead) {
       const qint64 part = std::min<qint64>(kRowsPerRead, count - done);
-      QVariantList params;
       QHash<qint64, qint64> slot;  // row id -> place in `rows`
-      for (qint64 k = 0; k < kRowsPerRead; ++k) {
-        const qint64 key = idAt(first + done + (k < part ? k : 0));
-        params << QVariant(qlonglong(key));
-        if (k < part) slot.insert(key, done + k);
+      slot.reserve(part);
+      qint64 low = std::numeric_limits<qint64>::max(), high = -1;
+      for (qint64 k = 0; k < part; ++k) {
+        const qint64 key = idAt(first + done + k);
+        slot.insert(key, done + k);
+        low = std::min(low, key);
+        high = std::max(high, key);
       }
-      auto result = m_s->execute(m_rowsSql, params, m_timeout);
+      // Row ids that lie close together (a table read in its own order, or nearly) are read as one
+      // stretch of the table, which costs the engine no list to look them up by; the rows of the
+      // stretch that are not the ones asked for are passed by.
+      QVariantList params;
+      const bool stretch = low >= 0 && high - low < 2 * kRowsPerRead;
+      if (stretch) {
+        params << QVariant(qlonglong(low)) << QVariant(qlonglong(high));
+      } else {
+        for (qint64 k = 0; k < kRowsPerRead; ++k) params << QVariant(qlonglong(idAt(first + done + (k < part ? k : 0))));
+      }
+      auto result = m_s->execute(stretch ? m_rangeSql : m_rowsSql, params, m_timeout);
       QVariantList row;
       while (result->fetch(row)) {
         const qint64 key = row.takeLast().toLongLong();
@@ -354,7 +369,7 @@ private:
   }
 
   Session* m_s;
-  QString m_rowsSql, m_countSql, m_reverseSql, m_scanSql;
+  QString m_rowsSql, m_rangeSql, m_countSql, m_reverseSql, m_scanSql;
   std::unique_ptr<StatementResult> m_reader;  // the row ids still to read; none once all are read
   std::vector<qint64> m_keys;                 // row ids from the front
   std::vector<qint64> m_tail;                 // row ids from the end: the last row's first
