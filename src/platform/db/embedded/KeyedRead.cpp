@@ -306,7 +306,7 @@ public:
       while (result->fetch(row)) {
         const qint64 key = row.takeLast().toLongLong();
         const auto it = slot.constFind(key);
-        if (it != slot.constEnd()) rows[size_t(*it)] = row;
+        if (it != slot.constEnd()) rows[size_t(*it)] = std::move(row);  // the next row read into a list of its own
       }
     }
   }
