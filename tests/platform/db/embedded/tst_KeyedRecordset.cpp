@@ -3,6 +3,8 @@
 // another connection, sorted on the server; keys read in steps, one snapshot while they fill; and
 // the statements that are read as they come.
 
+#include <algorithm>
+
 #include "EmbeddedFixture.h"
 #include "QxTest.h"
 
@@ -152,6 +154,33 @@ private slots:
     QVERIFY(!seen.contains(300));
     QVERIFY(!seen.contains(7000));
     QVERIFY(rs.AllFetched());
+  }
+
+  // Rows are read a stretch of the table at a time where their keys lie close together: the rows of
+  // the stretch that are not among the keys (left out by the filter) never show, either way round.
+  void stretchesShowOnlyTheirKeys_data() {
+    QTest::addColumn<QString>("order");
+    QTest::newRow("ascending") << QStringLiteral("ORDER BY Id");
+    QTest::newRow("descending") << QStringLiteral("ORDER BY Id DESC");
+  }
+  void stretchesShowOnlyTheirKeys() {
+    QFETCH(QString, order);
+    QList<long> expected;
+    for (long i = 1; i <= kRows; ++i)
+      if (i % 3 != 0) expected << i;
+    if (order.endsWith(QLatin1String("DESC"))) std::reverse(expected.begin(), expected.end());
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome FROM Artigos WHERE Id % 3 <> 0 ") + order, *m_cn, adOpenKeyset, adLockReadOnly);
+    QVERIFY(rs.ReadsByWindow());
+    QList<long> seen;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      seen << id(rs);
+      QCOMPARE(rs.Fields(QStringLiteral("Nome")).Value().toString(), QStringLiteral("Artigo %1").arg(seen.last()));
+    }
+    QCOMPARE(seen, expected);
+    seen.clear();
+    for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious()) seen.prepend(id(rs));
+    QCOMPARE(seen, expected);
   }
 
   // Rows added one after another through a record set of the table's first row, as a table copy
