@@ -812,8 +812,17 @@ void Session::authorize(const QSet<QString>& schemas) {
   m_alterChecked = false;
 }
 
-void Session::bindAll(sqlite3_stmt* st, const QVariantList& params) {
+void Session::bindAll(sqlite3_stmt* st, const QVariantList& params, std::vector<int>* kept) {
+  if (kept && !kept->empty()) {
+    // the statement's parameters as read the first time it was bound (its text has not changed)
+    for (size_t i = 0; i < kept->size(); ++i) {
+      const int index = (*kept)[i];
+      if (index >= 1 && index <= params.size()) bindVariant(st, int(i) + 1, params[index - 1]);
+    }
+    return;
+  }
   const int n = sqlite3_bind_parameter_count(st);
+  if (kept) kept->assign(size_t(n), 0);
   for (int i = 1; i <= n; ++i) {
     // "?N" names parameter N (read without a copy: every row of a copy binds its values)
     const char* name = sqlite3_bind_parameter_name(st, i);
@@ -828,6 +837,7 @@ void Session::bindAll(sqlite3_stmt* st, const QVariantList& params) {
         index = index * 10 + (*c - '0');
       }
     }
+    if (kept) (*kept)[size_t(i - 1)] = index;
     if (index >= 1 && index <= params.size()) bindVariant(st, i, params[index - 1]);
   }
 }

@@ -24,7 +24,7 @@ public:
       : m_s(reinterpret_cast<const char16_t*>(sql.utf16())), m_n(sql.size()), m_d(d), m_k(skeleton), m_out(out) {}
 
   bool run() {
-    m_k.clear();
+    m_k.resize(0);  // its room kept for the next statement
     m_k.reserve(m_n);
     m_out.clear();
     blanks();

@@ -179,7 +179,7 @@ std::shared_ptr<const ParsedBatch> Session::parseStatements(const QString& sql, 
   if (!literals) return readStatements(sql, paramCount, nullptr);
   // the plain form by one scan: a skeleton met before gives its batch at once; met for the first
   // time, the full reading decides, and the skeleton is kept only where both find the same literals
-  QString skeleton;
+  QString& skeleton = m_skeleton;
   std::vector<ShapeLiteral> scanned;
   if (!scanLiteralShape(sql, dialect(), &skeleton, &scanned)) return readStatements(sql, paramCount, literals);
   if (auto kept = m_scannedShapes.find(skeleton)) {

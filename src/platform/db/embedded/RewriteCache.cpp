@@ -209,7 +209,7 @@ sqlite3_stmt* Session::acquireStatement(const QString& sql, const QVariantList& 
       authorize(schemas);
       k.inUse = true;
       k.lastUse = ++m_useCounter;
-      bindAll(k.stmt, params);
+      bindAll(k.stmt, params, &k.parameters);
       return k.stmt;
     }
   }
@@ -223,7 +223,7 @@ sqlite3_stmt* Session::acquireStatement(const QString& sql, const QVariantList& 
       sqlite3_finalize(oldest->stmt);
       m_keptStatements.erase(oldest);
     }
-    m_keptStatements.push_back(KeptStatement{sql, schemaNameFor(m_current), st, true, ++m_useCounter});
+    m_keptStatements.push_back(KeptStatement{sql, schemaNameFor(m_current), st, true, ++m_useCounter, {}});
   }
   return st;
 }

@@ -178,7 +178,9 @@ struct TrustedScope {
   bool selectInto(const Translation& tr, const QVariantList& params, BatchResult& out);
   sqlite3_stmt* prepare(const QString& sql, const QVariantList& params, const QSet<QString>& schemas);
   void authorize(const QSet<QString>& schemas);
-  static void bindAll(sqlite3_stmt* st, const QVariantList& params);
+  // `kept`: the parameter each of the statement's markers takes, read from their names the first
+  // time and given back for the next bindings of the same statement.
+  static void bindAll(sqlite3_stmt* st, const QVariantList& params, std::vector<int>* kept = nullptr);
   // rewrites and prepared statements kept (RewriteCache.cpp)
   RewriteSettings rewriteSettings();
   qint64 schemaVersion(const QString& schema);
@@ -284,6 +286,7 @@ struct TrustedScope {
   RewriteCache m_rewrites;
   RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
+  QString m_skeleton;            // the last scanned text's skeleton (its room reused)
   QHash<QString, SqlType> m_declaredTypes;
   std::array<std::pair<QString, QString>, 8> m_lowered;
   size_t m_nextLowered = 0;
@@ -305,6 +308,7 @@ struct TrustedScope {
     sqlite3_stmt* stmt = nullptr;
     bool inUse = false;
     quint64 lastUse = 0;
+    std::vector<int> parameters;  // bindAll's reading of the markers
   };
   std::vector<KeptStatement> m_keptStatements;
   QHash<QString, sqlite3_stmt*> m_versionStatements;
