@@ -808,14 +808,19 @@ QString Recordset::whereSql(const QList<int>& locator, const QVariantList& value
   return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+QString Recordset::selectByLocator(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator,
+                                   const QVariantList& values, QVariantList& params) {
+  QStringList names;
+  for (int i : tableColumns) names << bracket(m_columns[i].baseColumn);
+  return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableSql(t) +
+         whereSql(locator, values, params);
+}
+
 // Reads the row again by its locator and fails when it vanished or differs from what was read.
 void Recordset::checkUnchanged(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator,
                                const Row& row) {
-  QStringList names;
-  for (int i : tableColumns) names << bracket(m_columns[i].baseColumn);
   QVariantList params;
-  const QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                      tableSql(t) + whereSql(locator, row.original, params);
+  const QString sql = selectByLocator(t, tableColumns, locator, row.original, params);
   auto result = m_cn->run(sql, params, false);
   QVariantList found, extra;
   bool got = false, more = false;

@@ -222,6 +222,9 @@ private:
   QStringList keysOf(const TableRef& t);
   QList<int> locatorOf(const TableRef& t, const QList<int>& tableColumns);
   QString whereSql(const QList<int>& locator, const QVariantList& values, QVariantList& params) const;
+  // SELECT of the table's columns of the row whose locator columns hold these values.
+  QString selectByLocator(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator,
+                          const QVariantList& values, QVariantList& params);
   void checkUnchanged(const TableRef& t, const QList<int>& tableColumns, const QList<int>& locator, const Row& row);
   void writeChanges(long index);
   // The INSERT of a new row into its base table, made once for each set of fields filled: rows

@@ -84,11 +84,8 @@ void Recordset::insertNew() {
       for (int i : tableColumns)
         if (m_columns[i].baseColumn.compare(k, Qt::CaseInsensitive) == 0 && !isNullValue(row.values[i])) { locator << i; break; }
     if (!keys.isEmpty() && locator.size() == keys.size()) {
-      QStringList cols;
-      for (int i : tableColumns) cols << bracketed(m_columns[i].baseColumn);
       QVariantList where;
-      const QString select = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                             tableSql(t) + whereSql(locator, row.values, where);
+      const QString select = selectByLocator(t, tableColumns, locator, row.values, where);
       auto result = m_cn->run(select, where, false);
       QVariantList found;
       if (result->isRowResult() && result->fetch(found))
