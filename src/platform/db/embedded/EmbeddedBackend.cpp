@@ -137,7 +137,7 @@ void Session::close() {
   m_results.clear();
   if (m_db) {
     forgetStatements();
-    m_identities.clear();
+    forgetKnownTables();
     m_rewrites.clear();
     m_shapes.clear();
     m_scannedShapes.clear();
@@ -429,7 +429,9 @@ QString Session::schemaOf(const QString& databaseIn) {
     if (rc != SQLITE_DONE) throw serverError(5120, QStringLiteral("Unable to open the physical file \"%1\": %2.")
                                                        .arg(QDir::toNativeSeparators(path), lastMessage(m_db)));
     char* err = nullptr;
-    const QString check = QStringLiteral("SELECT count(*) FROM %1.sqlite_master; PRAGMA %1.journal_mode=WAL;").arg(quoteIdent(schema));
+    // a cache of 32 MB: a long transaction (an import of many rows) writes its pages to the journal
+    // at its commit rather than spilling them one by one on the way
+    const QString check = QStringLiteral("SELECT count(*) FROM %1.sqlite_master; PRAGMA %1.journal_mode=WAL; PRAGMA %1.cache_size=-32768;").arg(quoteIdent(schema));
     if (sqlite3_exec(m_db, check.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
       const QString msg = err ? QString::fromUtf8(err) : lastMessage(m_db);
       sqlite3_free(err);

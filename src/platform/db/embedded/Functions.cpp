@@ -203,15 +203,36 @@ TypeArg parseTypeArg(const QString& text) {
   return r;
 }
 
+// The last few types read, by their texts: SQLite lets go of what a statement keeps for a constant
+// when the statement is reset, and a statement run once for each row (an INSERT bound with every
+// row's values) would otherwise read its type again for every row.
+const TypeArg& recentTypeArg(sqlite3_value* v) {
+  struct Read {
+    QByteArray text;
+    TypeArg arg;
+  };
+  thread_local Read recent[8];
+  thread_local int next = 0;
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const int n = sqlite3_value_bytes(v);
+  const QByteArrayView key = p ? QByteArrayView(p, n) : QByteArrayView();
+  for (const Read& r : recent)
+    if (!r.text.isNull() && r.text == key) return r.arg;
+  Read& r = recent[next];
+  next = (next + 1) % 8;
+  r.text = key.toByteArray();
+  if (r.text.isNull()) r.text = QByteArray("");  // a null type reads as an empty one
+  r.arg = parseTypeArg(text(v));
+  return r.arg;
+}
+
 // CONVERT's type, read once per statement where it is a constant (as it always is in T-SQL).
 const TypeArg& typeArg(sqlite3_context* ctx, sqlite3_value* v) {
   if (auto* t = static_cast<TypeArg*>(sqlite3_get_auxdata(ctx, 0))) return *t;
-  auto* made = new TypeArg(parseTypeArg(text(v)));
-  sqlite3_set_auxdata(ctx, 0, made, [](void* p) { delete static_cast<TypeArg*>(p); });
+  const TypeArg& read = recentTypeArg(v);
+  sqlite3_set_auxdata(ctx, 0, new TypeArg(read), [](void* p) { delete static_cast<TypeArg*>(p); });
   if (auto* t = static_cast<TypeArg*>(sqlite3_get_auxdata(ctx, 0))) return *t;
-  thread_local TypeArg last;  // not kept by SQLite (not a constant): read each time
-  last = parseTypeArg(text(v));
-  return last;
+  return read;  // not kept by SQLite (not a constant)
 }
 
 double roundAway(double v, int decimals) {

@@ -27,6 +27,7 @@ public:
     m_k.resize(0);  // its room kept for the next statement
     m_k.reserve(m_n);
     m_out.clear();
+    m_out.reserve(16);
     blanks();
     if (!word() || !sameWord(m_word, "INSERT")) return false;
     // the head: names, words and parentheses, to the first VALUES outside them
@@ -58,18 +59,27 @@ public:
       return false;
     }
     blanks();
-    return m_i == m_n && !m_out.empty() && m_out.size() <= kMostLiterals;
+    if (m_i != m_n || m_out.empty() || m_out.size() > kMostLiterals) return false;
+    keep(m_n);
+    return true;
   }
 
 private:
-  void copy(qsizetype len) {
-    m_k.append(reinterpret_cast<const QChar*>(m_s + m_i), len);
-    m_i += len;
+  // The skeleton is the text with each literal (its quotes, its N, its digits) put as a mark: the
+  // text read since the last literal is written at once when the next one is marked.
+  void keep(qsizetype to) {
+    if (to > m_kept) m_k.append(reinterpret_cast<const QChar*>(m_s + m_kept), to - m_kept);
+    m_kept = to;
   }
+  void mark(qsizetype from, char16_t kind) {
+    keep(from);
+    m_k += QChar(kMark);
+    m_k += QChar(kind);
+    m_kept = m_i;
+  }
+  void copy(qsizetype len) { m_i += len; }
   void blanks() {
-    const qsizetype from = m_i;
     while (m_i < m_n && isBlank(m_s[m_i])) ++m_i;
-    if (m_i > from) m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
   }
   bool op(char16_t c) {
     if (m_i >= m_n || m_s[m_i] != c) return false;
@@ -83,12 +93,10 @@ private:
     while (m_i < m_n && (isLetter(m_s[m_i]) || isDigit(m_s[m_i]))) ++m_i;
     if (m_i < m_n && (m_s[m_i] >= 0x80 || m_s[m_i] == '@' || m_s[m_i] == '#' || m_s[m_i] == '$' || m_s[m_i] == '\'')) return false;
     m_word = QStringView(m_s + from, m_i - from);
-    m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
     return true;
   }
   // [name], "]]" inside: written as it stands.
   bool bracketed() {
-    const qsizetype from = m_i;
     for (++m_i; m_i < m_n; ++m_i) {
       const char16_t c = m_s[m_i];
       if (c == 0 || c == kMark) return false;
@@ -98,13 +106,13 @@ private:
         continue;
       }
       ++m_i;
-      m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
       return true;
     }
     return false;
   }
   // A text literal at m_i ('…' or N'…'), marked.
   bool text() {
+    const qsizetype start = m_i;
     const bool national = m_s[m_i] == 'N' || m_s[m_i] == 'n';
     m_i += national ? 2 : 1;
     QString value;
@@ -128,8 +136,7 @@ private:
     if (doubled) value = raw.toString().replace(QLatin1String("''"), QLatin1String("'"));
     else if (!raw.isEmpty()) value = raw.toString();
     m_out.push_back(ShapeLiteral{Token::String, std::move(value), national, QString()});
-    m_k += QChar(kMark);
-    m_k += national ? QLatin1Char('N') : QLatin1Char('s');
+    mark(start, national ? 'N' : 's');
     return true;
   }
   bool textAhead() const {
@@ -163,8 +170,7 @@ private:
       if (!fits) return false;
     }
     m_out.push_back(ShapeLiteral{Token::Number, std::move(t), false, sign});
-    m_k += QChar(kMark);
-    m_k += QLatin1Char('n');
+    mark(from, 'n');
     return true;
   }
   bool numberAhead(qsizetype at) const {
@@ -181,10 +187,8 @@ private:
         continue;
       }
       if (isDigit(c)) {
-        const qsizetype from = m_i;
         while (m_i < m_n && isDigit(m_s[m_i])) ++m_i;
         if (m_i < m_n && (isLetter(m_s[m_i]) || m_s[m_i] == '.')) return false;
-        m_k.append(reinterpret_cast<const QChar*>(m_s + from), m_i - from);
         continue;
       }
       if (c == '(') ++depth;
@@ -231,6 +235,7 @@ private:
   const char16_t* m_s;
   qsizetype m_n;
   qsizetype m_i = 0;
+  qsizetype m_kept = 0;  // the text before it is in the skeleton
   Dialect m_d;
   QString& m_k;
   std::vector<ShapeLiteral>& m_out;

@@ -242,7 +242,7 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
     const ShapeLiteral& l = literals[size_t(slot - 1)];
     Literal lit;
     if (l.kind == Token::String) lit = Literal{Literal::Text, l.text, l.national};
-    else lit = Literal{numberKind(l.text), l.sign + l.text, false};
+    else lit = Literal{numberKind(l.text), l.sign.isEmpty() ? l.text : l.sign + l.text, false};
     const StoredValue v = storedValue(keptSqlType(declared), lit, m_dateOrder);
     QVariant& p = out[slot - 1];
     switch (v.kind) {

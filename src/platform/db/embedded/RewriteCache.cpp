@@ -81,11 +81,21 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
   if (!slot) return translate(st, *this);
   const RewriteSettings settings = rewriteSettings();
   const quint64 generation = m_rewrites.generation();
-  for (const KeptRewrite& k : slot->kept) {
+  for (KeptRewrite& k : slot->kept) {
     if (k.generation != generation || !(k.settings == settings)) continue;
     bool holds = true;
     for (const auto& s : k.dependencies.schemas)
       if (schemaOf(s.database) != s.schema) holds = false;
+    // nothing kept of the tables has changed since they held, nor the versions of their schemas:
+    // each would read as it did (a statement run for every row checks them once)
+    if (holds && !k.versions.empty() && k.epoch == m_knownEpoch) {
+      bool same = true;
+      for (const auto& [schema, version] : k.versions)
+        if (keptSchemaVersion(schema) != version) same = false;
+      if (same) return k.translation;
+    }
+    // the versions read before the tables are checked, kept only when they have not moved meanwhile
+    SchemaVersions versions = holds ? dependencyVersions(k.dependencies) : SchemaVersions();
     for (const auto& c : k.dependencies.columns)
       if (holds && knownColumnTypes(c.schema, c.table) != c.types) holds = false;
     for (const auto& id : k.dependencies.identities) {
@@ -94,7 +104,11 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
           others != id.others)
         holds = false;
     }
-    if (holds) return k.translation;
+    if (holds) {
+      k.versions = dependencyVersions(k.dependencies) == versions ? std::move(versions) : SchemaVersions();
+      k.epoch = m_knownEpoch;
+      return k.translation;
+    }
     break;
   }
   RewriteDependencies deps;
@@ -106,9 +120,27 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
                               [&](const KeptRewrite& k) { return k.generation != generation || k.settings == settings; }),
                kept.end());
     if (int(kept.size()) >= RewriteCache::kRewritesPerSlot) kept.erase(kept.begin());
-    kept.push_back(KeptRewrite{generation, settings, tr, std::move(deps)});
+    // its versions noted the first time its dependencies are checked
+    kept.push_back(KeptRewrite{generation, settings, tr, std::move(deps), 0, {}});
   }
   return tr;
+}
+
+SchemaVersions Session::dependencyVersions(const RewriteDependencies& deps) {
+  SchemaVersions out;
+  auto add = [&](const QString& schema) {
+    for (const auto& v : out)
+      if (v.first == schema) return true;
+    const qint64 version = keptSchemaVersion(schema);
+    if (version < 0) return false;
+    out.emplace_back(schema, version);
+    return true;
+  };
+  for (const auto& c : deps.columns)
+    if (!add(c.schema)) return {};
+  for (const auto& id : deps.identities)
+    if (!add(id.schema)) return {};
+  return out;
 }
 
 // A table's identity column as identityColumn finds it, kept while the schema of its database
@@ -117,8 +149,18 @@ Translation Session::rewrite(const Statement& st, RewriteSlot* slot) {
 // (reading it first would take a snapshot that makes a later write fail rather than wait); before
 // that the columns are read again.
 QString Session::knownIdentityColumn(const QString& schema, const QString& table, QStringList* others) {
-  const QString key = lowered(schema) + QChar(0x1f) + lowered(table) + (others ? QStringLiteral("\x1f+") : QString());
   const qint64 version = keptSchemaVersion(schema);
+  LastIdentity& last = m_lastIdentity;
+  if (!others && version >= 0 && last.version == version && last.epoch == m_knownEpoch && last.table == table &&
+      last.schema == schema)
+    return last.identity;
+  const QString identity = keptIdentityColumn(schema, table, others, version);
+  if (!others && version >= 0) last = LastIdentity{schema, table, identity, version, m_knownEpoch};
+  return identity;
+}
+
+QString Session::keptIdentityColumn(const QString& schema, const QString& table, QStringList* others, qint64 version) {
+  const QString key = lowered(schema) + QChar(0x1f) + lowered(table) + (others ? QStringLiteral("\x1f+") : QString());
   if (version >= 0) {
     const auto it = m_identities.constFind(key);
     if (it != m_identities.constEnd() && it->version == version) {
@@ -134,7 +176,10 @@ QString Session::knownIdentityColumn(const QString& schema, const QString& table
   }
   QStringList found;
   const QString identity = identityColumn(schema, table, others ? &found : nullptr);
-  if (version >= 0) m_identities.insert(key, KnownIdentity{version, identity, found});
+  if (version >= 0) {
+    m_identities.insert(key, KnownIdentity{version, identity, found});
+    ++m_knownEpoch;
+  }
   if (others) *others = found;
   return identity;
 }
@@ -150,7 +195,10 @@ ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& tabl
     scalar(m_db, QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(quoteIdent(schema)));
   }
   const ColumnTypes types = columnTypes(schema, table);
-  if (version >= 0) m_columnTypes.insert(key, KnownColumns{version, types});
+  if (version >= 0) {
+    m_columnTypes.insert(key, KnownColumns{version, types});
+    ++m_knownEpoch;
+  }
   return types;
 }
 
@@ -159,18 +207,28 @@ ColumnTypes Session::knownColumnTypes(const QString& schema, const QString& tabl
 // a rollback, which may take the schema back to a version it had before, empties them too
 // (rolledBack).
 qint64 Session::keptSchemaVersion(const QString& schema) {
-  if (inTransaction() && sqlite3_txn_state(m_db, schema.toUtf8().constData()) <= SQLITE_TXN_NONE) return -1;
+  if (inTransaction()) {
+    if (m_lastStateSchema.isNull() || m_lastStateSchema != schema) {
+      m_lastStateSchema = schema;
+      m_lastStateName = schema.toUtf8();
+    }
+    if (sqlite3_txn_state(m_db, m_lastStateName.constData()) <= SQLITE_TXN_NONE) return -1;
+  }
   return schemaVersion(schema);
 }
 
-void Session::rolledBack() {
+void Session::rolledBack() { forgetKnownTables(); }
+
+void Session::forgetKnownTables() {
   m_identities.clear();
   m_columnTypes.clear();
+  ++m_knownEpoch;
 }
 
 qint64 Session::schemaVersion(const QString& schema) {
   TrustedScope t(m_trusted);
-  sqlite3_stmt*& st = m_versionStatements[lowered(schema)];
+  const bool same = m_lastVersionStatement && !m_lastVersionSchema.isNull() && m_lastVersionSchema == schema;
+  sqlite3_stmt*& st = same ? m_lastVersionStatement : m_versionStatements[lowered(schema)];
   if (!st) {
     const QString sql = QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema));
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK) {
@@ -178,6 +236,10 @@ qint64 Session::schemaVersion(const QString& schema) {
       st = nullptr;
       return -1;
     }
+  }
+  if (!same) {
+    m_lastVersionSchema = schema;
+    m_lastVersionStatement = st;
   }
   qint64 v = -1;
   if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
@@ -247,14 +309,15 @@ void Session::forgetStatements() {
   m_keptStatements.clear();
   for (sqlite3_stmt* st : std::as_const(m_versionStatements)) sqlite3_finalize(st);
   m_versionStatements.clear();
+  m_lastVersionStatement = nullptr;
+  m_lastVersionSchema.clear();
   sqlite3_finalize(m_castReal);
   m_castReal = nullptr;
 }
 
 void Session::schemaChanged() {
   m_rewrites.invalidate();
-  m_identities.clear();
-  m_columnTypes.clear();
+  forgetKnownTables();
   forgetStatements();
 }
 

@@ -48,11 +48,18 @@ struct RewriteDependencies {
   std::vector<Columns> columns;
 };
 
+// Schemas and their versions (SQLite's schema_version).
+using SchemaVersions = std::vector<std::pair<QString, qint64>>;
+
 struct KeptRewrite {
   quint64 generation = 0;
   RewriteSettings settings;
   Translation translation;
   RewriteDependencies dependencies;
+  // When the dependencies last held: the session's epoch of kept tables and the versions of the
+  // schemas they read (none: checked one by one).
+  quint64 epoch = 0;
+  SchemaVersions versions;
 };
 
 // The rewrites of one statement of a batch (a batch run under several settings keeps a few).

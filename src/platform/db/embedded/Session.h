@@ -139,6 +139,7 @@ public:
   Translation rewrite(const Statement& st, RewriteSlot* slot);
   // identityColumn, kept while the table's schema stays the same.
   QString knownIdentityColumn(const QString& schema, const QString& table, QStringList* others);
+  QString keptIdentityColumn(const QString& schema, const QString& table, QStringList* others, qint64 version);
   // columnTypes, kept in the same way.
   ColumnTypes knownColumnTypes(const QString& schema, const QString& table);
 
@@ -188,6 +189,9 @@ struct TrustedScope {
   qint64 keptSchemaVersion(const QString& schema);
   // A rollback (of the transaction or to a savepoint) ran: what was kept of the schema goes.
   void rolledBack();
+  void forgetKnownTables();  // the identities and columns kept go (a new epoch)
+  // The versions of the schemas whose identities and columns a rewrite read (empty: one is not kept).
+  SchemaVersions dependencyVersions(const RewriteDependencies& deps);
   static void rollbackHook(void* self);
   sqlite3_stmt* acquireStatement(const QString& sql, const QVariantList& params, const QSet<QString>& schemas, bool keep);
   void forgetStatements();
@@ -302,6 +306,18 @@ struct TrustedScope {
     ColumnTypes types;
   };
   QHash<QString, KnownColumns> m_columnTypes;
+  // Counts the changes of m_identities and m_columnTypes: while it and a schema's version stay the
+  // same, what was read of that schema's tables reads the same again.
+  quint64 m_knownEpoch = 0;
+  struct LastIdentity {
+    QString schema, table, identity;
+    qint64 version = -1;
+    quint64 epoch = 0;
+  } m_lastIdentity;  // the last table asked for its identity alone (the same for every row written)
+  QString m_lastVersionSchema;  // schemaVersion's last statement, by its schema as given
+  sqlite3_stmt* m_lastVersionStatement = nullptr;
+  QString m_lastStateSchema;  // keptSchemaVersion's last schema and its name for SQLite
+  QByteArray m_lastStateName;
   struct KeptStatement {
     QString sql;
     QString context;  // the current database's schema when it was prepared
