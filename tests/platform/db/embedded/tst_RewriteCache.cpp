@@ -130,10 +130,11 @@ private slots:
     QVERIFY(outcome(*cn, identity) != QLatin1String("NULL"));
 
     // columns kept in a transaction that is rolled back, then another connection's DDL brings the
-    // schema to the same version with other columns
+    // schema to the same version with other columns (the insert run for several rows first, as a
+    // copy runs it, so that its rewrite is kept as having held at that version)
     cn->BeginTrans();
     cn->Execute(QStringLiteral("ALTER TABLE Gaveta ADD Extra int"));
-    QCOMPARE(count(*cn, two), 1L);
+    for (int row = 0; row < 3; ++row) QCOMPARE(count(*cn, two), 1L);
     cn->RollbackTrans();
     other->Execute(QStringLiteral("ALTER TABLE Gaveta ADD Outra int"));
     QCOMPARE(count(*cn, two), 1L);
