@@ -834,19 +834,77 @@ Literal::Kind numberKind(const QString& text) {
   return text.contains('.') ? Literal::Numeric : Literal::Integer;
 }
 
-double literalDouble(const QByteArray& text) {
-  const char* from = text.constData();
-  const char* end = from + text.size();
+double literalDouble(const QByteArray& text) { return literalDouble(text.constData(), text.size()); }
+
+double literalDouble(const char* text, qsizetype size) {
+  const char* from = text;
+  const char* end = from + size;
   if (from != end && *from == '+') ++from;
   double d = 0;
   const auto r = std::from_chars(from, end, d);
   if (r.ec == std::errc() && r.ptr == end && std::isnormal(d)) return d;
-  return QString::fromUtf8(text).toDouble();  // zero, beyond the normal doubles, or no plain number
+  return QString::fromUtf8(text, size).toDouble();  // zero, beyond the normal doubles, or no plain number
 }
+
+qlonglong literalInteger(const QString& text, bool* ok) {
+  // a sign and up to 18 digits: no whole number of them is beyond the integers
+  QStringView t(text);
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  if (negative || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+  if (!t.isEmpty() && t.size() <= 18) {
+    qlonglong n = 0;
+    bool digits = true;
+    for (const QChar c : t) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+        digits = false;
+        break;
+      }
+      n = n * 10 + (c.unicode() - '0');
+    }
+    if (digits) {
+      *ok = true;
+      return negative ? -n : n;
+    }
+  }
+  return text.toLongLong(ok);
+}
+
+namespace {
+
+// A literal's text in UTF-8: a short text of ASCII (a number, most values) without a copy on the heap.
+class Utf8Text {
+public:
+  explicit Utf8Text(const QString& s) {
+    const qsizetype n = s.size();
+    if (n <= qsizetype(sizeof m_buffer)) {
+      const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+      qsizetype k = 0;
+      for (; k < n && p[k] < 0x80; ++k) m_buffer[k] = char(p[k]);
+      if (k == n) {
+        m_data = m_buffer;
+        m_size = n;
+        return;
+      }
+    }
+    m_heap = s.toUtf8();
+    m_data = m_heap.constData();
+    m_size = m_heap.size();
+  }
+  const char* constData() const { return m_data; }
+  qsizetype size() const { return m_size; }
+
+private:
+  char m_buffer[64];
+  QByteArray m_heap;
+  const char* m_data = nullptr;
+  qsizetype m_size = 0;
+};
+
+} // namespace
 
 StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder order) {
   Input in;
-  const QByteArray text = value.text.toUtf8();
+  const Utf8Text text(value.text);
   switch (value.kind) {
   case Literal::Null: {
     StoredValue v;
@@ -855,7 +913,7 @@ StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder o
   }
   case Literal::Integer: {
     bool ok = false;
-    in.i = value.text.toLongLong(&ok);
+    in.i = literalInteger(value.text, &ok);
     if (ok) {
       in.kind = Input::Int;
       // a literal beyond int is a numeric
@@ -867,7 +925,7 @@ StoredValue storedValue(const SqlType& target, const Literal& value, DateOrder o
   case Literal::Numeric:
   case Literal::Float:
     in.kind = Input::Real;
-    in.d = literalDouble(text);
+    in.d = literalDouble(text.constData(), text.size());
     in.source.kind = value.kind == Literal::Float ? SqlType::Float : SqlType::Decimal;
     if (value.kind != Literal::Float) {
       in.text = text.constData();

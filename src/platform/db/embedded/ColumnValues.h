@@ -59,6 +59,9 @@ Literal::Kind numberKind(const QString& text);
 // The double a number literal's text (UTF-8, a sign before it or not) reads as: the nearest one,
 // as QString::toDouble reads it.
 double literalDouble(const QByteArray& text);
+double literalDouble(const char* text, qsizetype size);
+// QString::toLongLong of a literal's text, plain digits read at once.
+qlonglong literalInteger(const QString& text, bool* ok);
 // The literal as a column of type `target` keeps it, written as SQLite reads it. Throws the
 // server's error where SQL Server refuses the value.
 QString storedLiteral(const SqlType& target, const Literal& value, DateOrder order);

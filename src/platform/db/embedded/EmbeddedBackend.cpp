@@ -858,10 +858,15 @@ sqlite3_stmt* Session::prepare(const QString& sql, const QVariantList& params, c
 }
 
 bool Session::runStatement(const Statement& st, const QVariantList& paramsIn, BatchResult& out, RewriteSlot* slot) {
-  m_pinned.clear();
   {
+    // made again only when it holds another schema than the current one (each row of a copy
+    // pins the same one)
     const QString cur = schemaNameFor(m_current);
-    if (!cur.isEmpty()) m_pinned.insert(lowered(cur));
+    const QString pin = cur.isEmpty() ? QString() : lowered(cur);
+    if (m_pinned.size() != (pin.isEmpty() ? 0 : 1) || (!pin.isEmpty() && !m_pinned.contains(pin))) {
+      m_pinned.clear();
+      if (!pin.isEmpty()) m_pinned.insert(pin);
+    }
   }
   try {
     bool produced = false;

@@ -238,12 +238,19 @@ Translation Session::rewriteShape(const Statement& st, RewriteSlot* slot, const 
 QVariantList Session::literalParams(const Translation& tr, const std::vector<ShapeLiteral>& literals) {
   QVariantList out(qsizetype(literals.size()));
   std::vector<bool> converted(literals.size());
-  for (const auto& [slot, declared] : tr.convertedSlots) {
+  // the columns' types read once for the rewrite that every row of a copy runs
+  if (!(m_slotTypesOf == tr.convertedSlots)) {
+    m_slotTypes.clear();
+    for (const auto& slot : tr.convertedSlots) m_slotTypes.push_back(keptSqlType(slot.second));
+    m_slotTypesOf = tr.convertedSlots;
+  }
+  for (qsizetype c = 0; c < tr.convertedSlots.size(); ++c) {
+    const int slot = tr.convertedSlots[c].first;
     const ShapeLiteral& l = literals[size_t(slot - 1)];
     Literal lit;
     if (l.kind == Token::String) lit = Literal{Literal::Text, l.text, l.national};
     else lit = Literal{numberKind(l.text), l.sign.isEmpty() ? l.text : l.sign + l.text, false};
-    const StoredValue v = storedValue(keptSqlType(declared), lit, m_dateOrder);
+    const StoredValue v = storedValue(m_slotTypes[size_t(c)], lit, m_dateOrder);
     QVariant& p = out[slot - 1];
     switch (v.kind) {
     case StoredValue::AsWritten: continue;  // read below, its sign with it (the whole value is the parameter)
@@ -259,7 +266,7 @@ QVariantList Session::literalParams(const Translation& tr, const std::vector<Sha
     if (converted[k]) continue;
     const ShapeLiteral& l = literals[k];
     bool integer = false;
-    const qlonglong i = l.kind == Token::Number ? l.text.toLongLong(&integer) : 0;
+    const qlonglong i = l.kind == Token::Number ? literalInteger(l.text, &integer) : 0;
     QVariant& p = out[qsizetype(k)];
     if (l.kind == Token::String) p = QVariant(l.text.isNull() ? QStringLiteral("") : l.text);
     else if (integer) p = QVariant(i);

@@ -292,6 +292,8 @@ struct TrustedScope {
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
   QString m_skeleton;            // the last scanned text's skeleton (its room reused)
   QHash<QString, SqlType> m_declaredTypes;
+  QList<QPair<int, QString>> m_slotTypesOf;  // literalParams' last converted slots, and their types
+  std::vector<SqlType> m_slotTypes;
   std::array<std::pair<QString, QString>, 8> m_lowered;
   size_t m_nextLowered = 0;
   sqlite3_stmt* m_castReal = nullptr;
