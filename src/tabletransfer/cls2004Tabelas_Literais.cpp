@@ -109,12 +109,18 @@ bool EscreverTexto(QString& out, const QVariant& v) {
   return true;
 }
 
-// A date (with its time or not) of the years written with four digits.
-bool DataSimples(const QVariant& v, QDateTime* dt) {
+// A date (with its time or not) of the years written with four digits: its day read once.
+struct Dia {
+  int ano = 0, mes = 0, dia = 0;
+};
+
+bool DataSimples(const QVariant& v, QDateTime* dt, Dia* d) {
   if (v.typeId() == QMetaType::QDateTime) *dt = v.toDateTime();
   else if (v.typeId() == QMetaType::QDate) *dt = QDateTime(v.toDate(), QTime(0, 0));
   else return false;
-  return dt->isValid() && dt->date().year() >= 1 && dt->date().year() <= 9999;
+  if (!dt->isValid()) return false;
+  dt->date().getDate(&d->ano, &d->mes, &d->dia);
+  return d->ano >= 1 && d->ano <= 9999;
 }
 
 char* Digitos(char* p, int n, int largura) {
@@ -122,12 +128,12 @@ char* Digitos(char* p, int n, int largura) {
   return p + largura;
 }
 
-char* EscreverDia(char* p, const QDate& d) {
-  p = Digitos(p, d.year(), 4);
+char* EscreverDia(char* p, const Dia& d) {
+  p = Digitos(p, d.ano, 4);
   *p++ = '-';
-  p = Digitos(p, d.month(), 2);
+  p = Digitos(p, d.mes, 2);
   *p++ = '-';
-  return Digitos(p, d.day(), 2);
+  return Digitos(p, d.dia, 2);
 }
 
 bool EscreverData(QString& out, const QVariant& v, bool servidor) {
@@ -136,12 +142,13 @@ bool EscreverData(QString& out, const QVariant& v, bool servidor) {
     return true;
   }
   QDateTime dt;
-  if (!DataSimples(v, &dt)) return false;
+  Dia d;
+  if (!DataSimples(v, &dt, &d)) return false;
   char buf[64];
   char* p = buf;
   if (servidor) {
     const QTime t = dt.time();
-    p = EscreverDia(p, dt.date());
+    p = EscreverDia(p, d);
     *p++ = ' ';
     p = Digitos(p, t.hour(), 2);
     *p++ = ':';
@@ -152,7 +159,7 @@ bool EscreverData(QString& out, const QVariant& v, bool servidor) {
     out.append(QLatin1StringView(buf, p - buf));
     out += QLatin1String("',120)");
   } else {
-    p = EscreverDia(p, dt.date());
+    p = EscreverDia(p, d);
     out += QLatin1String("CDATE('");
     out.append(QLatin1StringView(buf, p - buf));
     out += QLatin1String("')");

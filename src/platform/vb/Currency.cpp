@@ -37,9 +37,9 @@ Currency Currency::FromDouble(double value) {
     Raise(ErrOverflow);
   // nearbyint rounds with the current mode, half to even by default.
   const int old = std::fegetround();
-  std::fesetround(FE_TONEAREST);
+  if (old != FE_TONEAREST) std::fesetround(FE_TONEAREST);
   const double r = std::nearbyint(scaled);
-  std::fesetround(old);
+  if (old != FE_TONEAREST) std::fesetround(old);
   if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) Raise(ErrOverflow);
   return FromRaw(qint64(r));
 }

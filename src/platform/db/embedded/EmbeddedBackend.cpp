@@ -808,6 +808,8 @@ void Session::authorize(const QSet<QString>& schemas) {
     m_allowedFrom = schemas;
     m_allowedCurrent = cur;
     m_allowedKnown = true;
+  } else {
+    m_allowedFrom = schemas;  // the same set, shared: the next statement of the same rewrite compares at once
   }
   m_denied.clear();
   m_deniedNative = 0;
@@ -891,7 +893,7 @@ bool Session::runStatement(const Statement& st, const QVariantList& paramsIn, Ba
         if (several) trusted(QStringLiteral("SAVEPOINT qx_statement"));
         try {
           for (int k = 0; k < tr.sql.size(); ++k) {
-            sqlite3_stmt* s = keep ? acquireStatement(tr.sql[k], params, tr.schemas, true) : prepare(tr.sql[k], params, tr.schemas);
+            sqlite3_stmt* s = keep ? acquireStatement(tr.sql.at(k), params, tr.schemas, true) : prepare(tr.sql.at(k), params, tr.schemas);
             const int rc = stepWaiting(s, tr.writeSchemas);
             const bool last = k == tr.sql.size() - 1;
             if (last && sqlite3_column_count(s) > 0) {
