@@ -260,6 +260,22 @@ void roundDigits(Digits& d, int scale) {
 }
 
 double toDouble(const Digits& d) {
+  // up to fifteen digits over a power of ten that a double holds exactly: both exact, their quotient
+  // is the correctly rounded value strtod gives
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (d.whole.size() + d.fraction.size() <= 15) {
+    quint64 n = 0;
+    bool digits = true;
+    for (const std::string* part : {&d.whole, &d.fraction})
+      for (const char c : *part) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + quint64(c - '0');
+      }
+    if (digits) {
+      const double r = double(n) / kTens[d.fraction.size()];
+      return d.negative ? -r : r;
+    }
+  }
   const std::string s = (d.negative ? "-" : "") + (d.whole.empty() ? std::string("0") : d.whole) + '.' + d.fraction + '0';
   return std::strtod(s.c_str(), nullptr);
 }
