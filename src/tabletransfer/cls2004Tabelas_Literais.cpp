@@ -43,21 +43,47 @@ void EscreverMontante(QString& out, qx::vb::Currency c) {
   out.append(QLatin1StringView(buf, p - buf));
 }
 
+// Whether the shortest text that reads back as `d` has at most fifteen significant digits: then
+// `d` rounded to fifteen digits is that text, and the double nearest to it is `d` itself.
+bool QuinzeDigitos(double d) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  if (r.ec != std::errc()) return false;
+  int digitos = 0;
+  bool inicio = true;  // leading zeros are no significant digits
+  for (const char* c = buf; c < r.ptr && *c != 'e'; ++c) {
+    if (*c < '0' || *c > '9') continue;
+    if (inicio && *c == '0') continue;
+    inicio = false;
+    ++digitos;
+  }
+  return digitos <= 15;
+}
+
 // A double's number form: the runtime writes it with fifteen significant digits, the text is read
 // back as a double (the nearest to that decimal) and into the amount.
 bool EscreverDouble(QString& out, double d) {
   if (!std::isfinite(d)) return false;
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 14);
-  if (r.ec != std::errc()) return false;
-  double lido = 0;
-  if (std::from_chars(buf, r.ptr, lido).ec != std::errc()) return false;
+  double lido = d;
+  if (!std::isnormal(d) || !QuinzeDigitos(d)) {  // (zero and the tiniest values as the runtime reads them)
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 14);
+    if (r.ec != std::errc()) return false;
+    if (std::from_chars(buf, r.ptr, lido).ec != std::errc()) return false;
+  }
   EscreverMontante(out, qx::vb::Currency::FromDouble(lido));
   return true;
 }
 
 // An amount's number form: its text read back as a double and into the amount again.
 bool EscreverCurrency(QString& out, qx::vb::Currency c) {
+  // below 2^53 the amount's text is its units over 10,000, both exact doubles: the nearest double
+  // to the text is their quotient
+  constexpr qint64 kExacto = qint64(1) << 53;
+  if (c.Raw() > -kExacto && c.Raw() < kExacto) {
+    EscreverMontante(out, qx::vb::Currency::FromDouble(double(c.Raw()) / double(qx::vb::Currency::Scale)));
+    return true;
+  }
   const QString texto = c.ToInvariantString();
   char buf[40];
   if (texto.size() >= qsizetype(sizeof buf)) return false;
