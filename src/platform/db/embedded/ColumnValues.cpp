@@ -17,6 +17,7 @@
 #include "platform/db/embedded/Functions.h"
 #include "platform/db/embedded/Lexer.h"
 #include "platform/db/embedded/ServerError.h"
+#include "platform/db/embedded/SqliteUtil.h"
 
 namespace qx::db::embedded {
 
@@ -846,8 +847,12 @@ SqlType::Kind integerResult(SqlType::Kind a, SqlType::Kind b) {
 }
 
 Literal::Kind numberKind(const QString& text) {
-  if (text.contains('e') || text.contains('E')) return Literal::Float;
-  return text.contains('.') ? Literal::Numeric : Literal::Integer;
+  bool point = false;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('e') || c == QLatin1Char('E')) return Literal::Float;
+    point = point || c == QLatin1Char('.');
+  }
+  return point ? Literal::Numeric : Literal::Integer;
 }
 
 double literalDouble(const QByteArray& text) { return literalDouble(text.constData(), text.size()); }
@@ -891,16 +896,10 @@ namespace {
 class Utf8Text {
 public:
   explicit Utf8Text(const QString& s) {
-    const qsizetype n = s.size();
-    if (n <= qsizetype(sizeof m_buffer)) {
-      const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-      qsizetype k = 0;
-      for (; k < n && p[k] < 0x80; ++k) m_buffer[k] = char(p[k]);
-      if (k == n) {
-        m_data = m_buffer;
-        m_size = n;
-        return;
-      }
+    if (const qsizetype n = asciiCopy(s, m_buffer, sizeof m_buffer); n >= 0) {
+      m_data = m_buffer;
+      m_size = n;
+      return;
     }
     m_heap = s.toUtf8();
     m_data = m_heap.constData();

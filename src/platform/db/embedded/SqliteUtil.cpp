@@ -88,18 +88,24 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     const QString s = v.toString();
     // a short text of ASCII given in the database's own encoding, which SQLite would make of it
     // character by character
-    if (char ascii[256]; s.size() <= qsizetype(sizeof ascii)) {
-      const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-      qsizetype k = 0;
-      for (; k < s.size() && p[k] < 0x80; ++k) ascii[k] = char(p[k]);
-      if (k == s.size()) {
-        sqlite3_bind_text(stmt, index, ascii, int(k), SQLITE_TRANSIENT);
-        break;
-      }
+    char ascii[256];
+    if (const qsizetype n = asciiCopy(s, ascii, sizeof ascii); n >= 0) {
+      sqlite3_bind_text(stmt, index, ascii, int(n), SQLITE_TRANSIENT);
+      break;
     }
     sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
   }
   }
+}
+
+qsizetype asciiCopy(const QString& s, char* out, qsizetype room) {
+  if (s.size() > room) return -1;
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+  for (qsizetype k = 0; k < s.size(); ++k) {
+    if (p[k] >= 0x80) return -1;
+    out[k] = char(p[k]);
+  }
+  return s.size();
 }
 
 Stmt& Stmt::bind(int index, const QVariant& v) {

@@ -44,6 +44,8 @@ QString lastMessage(sqlite3* db);
 
 // Binds a value the way the data layer hands values over: dates as canonical texts, bool as 0/1.
 void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v);
+// `s` copied into `out` (room for `room` characters) where it is ASCII and fits: its length; else -1.
+qsizetype asciiCopy(const QString& s, char* out, qsizetype room);
 
 // The first `bytes` bytes of a file (fewer when it is shorter; empty when it cannot be read), read
 // through SQLite's own file layer. A database file that a connection of this process has open must
