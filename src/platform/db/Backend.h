@@ -86,6 +86,17 @@ public:
   virtual void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) = 0;
 };
 
+// A statement the data layer runs again and again with new values (the INSERT of each row a
+// record set adds): made once, and each run does what execute would do with its text and those
+// values, the same errors included.
+class PreparedStatement {
+public:
+  virtual ~PreparedStatement() = default;
+  // Runs the statement, its row results read and dropped; returns the rows its counts matched,
+  // summed (-1 when nothing in it counts rows). Throws Error.
+  virtual qint64 runCount(const QVariantList& params, int commandTimeoutSeconds) = 0;
+};
+
 class ConnectionBackend {
 public:
   virtual ~ConnectionBackend() = default;
@@ -133,6 +144,11 @@ public:
                                                  int commandTimeoutSeconds) {
     return nullptr;
   }
+
+  // A statement to be run many times (see PreparedStatement); nullptr when this engine has no
+  // quicker way than execute (the data layer then runs the text through execute each time). The
+  // statement is not read here: its errors come from its runs. Throws Error.
+  virtual std::unique_ptr<PreparedStatement> prepare(const QString& sql) { return nullptr; }
 
   // Whether another statement may run while a row result of this connection is still being read.
   // When false, the data layer reads pending results to their end before it runs the next one.

@@ -168,6 +168,31 @@ long Connection::runCount(const QString& sql, const QVariantList& params) {
   }
 }
 
+std::unique_ptr<PreparedStatement> Connection::prepare(const QString& sql) {
+  auto& be = backend();
+  try {
+    return be.prepare(sql);
+  } catch (const Error& e) {
+    fail(e);
+  }
+}
+
+long Connection::runCount(PreparedStatement* prepared, const QString& sql, const QVariantList& params) {
+  if (!prepared) return runCount(sql, params);
+  backend();  // fails when closed
+  drainPending();
+  m_errors.clear();
+  try {
+    const qint64 total = prepared->runCount(params, m_commandTimeout);
+    collectInfoMessages();
+    return long(total);
+  } catch (const Error& e) {
+    collectInfoMessages();
+    m_errors.append(e);
+    fail(e);
+  }
+}
+
 std::unique_ptr<Recordset> Connection::ExecuteRecordset(const QString& sql, long* recordsAffected) {
   auto rs = std::make_unique<Recordset>();
   rs->Open(sql, *this, adOpenForwardOnly, adLockReadOnly);

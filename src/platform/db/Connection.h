@@ -88,6 +88,10 @@ public:
   std::unique_ptr<KeyedResult> runKeyed(const QString& sql);
   // Runs a statement the layer wrote and returns the rows it matched (no events).
   long runCount(const QString& sql, const QVariantList& params);
+  // The same through the engine's prepared form of `sql` when it has one (see
+  // ConnectionBackend::prepare; nullptr runs the text).
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql);
+  long runCount(PreparedStatement* prepared, const QString& sql, const QVariantList& params);
   void executeComplete(const QString& sql, long recordsAffected, const Error* error);
   void collectInfoMessages();
   QStringList keyColumns(const QString& catalog, const QString& table);

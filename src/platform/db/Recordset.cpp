@@ -84,7 +84,51 @@ bool convertForField(const QVariant& v, int type, QVariant& out) {
     out = QVariant();
     return true;
   }
-  const bool text = v.metaType().id() == QMetaType::QString;
+  const int id = v.typeId();
+  // A value of the very type the field keeps comes out as it went in: taken without the
+  // conversions below (a copy row after row of the same types).
+  switch (type) {
+    case adInteger: case adSmallInt: case adTinyInt: case adUnsignedTinyInt:
+      if (id == QMetaType::Int) {
+        const int n = *static_cast<const int*>(v.constData());
+        const int lo = type == adSmallInt ? -32768 : type == adInteger ? std::numeric_limits<int>::min() : type == adUnsignedTinyInt ? 0 : -128;
+        const int hi = type == adSmallInt ? 32767 : type == adInteger ? std::numeric_limits<int>::max() : type == adUnsignedTinyInt ? 255 : 127;
+        if (n < lo || n > hi) return false;
+        out = v;
+        return true;
+      }
+      break;
+    case adBigInt:
+      if (id == QMetaType::LongLong) {
+        out = v;
+        return true;
+      }
+      break;
+    case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric:
+      if (id == QMetaType::Double) {
+        out = v;
+        return true;
+      }
+      break;
+    case adDate: case adDBTimeStamp:
+      if (id == QMetaType::QDateTime) {
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        if (dt.timeSpec() == Qt::UTC && dt.isValid()) {
+          out = v;
+          return true;
+        }
+      }
+      break;
+    case adBoolean: case adBinary: case adVarBinary: case adLongVarBinary: case adDBDate: case adDBTime:
+      break;
+    default:
+      if (id == QMetaType::QString) {
+        out = v;
+        return true;
+      }
+      break;
+  }
+  const bool text = id == QMetaType::QString;
   switch (type) {
     case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt: {
       // A whole number is taken as it is: a double holds a big integer only to 15 digits.
@@ -712,7 +756,7 @@ void Recordset::setCurrentValue(int column, const QVariant& v) {
     fail(Error(Error::TypeMismatch,
                QStringLiteral("O valor \"%1\" não pode ser gravado no campo \"%2\".").arg(v.toString(), ci.name)));
   Row& row = currentRow();
-  row.values[column] = converted;
+  row.values[column] = std::move(converted);
   m_changed[size_t(column)] = true;
   if (m_editMode == adEditNone) m_editMode = adEditInProgress;
 }

@@ -236,6 +236,7 @@ private:
     QStringList keys;            // its key columns
     QList<int> bound;            // the fields written, in the order of the statement's markers
     QString sql;
+    std::unique_ptr<PreparedStatement> prepared;  // the engine's prepared form of sql, when it has one
   };
   const InsertPlan& insertPlan();
   void insertNew();

@@ -41,6 +41,7 @@ const Recordset::InsertPlan& Recordset::insertPlan() {
                           : QStringLiteral("INSERT INTO ") + tableSql(p.table) + QStringLiteral(" (") +
                                 names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                 marks.join(QStringLiteral(", ")) + ')';
+  p.prepared = m_cn->prepare(p.sql);
   m_insertPlans.push_back(std::move(p));
   return m_insertPlans.back();
 }
@@ -54,7 +55,7 @@ void Recordset::insertNew() {
   QVariantList params;
   params.reserve(plan.bound.size());
   for (int i : plan.bound) params << bindable(i, m_newRow.values[i]);
-  m_cn->runCount(plan.sql, params);
+  m_cn->runCount(plan.prepared.get(), plan.sql, params);
 
   // The row is written: what follows only completes what the recordset shows of it, and a failure
   // there must not leave the row pending (a second Update would insert it again). The pending row

@@ -136,6 +136,7 @@ void Session::close() {
   for (BatchResult* r : std::vector<BatchResult*>(m_results)) r->detachSession();
   m_results.clear();
   if (m_db) {
+    detachPreparedRuns();
     forgetStatements();
     forgetKnownTables();
     m_rewrites.clear();

@@ -217,7 +217,10 @@ qint64 Session::keptSchemaVersion(const QString& schema) {
   return schemaVersion(schema);
 }
 
-void Session::rolledBack() { forgetKnownTables(); }
+void Session::rolledBack() {
+  ++m_statementEpoch;
+  forgetKnownTables();
+}
 
 void Session::forgetKnownTables() {
   m_identities.clear();
@@ -303,6 +306,7 @@ void Session::releaseStatement(sqlite3_stmt* st) {
 }
 
 void Session::forgetStatements() {
+  ++m_statementEpoch;  // prepared runs let their statements go at their next run
   // statements in use stay with their results, which finalize them (they are no longer kept)
   for (const KeptStatement& k : m_keptStatements)
     if (!k.inUse) sqlite3_finalize(k.stmt);

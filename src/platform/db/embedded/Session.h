@@ -27,6 +27,7 @@ struct sqlite3_stmt;
 namespace qx::db::embedded {
 
 class BatchResult;
+class PreparedRun;
 
 // Marks the server's own statements while it lives (the authorizer lets them through).
 struct TrustedScope {
@@ -58,6 +59,8 @@ public:
   bool allowsConcurrentResults() const override { return true; }
   // A SELECT of one table with row ids, by its row ids (KeyedRead.cpp); nullptr for any other.
   std::unique_ptr<KeyedResult> openKeyed(const QString& sql, const QVariantList& params, int commandTimeoutSeconds) override;
+  // A statement run many times (PreparedRun.cpp).
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
 
   // ---- RewriteHost ----
   Dialect dialect() const override { return m_desktop ? Dialect::Access : Dialect::TSql; }
@@ -145,6 +148,7 @@ public:
 
 private:
   friend class BatchResult;
+  friend class PreparedRun;
 
 // Marks the server's own statements while it lives (the authorizer lets them through).
 struct TrustedScope {
@@ -195,6 +199,11 @@ struct TrustedScope {
   static void rollbackHook(void* self);
   sqlite3_stmt* acquireStatement(const QString& sql, const QVariantList& params, const QSet<QString>& schemas, bool keep);
   void forgetStatements();
+  // statements run many times (PreparedRun.cpp)
+  qint64 runPrepared(PreparedRun& p, const QVariantList& params, int timeout);
+  bool preparedHolds(const PreparedRun& p, const QVariantList& params);
+  void armPrepared(PreparedRun& p, const QVariantList& params);
+  void detachPreparedRuns();  // the session closes
   void schemaChanged();  // DDL ran: rewrites and prepared statements made again
   static int authorizer(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
   static int progress(void* self);
@@ -332,6 +341,10 @@ struct TrustedScope {
   QHash<QString, sqlite3_stmt*> m_versionStatements;
   QStringList m_taken;  // databases whose files were taken, let go before the next batch
   std::vector<KeyedResult*> m_fillingKeys;
+  std::vector<PreparedRun*> m_preparedRuns;
+  // Changes whenever what a prepared run relied on may have changed (kept statements forgotten: a
+  // schema changed, a database let go; a rollback): each run then takes the full path once.
+  quint64 m_statementEpoch = 0;
 };
 
 // The results of one batch: statements run one after the other as the caller moves on.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -39,18 +40,40 @@ Stmt::Stmt(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql) {
 
 Stmt::~Stmt() { sqlite3_finalize(m_stmt); }
 
+namespace {
+// A text bound as UTF-8 made here in one pass: bound as UTF-16, SQLite copies it and then translates
+// the copy. A text that is no valid UTF-16 (a lone surrogate) is left to SQLite's translation,
+// which keeps such a unit as it always has, and so is an empty text (a null one binds NULL).
+void bindText(sqlite3_stmt* stmt, int index, const QString& s) {
+  constexpr qsizetype kOnStack = 512;
+  if (!s.isEmpty() && s.size() <= kOnStack && QStringView(s).isValidUtf16()) {
+    char buf[kOnStack * 3];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const char* end = utf8.appendToBuffer(buf, s);
+    sqlite3_bind_text(stmt, index, buf, int(end - buf), SQLITE_TRANSIENT);
+    return;
+  }
+  sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+}
+} // namespace
+
 void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     sqlite3_bind_null(stmt, index);
     return;
   }
+  // the common types read in place, without the conversions' look-up
   switch (v.typeId()) {
   case QMetaType::Bool:
     sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
     break;
   case QMetaType::Int:
-  case QMetaType::UInt:
+    sqlite3_bind_int64(stmt, index, *static_cast<const int*>(v.constData()));
+    break;
   case QMetaType::LongLong:
+    sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong*>(v.constData()));
+    break;
+  case QMetaType::UInt:
   case QMetaType::ULongLong:
   case QMetaType::Short:
   case QMetaType::UShort:
@@ -61,6 +84,8 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     sqlite3_bind_int64(stmt, index, v.toLongLong());
     break;
   case QMetaType::Double:
+    sqlite3_bind_double(stmt, index, *static_cast<const double*>(v.constData()));
+    break;
   case QMetaType::Float:
     sqlite3_bind_double(stmt, index, v.toDouble());
     break;
@@ -70,8 +95,10 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     break;
   }
   case QMetaType::QDateTime: {
-    const QString s = canonicalDateTime(v.toDateTime());
-    sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    // the server's form is ASCII: bound as it is written
+    char buf[kDateTextMax];
+    const int n = formatDateTime(wallClockOf(*static_cast<const QDateTime*>(v.constData())), -1, buf);
+    sqlite3_bind_text(stmt, index, buf, n, SQLITE_TRANSIENT);
     break;
   }
   case QMetaType::QDate: {
@@ -84,6 +111,9 @@ void bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
     break;
   }
+  case QMetaType::QString:
+    bindText(stmt, index, *static_cast<const QString*>(v.constData()));
+    break;
   default: {
     const QString s = v.toString();
     // a short text of ASCII given in the database's own encoding, which SQLite would make of it
