@@ -408,6 +408,7 @@ void Recordset::closeQuietly() {
   m_result.reset();
   m_keyed.reset();
   m_windows.clear();
+  m_hot = nullptr;
   m_added.clear();
   m_insertPlans.clear();
   m_deleted.clear();
@@ -479,16 +480,37 @@ Recordset::Row& Recordset::rowAt(long index) {
 }
 
 // A row of a recordset read by window: from a window kept, else its window is read (the one used
-// least recently gives way, never the one holding a change pending).
+// least recently gives way, never the one holding a change pending, and lends its storage to the
+// rows read).
 Recordset::Row& Recordset::keyedRow(long index) {
   if (index >= keyedCount()) return m_added[size_t(index - keyedCount())];
   const long first = index / kWindowRows * kWindowRows;
+  if (m_hot && m_hot->first == first) return m_hot->rows[size_t(index - first)];
   for (Window& w : m_windows)
     if (w.first == first) {
       w.lastUse = ++m_windowUse;
+      m_hot = &w;
       return w.rows[size_t(index - first)];
     }
+  Window w;
   std::vector<QVariantList> values;
+  if (int(m_windows.size()) >= kWindowsKept) {
+    auto oldest = m_windows.end();
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+      const bool pinned = m_editMode == adEditInProgress && m_pos >= it->first && m_pos < it->first + kWindowRows;
+      if (!pinned && (oldest == m_windows.end() || it->lastUse < oldest->lastUse)) oldest = it;
+    }
+    if (oldest != m_windows.end()) {
+      w.rows = std::move(oldest->rows);
+      if (m_hot == &*oldest) m_hot = nullptr;
+      m_windows.erase(oldest);
+      values.reserve(w.rows.size());
+      for (Row& r : w.rows) {
+        r.original = QVariantList();  // the values alone hold their lists, which the engine then fills again
+        values.push_back(std::move(r.values));
+      }
+    }
+  }
   long size = 0;
   try {
     keysThrough(first + kWindowRows - 1);  // a whole window, where the rows reach so far
@@ -499,7 +521,6 @@ Recordset::Row& Recordset::keyedRow(long index) {
   }
   values.resize(size_t(size));  // a row the engine did not give counts as gone
   m_rowsRead += long(values.size());
-  Window w;
   w.first = first;
   w.lastUse = ++m_windowUse;
   w.rows.resize(values.size());
@@ -515,16 +536,9 @@ Recordset::Row& Recordset::keyedRow(long index) {
     r.deleted = m_deleted.count(at) > 0;
     if (updatable()) r.original = r.values;
   }
-  if (int(m_windows.size()) >= kWindowsKept) {
-    auto oldest = m_windows.end();
-    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-      const bool pinned = m_editMode == adEditInProgress && m_pos >= it->first && m_pos < it->first + kWindowRows;
-      if (!pinned && (oldest == m_windows.end() || it->lastUse < oldest->lastUse)) oldest = it;
-    }
-    if (oldest != m_windows.end()) m_windows.erase(oldest);
-  }
   m_windows.push_back(std::move(w));
-  return m_windows.back().rows[size_t(index - first)];
+  m_hot = &m_windows.back();
+  return m_hot->rows[size_t(index - first)];
 }
 
 // A forward-only, read-only read: the next row read into the one row kept, which then stands one

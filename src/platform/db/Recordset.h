@@ -188,10 +188,20 @@ private:
   // The current row's value where it is plainly at hand (a row of the buffer, no row being added,
   // not deleted), else nullptr: reading fields row after row costs no call into the buffer's logic.
   const QVariant* bufferedValue(int column) const {
-    if (!m_open || m_keyed || m_editMode == adEditAdd || m_pos < m_base) return nullptr;
+    if (m_keyed) return hotValue(column);
+    if (!m_open || m_editMode == adEditAdd || m_pos < m_base) return nullptr;
     const size_t at = size_t(m_pos - m_base);
     if (at >= m_rows.size() || m_rows[at].deleted) return nullptr;
     const QVariantList& values = m_rows[at].values;
+    return column >= 0 && column < values.size() ? &values.at(column) : nullptr;
+  }
+  // The same for a recordset read by window: the current row's value where it lies in the window
+  // used last.
+  const QVariant* hotValue(int column) const {
+    if (!m_hot || !m_open || m_editMode == adEditAdd || m_pos < m_hot->first) return nullptr;
+    const size_t at = size_t(m_pos - m_hot->first);
+    if (at >= m_hot->rows.size() || m_hot->rows[at].deleted) return nullptr;
+    const QVariantList& values = m_hot->rows[at].values;
     return column >= 0 && column < values.size() ? &values.at(column) : nullptr;
   }
   void execute(const QString& sql);
@@ -270,6 +280,7 @@ private:
   };
   std::unique_ptr<KeyedResult> m_keyed;
   std::list<Window> m_windows;
+  Window* m_hot = nullptr;    // the window used last (rows read one after another stay in it)
   quint64 m_windowUse = 0;
   std::deque<Row> m_added;    // rows added after the keys were read
   std::vector<InsertPlan> m_insertPlans;

@@ -1388,7 +1388,7 @@ void BatchResult::readRow(QVariantList& out) {
       }
       break;
     case Conv::Text:
-      if (t == SQLITE_TEXT) row << QVariant(asText());
+      if (t == SQLITE_TEXT) setUtf8Text(values[i], reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
       else if (t == SQLITE_INTEGER) row << QVariant(QString::number(sqlite3_column_int64(m_stmt, i)));
       else if (t == SQLITE_FLOAT) row << QVariant(QString::number(sqlite3_column_double(m_stmt, i), 'g', 15));
       else row << QVariant(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));

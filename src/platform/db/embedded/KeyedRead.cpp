@@ -274,20 +274,22 @@ public:
     return -1;
   }
 
+  // The lists `rows` holds on entry (those of a window given up) are filled again in place: the
+  // values of a row read one after another take no new storage.
   void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) override {
-    rows.clear();
     first = std::clamp<qint64>(first, 0, rowCount());
     count = std::clamp<qint64>(count, 0, rowCount() - first);
     if (count > 0) reach(first, first + count);
     rows.resize(size_t(count));
+    std::vector<bool> got(size_t(count), false);
+    QVariantList row;
+    std::vector<qint64> near;  // a stretch's row id - low -> place in `rows`, -1 for none
+    QHash<qint64, qint64> slot;  // else row id -> place in `rows`
     for (qint64 done = 0; done < count; done += kRowsPerRead) {
       const qint64 part = std::min<qint64>(kRowsPerRead, count - done);
-      QHash<qint64, qint64> slot;  // row id -> place in `rows`
-      slot.reserve(part);
       qint64 low = std::numeric_limits<qint64>::max(), high = -1;
       for (qint64 k = 0; k < part; ++k) {
         const qint64 key = idAt(first + done + k);
-        slot.insert(key, done + k);
         low = std::min(low, key);
         high = std::max(high, key);
       }
@@ -297,18 +299,32 @@ public:
       QVariantList params;
       const bool stretch = low >= 0 && high - low < 2 * kRowsPerRead;
       if (stretch) {
+        near.assign(size_t(high - low + 1), -1);
+        for (qint64 k = 0; k < part; ++k) near[size_t(idAt(first + done + k) - low)] = done + k;
         params << QVariant(qlonglong(low)) << QVariant(qlonglong(high));
       } else {
+        slot.clear();
+        slot.reserve(part);
+        for (qint64 k = 0; k < part; ++k) slot.insert(idAt(first + done + k), done + k);
         for (qint64 k = 0; k < kRowsPerRead; ++k) params << QVariant(qlonglong(idAt(first + done + (k < part ? k : 0))));
       }
       auto result = m_s->execute(stretch ? m_rangeSql : m_rowsSql, params, m_timeout);
-      QVariantList row;
       while (result->fetch(row)) {
         const qint64 key = row.takeLast().toLongLong();
-        const auto it = slot.constFind(key);
-        if (it != slot.constEnd()) rows[size_t(*it)] = std::move(row);  // the next row read into a list of its own
+        qint64 at = -1;
+        if (stretch) {
+          if (key >= low && key <= high) at = near[size_t(key - low)];
+        } else {
+          at = slot.value(key, -1);
+        }
+        if (at < 0) continue;
+        // the row's list goes to its place; the list that was there takes the next row
+        std::swap(rows[size_t(at)], row);
+        got[size_t(at)] = true;
       }
     }
+    for (size_t k = 0; k < rows.size(); ++k)
+      if (!got[k]) rows[k] = QVariantList();  // gone
   }
 
 private:
@@ -338,6 +354,8 @@ private:
     if (!m_reader) return;
     const qint64 want = upTo < 0 ? -1 : upTo - qint64(m_keys.size());
     if (want == 0) return;
+    // once counted, the ids take their room at once rather than grow into it by copies
+    if (m_count > qint64(m_keys.capacity())) m_keys.reserve(size_t(m_count));
     bool more = false;
     try {
       more = static_cast<BatchResult*>(m_reader.get())->readKeys(m_keys, want);

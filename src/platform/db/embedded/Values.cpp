@@ -404,6 +404,26 @@ QString formatDateTime(const QDateTime& dt, int style) {
   return QString::fromLatin1(buf, formatDateTime(wallClockOf(dt), style, buf));
 }
 
+void setUtf8Text(QVariant& v, const char* utf8, qsizetype length) {
+  // an empty text stays a new one (empty, not null), and a text much longer than the new one gives
+  // its storage back
+  if (length > 0 && v.metaType().id() == QMetaType::QString) {
+    QString* s = static_cast<QString*>(v.data());
+    if (s->isDetached() && s->capacity() <= 4 * length + 64) {
+      const auto* in = reinterpret_cast<const uchar*>(utf8);
+      uchar high = 0;
+      for (qsizetype i = 0; i < length; ++i) high |= in[i];
+      if (high < 0x80) {
+        s->resize(length);
+        char16_t* out = reinterpret_cast<char16_t*>(s->data());
+        for (qsizetype i = 0; i < length; ++i) out[i] = in[i];
+        return;
+      }
+    }
+  }
+  v = QVariant(QString::fromUtf8(utf8, length));
+}
+
 AdoType adoTypeOf(const QString& declaredIn) {
   AdoType a;
   QString declared = declaredIn.trimmed().toLower();

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace qx::db::embedded {
 
@@ -51,6 +52,11 @@ struct AdoType {
 // The ADO type of a declared type ("nvarchar(100) COLLATE NOCASE" → adVarWChar, 100); type 0 when
 // the declaration names no type the server knows.
 AdoType adoTypeOf(const QString& declared);
+
+// `v` made the text of `length` bytes of UTF-8 at `utf8`, as QString::fromUtf8 reads it. A value
+// that already holds a text of its own (a row's list filled again) takes an ASCII text in that
+// text's storage, without allocating.
+void setUtf8Text(QVariant& v, const char* utf8, qsizetype length);
 
 // Numbers as T-SQL reads them in text: " 12", "-3.5", "1e3".
 bool parseNumber(const QString& text, double* value, qint64* integer, bool* isInteger);

@@ -183,6 +183,61 @@ private slots:
     QCOMPARE(seen, expected);
   }
 
+  // A window read again takes the storage of the one given up: every value is its own row's (a
+  // text written over another's, of other letters or lengths, empty or null, a date or none), and
+  // rows another connection deleted meanwhile read as gone, not as what that storage last held.
+  void windowsReadIntoTheStorageOfOthers() {
+    const QVariant day(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Preco, Data FROM Artigos"), *m_cn, adOpenKeyset, adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    long i = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {  // every window read, and each given up in turn
+      QCOMPARE(id(rs), ++i);
+      QCOMPARE(rs.Value(1), QVariant(QStringLiteral("Artigo %1").arg(i)));
+      QCOMPARE(rs.Value(2), QVariant(double(i)));
+      QCOMPARE(rs.Value(3), i == 1 ? QVariant() : day);
+    }
+    QCOMPARE(i, kRows);
+
+    const QString longText = QStringLiteral("Texto comprido ") + QString(15, QLatin1Char('x'));
+    const struct {
+      long id;
+      const char* sql;
+      QVariant nome;
+    } changed[] = {
+        {2, "N'Ação Ñandú € ✓'", QStringLiteral("Ação Ñandú € ✓")},
+        {3, "''", QStringLiteral("")},
+        {4, "NULL", QVariant()},
+        {5, "'X'", QStringLiteral("X")},
+        {6, "N'é'", QStringLiteral("é")},
+        {9, "'Texto comprido xxxxxxxxxxxxxxx'", longText},
+    };
+    for (const auto& c : changed)
+      m_other->Execute(QStringLiteral("UPDATE Artigos SET Nome = %1, Data = NULL WHERE Id = %2").arg(QString::fromUtf8(c.sql)).arg(c.id));
+    m_other->Execute(QStringLiteral("DELETE FROM Artigos WHERE Id IN (7, 8, %1)").arg(Recordset::kWindowRows));
+
+    const long deleted[] = {7, 8, Recordset::kWindowRows};
+    i = 0;
+    for (rs.MoveFirst(); !rs.Eof() && i < 2 * Recordset::kWindowRows; rs.MoveNext()) {
+      ++i;
+      while (std::find(std::begin(deleted), std::end(deleted), i) != std::end(deleted)) ++i;
+      QCOMPARE(id(rs), i);
+      const auto c = std::find_if(std::begin(changed), std::end(changed), [&](const auto& c) { return c.id == i; });
+      const QVariant nome = rs.Value(1);
+      if (c == std::end(changed)) {
+        QCOMPARE(nome, QVariant(QStringLiteral("Artigo %1").arg(i)));
+        QCOMPARE(rs.Value(3), i == 1 ? QVariant() : day);
+        continue;
+      }
+      QCOMPARE(nome.isValid(), c->nome.isValid());
+      QCOMPARE(nome, c->nome);
+      if (nome.isValid()) QVERIFY(!nome.toString().isNull());  // empty, not null
+      QCOMPARE(rs.Value(3), QVariant());
+    }
+    QCOMPARE(rs.RecordCount(), kRows - 3);
+  }
+
   // Rows added one after another through a record set of the table's first row, as a table copy
   // adds them, the fields filled changing from row to row: each row is written with the fields it
   // filled (the key given, or the identity read back), and every added row stays part of the
