@@ -84,6 +84,16 @@ public:
   // Reads the rows [first, first + count) as they are now, one value list per row; a row that is
   // gone (deleted by another connection) comes back as an empty list.
   virtual void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) = 0;
+  // Reads the rows at these places (in any order), one value list for each as read() gives it; an
+  // engine that can reads them at once.
+  virtual void readPlaces(const std::vector<qint64>& places, std::vector<QVariantList>& rows) {
+    rows.resize(places.size());
+    std::vector<QVariantList> one;
+    for (size_t i = 0; i < places.size(); ++i) {
+      read(places[i], 1, one);
+      rows[i] = one.empty() ? QVariantList() : std::move(one.front());
+    }
+  }
 };
 
 // A statement the data layer runs again and again with new values (the INSERT of each row a

@@ -485,13 +485,13 @@ Recordset::Row& Recordset::rowAt(long index) {
 Recordset::Row& Recordset::keyedRow(long index) {
   if (index >= keyedCount()) return m_added[size_t(index - keyedCount())];
   const long first = index / kWindowRows * kWindowRows;
-  if (m_hot && m_hot->first == first) return m_hot->rows[size_t(index - first)];
-  for (Window& w : m_windows)
-    if (w.first == first) {
-      w.lastUse = ++m_windowUse;
-      m_hot = &w;
-      return w.rows[size_t(index - first)];
-    }
+  const size_t slot = size_t(index - first);
+  if (m_hot && m_hot->first == first && m_hot->holds(slot)) return m_hot->rows[slot];
+  if (Window* kept = windowAt(first)) {
+    m_hot = kept;
+    if (kept->holds(slot)) return kept->rows[slot];
+    return fillWindow(*kept, slot);  // one holding only some of its rows: the rest read now
+  }
   Window w;
   std::vector<QVariantList> values;
   if (int(m_windows.size()) >= kWindowsKept) {
@@ -536,6 +536,7 @@ Recordset::Row& Recordset::keyedRow(long index) {
     r.deleted = m_deleted.count(at) > 0;
     if (updatable()) r.original = r.values;
   }
+  w.heldCount = long(w.rows.size());
   m_windows.push_back(std::move(w));
   m_hot = &m_windows.back();
   return m_hot->rows[size_t(index - first)];

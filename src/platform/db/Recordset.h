@@ -55,10 +55,10 @@ private:
 //   location is the server's (the default), where the engine can read the statement by position:
 //   the keys of the result are read when it opens, or in steps where the engine fills them as it goes
 //   (then RecordCount, MoveLast and FetchAll count the rows, without reading every key where the
-//   engine can), and the rows in windows of kWindowRows as navigation and the grid reach them, at
-//   most kWindowsKept windows kept. A window read again shows the rows as they are then (changes of others included; a row
-//   deleted meanwhile counts as deleted). The embedded server reads so a SELECT of one table, an
-//   ODBC driver a plain SELECT over its keyset cursor where it offers one; every other statement,
+//   engine can), and the rows in windows of kWindowRows as navigation and the grid reach them, at most kWindowsKept
+//   windows kept (more of those holding only some of their rows, see ReadRowsAt). A window read again shows the rows as
+//   they are then (changes of others included; a row deleted meanwhile counts as deleted). The embedded server reads so a
+//   SELECT of one table, an ODBC driver a plain SELECT over its keyset cursor where it offers one; every other statement,
 //   and every statement through a driver without keyset cursors, is read as below;
 // - otherwise through a buffer of the data layer's own (as a client-side cursor): rows are fetched
 //   as navigation needs them, so a million-row result shows its first rows at once; RecordCount and
@@ -164,6 +164,10 @@ public:
   // The values of a field of every row of a recordset read by window, read in one pass; false
   // when it cannot (every other recordset).
   bool ColumnValues(int column, std::vector<QVariant>& values);
+  // Reads these rows of a recordset read by window that are not held yet, at once and without the
+  // rest of their windows (the rows a sorted grid shows lie scattered through the recordset); the
+  // rows held, and every other recordset, are left as they are.
+  void ReadRowsAt(const std::vector<long>& rows);
 
   // Internal, for Field and Connection.
   QVariant currentValue(int column) const;
@@ -200,7 +204,7 @@ private:
   const QVariant* hotValue(int column) const {
     if (!m_hot || !m_open || m_editMode == adEditAdd || m_pos < m_hot->first) return nullptr;
     const size_t at = size_t(m_pos - m_hot->first);
-    if (at >= m_hot->rows.size() || m_hot->rows[at].deleted) return nullptr;
+    if (at >= m_hot->rows.size() || !m_hot->holds(at) || m_hot->rows[at].deleted) return nullptr;
     const QVariantList& values = m_hot->rows[at].values;
     return column >= 0 && column < values.size() ? &values.at(column) : nullptr;
   }
@@ -276,8 +280,19 @@ private:
   struct Window {
     long first = 0;
     std::vector<Row> rows;
+    std::vector<char> held;  // which rows were read, where only some were; empty when all were
+    long heldCount = 0;
     quint64 lastUse = 0;
+    bool holds(size_t k) const { return held.empty() || held[k]; }
   };
+  Window* windowAt(long first);  // the window kept that starts there, else nullptr
+  // A new window, empty, of the rows [first, first + size): the ones used least recently give way
+  // to it when too many windows or rows are kept, never the one holding a change pending.
+  Window& addWindow(long first, long size, long incoming);
+  // Row `at` of a window, from the values read (none: the row is gone).
+  void keepRow(Window& w, long at, QVariantList&& values);
+  // Reads the rows a window does not hold yet; returns its row `slot`.
+  Row& fillWindow(Window& w, size_t slot);
   std::unique_ptr<KeyedResult> m_keyed;
   std::list<Window> m_windows;
   Window* m_hot = nullptr;    // the window used last (rows read one after another stay in it)

@@ -119,6 +119,13 @@ public:
       return 0;
     });
   }
+  void readRows(const std::vector<long>& rows) override {
+    if (m_rs->State() != db::adStateOpen) return;
+    guarded([&] {
+      m_rs->ReadRowsAt(rows);
+      return 0;
+    });
+  }
   bool columnValues(int field, std::vector<QVariant>& values) override {
     if (field < 0 || m_rs->State() != db::adStateOpen) return false;
     return guarded([&] { return m_rs->ColumnValues(field, values); });
@@ -393,7 +400,21 @@ QVariant GridRows::value(long record, const GridColumn& column) {
   if (!m_source) return {};
   const long row = sourceRow(record);
   if (row < 0) return {};
+  if (!m_plain) readAhead(record);
   return m_source->value(row, m_source->fieldOf(column));
+}
+
+// A sorted or grouped grid over a source read by window: the records about the one asked for (a
+// screen of them) are read at once, rather than each with the source's window around it.
+void GridRows::readAhead(long record) {
+  constexpr long kBlock = 64;
+  const long block = record / kBlock;
+  if (block == m_readAhead || !m_source->countKnown()) return;
+  m_readAhead = block;
+  std::vector<long> rows;
+  const long end = std::min(long(m_order.size()), (block + 1) * kBlock);
+  for (long r = block * kBlock; r < end; ++r) rows.push_back(m_order[size_t(r)]);
+  m_source->readRows(rows);
 }
 
 QVariant GridRows::value(long record, int columnIndex) {
@@ -406,6 +427,7 @@ QString GridRows::text(long record, const GridColumn& column) { return FormatCel
 void GridRows::arrange() {
   m_arranged = true;
   m_displayValid = false;
+  m_readAhead = -1;
   m_groups.clear();
   m_groupOfRecord.clear();
   m_recordOfSource.clear();

@@ -44,6 +44,9 @@ public:
   }
   // The value of a field (0-based) in a row of the source.
   virtual QVariant value(long sourceRow, int field) = 0;
+  // Reads these source rows ahead, at once, where the source reads its rows in windows: the records
+  // a sorted grid shows lie scattered through them.
+  virtual void readRows(const std::vector<long>& sourceRows) {}
   // The values of a field of every source row (by source row), read at once; false when the source
   // reads them only row by row.
   virtual bool columnValues(int field, std::vector<QVariant>& values) { return false; }
@@ -216,6 +219,8 @@ private:
   std::vector<std::pair<int, bool>> m_sourceOrder;  // the order the source was given (none: its own)
   bool m_reordered = false;
   long m_follow = -1;
+  long m_readAhead = -1;  // the block of records whose source rows were last read ahead
+  void readAhead(long record);
   bool orderSource(const std::vector<std::pair<int, bool>>& fields);
   QString pathOf(int g) const;
 };

@@ -129,6 +129,62 @@ private slots:
     QCOMPARE(g.RecordCount(), kSortInMemoryRows + 500);
   }
 
+  // Sorted in memory where the order scatters the records through the record set: the first screen
+  // reads the rows it shows, not the windows about them; every record then shows its own row,
+  // walked and jumped to; a row another connection changed before it was reached shows the change;
+  // an edit is written to its record, which stays current through the next sort.
+  void sortScatteredInMemory() {
+    constexpr int kCount = 3000, kPrime = 3001;  // names a permutation of the ids: Id * 7919 mod 3001
+    m_cn->Execute(QStringLiteral("CREATE TABLE Baralho (Id int NOT NULL PRIMARY KEY, Nome nvarchar(30), Grupo int)"));
+    m_cn->Execute(QStringLiteral("INSERT INTO Baralho SELECT Id, 'N' + RIGHT('0000' + CONVERT(nvarchar(10), (Id * 7919) % %1), 4), "
+                                 "Grupo FROM Artigos WHERE Id <= %2")
+                      .arg(kPrime)
+                      .arg(kCount));
+    std::vector<int> idOfName(kCount + 1);
+    for (int id = 1; id <= kCount; ++id) idOfName[size_t(id * 7919 % kPrime)] = id;
+    auto other = qxtest::connect(QStringLiteral("Grelha"));
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Grupo FROM Baralho"), *m_cn, adOpenKeyset, adLockOptimistic);
+    GridControl g;
+    g.resize(800, 400);
+    g.setRecordset(&rs);
+    g.show();
+    const int id = g.Columns().IndexOf(QStringLiteral("Id")), nome = g.Columns().IndexOf(QStringLiteral("Nome")),
+              grupo = g.Columns().IndexOf(QStringLiteral("Grupo"));
+    const long before = rs.RowsRead();
+    g.SortByHeaderClick(nome);
+    QCOMPARE(rs.Sort(), QString());  // in memory
+    QVERIFY(!g.grab().isNull());
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), 1);  // the current record kept
+    QCOMPARE(g.Rows().value(0, id).toInt(), idOfName[1]);
+    // the screen's rows and those about the current record: a few dozen each, not their windows
+    QVERIFY2(rs.RowsRead() - before <= 2 * 64, qPrintable(QString::number(rs.RowsRead() - before)));
+
+    const long far = 2600;
+    other->Execute(QStringLiteral("UPDATE Baralho SET Grupo = 99 WHERE Id = %1").arg(idOfName[far + 1]));
+    for (long r = 0; r < kCount; r += 1 + r % 3)
+      QCOMPARE(g.Rows().value(r, id).toInt(), idOfName[size_t(r + 1)]);
+    QCOMPARE(g.Rows().value(far, grupo).toInt(), 99);
+    g.setRow(far + 2);
+    QVERIFY(!g.grab().isNull());
+    QCOMPARE(g.Value(QStringLiteral("Nome")).toString(), QStringLiteral("N%1").arg(far + 2, 4, 10, QLatin1Char('0')));
+    g.setValue(grupo, 77);
+    QVERIFY(g.Update());
+    const int edited = idOfName[far + 2];
+    QCOMPARE(qxtest::scalar(*other, QStringLiteral("SELECT Grupo FROM Baralho WHERE Id = %1").arg(edited)).toInt(), 77);
+    g.setRow(1);
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), idOfName[1]);
+    g.setRow(far + 2);
+    g.SortByHeaderClick(nome);  // descending: the record stays current
+    QCOMPARE(g.Value(QStringLiteral("Id")).toInt(), edited);
+    QCOMPARE(g.Row(), long(kCount - far - 1));
+    QCOMPARE(g.Value(QStringLiteral("Grupo")).toInt(), 77);
+    for (long r = 0; r < kCount; r += 97) QCOMPARE(g.Rows().value(r, id).toInt(), idOfName[size_t(kCount - r)]);
+    QVERIFY(!g.grab().isNull());
+    m_cn->Execute(QStringLiteral("DROP TABLE Baralho"));
+  }
+
   // Sorted in memory by a text column: the locale's collation of the texts (case ignored, an accent
   // only between texts otherwise equal, none first), equal texts in the order they came, the other
   // way round on the second click with equal texts still in their order; the current row stays on

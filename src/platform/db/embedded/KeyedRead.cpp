@@ -327,6 +327,32 @@ public:
       if (!got[k]) rows[k] = QVariantList();  // gone
   }
 
+  // Rows anywhere in the result: by their row ids, up to a statement's list of them at once.
+  void readPlaces(const std::vector<qint64>& places, std::vector<QVariantList>& rows) override {
+    rows.assign(places.size(), QVariantList());
+    for (size_t done = 0; done < places.size(); done += kRowsPerRead) {
+      const size_t part = std::min<size_t>(kRowsPerRead, places.size() - done);
+      QHash<qint64, size_t> slot;  // row id -> place in `rows`
+      QVariantList params;
+      for (size_t k = done; k < done + part; ++k) {
+        if (places[k] < 0 || places[k] >= rowCount()) continue;
+        reach(places[k], places[k] + 1);
+        const qint64 key = idAt(places[k]);
+        slot.insert(key, k);
+        params << QVariant(qlonglong(key));
+      }
+      if (params.isEmpty()) continue;
+      while (params.size() < kRowsPerRead) params << params.front();
+      auto result = m_s->execute(m_rowsSql, params, m_timeout);
+      QVariantList row;
+      while (result->fetch(row)) {
+        const qint64 key = row.takeLast().toLongLong();
+        const auto it = slot.constFind(key);
+        if (it != slot.constEnd()) rows[*it] = std::move(row);
+      }
+    }
+  }
+
 private:
   // The row id at a place whose id was read (from the front, or from the end once counted).
   qint64 idAt(qint64 place) const {
