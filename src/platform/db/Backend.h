@@ -60,6 +60,22 @@ public:
   virtual void close() = 0;
 };
 
+// Reads every result of a statement (or a batch) to its end, rows dropped, and sums the rows the
+// counts matched; -1 when no result was a count.
+inline qint64 drainCounts(StatementResult& result) {
+  qint64 total = -1;
+  do {
+    const qint64 n = result.recordsAffected();
+    if (n >= 0) total = (total < 0 ? 0 : total) + n;
+    if (result.isRowResult()) {
+      QVariantList row;
+      while (result.fetch(row)) {
+      }
+    }
+  } while (result.nextResult());
+  return total;
+}
+
 // A row result read by position (keyset and static cursors): the keys, or the row positions, of
 // the result are read when it opens, or in steps (an engine that fills its keyset as it goes); the
 // rows themselves as they are asked for.

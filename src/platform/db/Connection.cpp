@@ -120,30 +120,13 @@ std::unique_ptr<KeyedResult> Connection::runKeyed(const QString& sql) {
   }
 }
 
-namespace {
-// Reads every result of a statement, rows dropped, and sums the rows the counts matched.
-long drainCounts(StatementResult& result) {
-  long total = -1;
-  do {
-    const qint64 n = result.recordsAffected();
-    if (n >= 0) total = (total < 0 ? 0 : total) + long(n);
-    if (result.isRowResult()) {
-      QVariantList row;
-      while (result.fetch(row)) {
-      }
-    }
-  } while (result.nextResult());
-  return total;
-}
-} // namespace
-
 long Connection::Execute(const QString& sql) { return Execute(sql, {}); }
 
 long Connection::Execute(const QString& sql, const QVariantList& params) {
   auto result = run(sql, params);
   long total = -1;
   try {
-    total = drainCounts(*result);
+    total = long(drainCounts(*result));
     collectInfoMessages();
   } catch (const Error& e) {
     collectInfoMessages();
@@ -158,7 +141,7 @@ long Connection::Execute(const QString& sql, const QVariantList& params) {
 long Connection::runCount(const QString& sql, const QVariantList& params) {
   auto result = run(sql, params, false);
   try {
-    const long total = drainCounts(*result);
+    const long total = long(drainCounts(*result));
     collectInfoMessages();
     return total;
   } catch (const Error& e) {

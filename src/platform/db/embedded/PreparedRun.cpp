@@ -79,25 +79,6 @@ void Session::detachPreparedRuns() {
   m_preparedRuns.clear();
 }
 
-namespace {
-
-// Reads every result of a batch, rows dropped, and sums what the counts matched.
-qint64 drainCounts(StatementResult& result) {
-  qint64 total = -1;
-  do {
-    const qint64 n = result.recordsAffected();
-    if (n >= 0) total = (total < 0 ? 0 : total) + n;
-    if (result.isRowResult()) {
-      QVariantList row;
-      while (result.fetch(row)) {
-      }
-    }
-  } while (result.nextResult());
-  return total;
-}
-
-} // namespace
-
 bool Session::preparedHolds(const PreparedRun& p, const QVariantList& params) {
   if (!p.stmt || p.epoch != m_statementEpoch || p.generation != m_rewrites.generation() || params.size() != p.paramCount)
     return false;
