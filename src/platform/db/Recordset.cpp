@@ -524,18 +524,7 @@ Recordset::Row& Recordset::keyedRow(long index) {
   w.first = first;
   w.lastUse = ++m_windowUse;
   w.rows.resize(values.size());
-  for (size_t k = 0; k < values.size(); ++k) {
-    Row& r = w.rows[k];
-    const long at = first + long(k);
-    if (values[k].isEmpty()) {
-      r.values = QVariantList(m_columns.size());
-      m_deleted.insert(at);
-    } else {
-      r.values = std::move(values[k]);
-    }
-    r.deleted = m_deleted.count(at) > 0;
-    if (updatable()) r.original = r.values;
-  }
+  for (size_t k = 0; k < values.size(); ++k) keepRow(w, first + long(k), std::move(values[k]));
   w.heldCount = long(w.rows.size());
   m_windows.push_back(std::move(w));
   m_hot = &m_windows.back();
