@@ -1,5 +1,6 @@
 #include "platform/db/embedded/Functions.h"
 
+#include "platform/db/embedded/AddedColumn.h"
 #include "platform/db/embedded/ColumnValues.h"
 
 #include <QRegularExpression>
@@ -992,6 +993,7 @@ void registerFunctions(sqlite3* db, FunctionHost* host) {
     sqlite3_create_function_v2(db, s.name, s.args, flags, host, s.fn, nullptr, nullptr, nullptr);
   }
   registerValueFunctions(db, host);
+  registerAddedColumnFunctions(db);
   for (const SessionFn& f : kSessionFns) {
     auto* b = new SessionBinding{host, QString::fromLatin1(f.name)};
     sqlite3_create_function_v2(db, f.sqlName, f.args, SQLITE_UTF16, b, fnSessionBound, nullptr, nullptr, deleteBinding);

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/db/embedded/AddedColumn.h"
 #include "platform/db/embedded/ColumnValues.h"
 #include "platform/db/embedded/RewriteTree.h"
 #include "platform/db/embedded/ServerError.h"
@@ -1791,6 +1792,8 @@ public:
     bool identity = false;
     bool primaryKey = false;
     bool notNull = false;
+    bool hasDefault = false;
+    bool withValues = false;  // ALTER TABLE … ADD: the default goes into the rows already there
     qint64 seed = 1;
   };
 
@@ -1859,6 +1862,11 @@ public:
                              (expr[0].tok.kind == Token::String || expr[0].tok.kind == Token::Number ||
                               expr[0].tok.isWord("NULL"));
         rest << QStringLiteral("DEFAULT ") + (literal || (expr.size() == 1 && expr[0].kind == Node::Group) ? t : '(' + t + ')');
+        c.hasDefault = true;
+        if (kwAt(def, i, "WITH") && kwAt(def, i + 1, "VALUES")) {
+          c.withValues = true;
+          i += 2;
+        }
         continue;
       }
       if (kwAt(def, i, "PRIMARY") && kwAt(def, i + 1, "KEY")) {
@@ -2222,7 +2230,7 @@ public:
         if (isTableConstraint(def)) throw unsupported(QStringLiteral("ALTER TABLE … ADD CONSTRAINT"));
         const ColumnDef c = columnDef(def, false);
         if (c.primaryKey) throw unsupported(QStringLiteral("Acrescentar uma coluna PRIMARY KEY a uma tabela existente"));
-        tr.sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(nodeText(target), c.text);
+        tr.sql << addColumnStatements({nr.parts.last(), nodeText(target), c.name, c.text, c.notNull, c.hasDefault, c.withValues});
       }
       return;
     }

@@ -474,7 +474,96 @@ private slots:
     cn->Execute(QStringLiteral("INSERT INTO Medidas (Id, B) VALUES (1, 'ab')"));
     QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT Id, B FROM Medidas")), QStringList{"1|ab"});
     cn->Execute(QStringLiteral("DROP TABLE Medidas"));
+  }
+
+  // A column added to a table: a row already there holds NULL in it unless the column takes no NULL
+  // or its default says WITH VALUES; a column that takes no NULL and has no default needs an empty
+  // table; a row inserted later gets the default. The ALTER counts no rows, the catalog shows the
+  // column as the same column declared with the table, and a rolled-back transaction takes the
+  // column away with the table's rows as they were.
+  void addedColumnAndTheRowsAlreadyThere_data() {
+    QTest::addColumn<QString>("column");    // its definition
+    QTest::addColumn<bool>("withRow");      // the table holds a row when the column is added
+    QTest::addColumn<QString>("existing");  // what that row holds in it then, or the ALTER's error
+    QTest::addColumn<QString>("later");     // what a row inserted without it holds, or the INSERT's error
+    QTest::addColumn<bool>("rolledBack");   // the ALTER runs in a transaction rolled back at the end
+    struct Case {
+      const char* name;
+      const char* column;
+      bool withRow;
+      const char* existing;
+      const char* later;
+    };
+    const Case cases[] = {
+        {"nula com valor por omissão", "nvarchar(5) NULL DEFAULT 'x'", true, "NULL", "x"},
+        {"nula, omissão entre parênteses", "int NULL CONSTRAINT DF_C DEFAULT (7)", true, "NULL", "7"},
+        {"nula com WITH VALUES", "nvarchar(5) NULL DEFAULT 'x' WITH VALUES", true, "x", "x"},
+        {"nula sem valor por omissão", "nvarchar(5) NULL", true, "NULL", "NULL"},
+        {"sem NULL com valor por omissão", "nvarchar(5) NOT NULL DEFAULT 'x'", true, "x", "x"},
+        {"sem NULL com WITH VALUES", "int NOT NULL DEFAULT 3 WITH VALUES", true, "3", "3"},
+        {"sem NULL nem omissão, com linhas", "nvarchar(5) NOT NULL", true, "erro 4901", ""},
+        {"sem NULL nem omissão, vazia", "nvarchar(5) NOT NULL", false, "", "erro 515"},
+        {"nula com valor por omissão, vazia", "nvarchar(5) NULL DEFAULT 'x'", false, "", "x"},
+    };
+    for (const bool rolledBack : {false, true})
+      for (const Case& c : cases)
+        QTest::addRow("%s%s", c.name, rolledBack ? " (transacção anulada)" : "")
+            << QString::fromUtf8(c.column) << c.withRow << QString::fromUtf8(c.existing) << QString::fromUtf8(c.later) << rolledBack;
+  }
+
+  void addedColumnAndTheRowsAlreadyThere() {
+    QFETCH(QString, column);
+    QFETCH(bool, withRow);
+    QFETCH(QString, existing);
+    QFETCH(QString, later);
+    QFETCH(bool, rolledBack);
+    auto cn = qxtest::connect(QStringLiteral("Vendas"));
+    auto dropBoth = [&] {
+      for (const char* table : {"Acrescimo", "Declarada"})
+        if (!qxtest::scalar(*cn, QStringLiteral("SELECT OBJECT_ID('%1')").arg(QLatin1String(table))).isNull())
+          cn->Execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    };
+    dropBoth();
+    cn->Execute(QStringLiteral("CREATE TABLE Acrescimo (Id int)"));
+    if (withRow) cn->Execute(QStringLiteral("INSERT INTO Acrescimo (Id) VALUES (1)"));
+    if (rolledBack) cn->Execute(QStringLiteral("BEGIN TRAN"));
+    auto error = [](const Error& e) { return QStringLiteral("erro %1").arg(e.NativeError); };
+    const QString alter = QStringLiteral("ALTER TABLE Acrescimo ADD C ") + column;
+    const QString columnExists = QStringLiteral("SELECT COL_LENGTH('Acrescimo', 'C')");
+    if (existing.startsWith(QLatin1String("erro"))) {
+      try {
+        cn->Execute(alter);
+        QFAIL("sem erro");
+      } catch (const Error& e) {
+        QCOMPARE(error(e), existing);
+        QVERIFY2(e.Description.contains(QLatin1String("Column 'C' cannot be added to non-empty table 'Acrescimo'")),
+                 qPrintable(e.Description));
+      }
+      QVERIFY(qxtest::scalar(*cn, columnExists).isNull());
+    } else {
+      QCOMPARE(cn->Execute(alter), -1L);
+      QCOMPARE(qxtest::scalar(*cn, QStringLiteral("SELECT @@ROWCOUNT")).toInt(), 0);
+      if (withRow) QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT C FROM Acrescimo WHERE Id = 1")), QStringList{existing});
+      try {
+        cn->Execute(QStringLiteral("INSERT INTO Acrescimo (Id) VALUES (2)"));
+        QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT C FROM Acrescimo WHERE Id = 2")), QStringList{later});
+      } catch (const Error& e) {
+        QCOMPARE(error(e), later);
+      }
+      cn->Execute(QStringLiteral("CREATE TABLE Declarada (Id int, C %1)").arg(QString(column).remove(QLatin1String(" WITH VALUES"))));
+      const QString catalog = QStringLiteral("SELECT COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM "
+                                             "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '%1' AND COLUMN_NAME = 'C'");
+      const QStringList declared = qxtest::rows(*cn, catalog.arg(QLatin1String("Declarada")));
+      QCOMPARE(declared.size(), 1);
+      QCOMPARE(qxtest::rows(*cn, catalog.arg(QLatin1String("Acrescimo"))), declared);
     }
+    if (rolledBack) {
+      cn->Execute(QStringLiteral("ROLLBACK TRAN"));
+      QVERIFY(qxtest::scalar(*cn, columnExists).isNull());
+      QCOMPARE(qxtest::rows(*cn, QStringLiteral("SELECT * FROM Acrescimo")), withRow ? QStringList{"1"} : QStringList{});
+    }
+    dropBoth();
+  }
 
   // SET TRANSACTION ISOLATION LEVEL alone and within a batch, after an UPDATE's own SET too: the
   // statements around it run; a level the server does not know is its syntax error.
