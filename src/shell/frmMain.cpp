@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -88,6 +89,12 @@ frmMain::frmMain()
   AreaFilhas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   AreaFilhas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(AreaFilhas);
+  // Closing a child window activates the one that was active before it, as the user left them, not
+  // the next one in the order they were opened.
+  AreaFilhas->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  // Once the area has made a child window active and given it the focus (queued: the area sets the
+  // focus after it announces the window), the window must hold it.
+  connect(AreaFilhas, &QMdiArea::subWindowActivated, this, &frmMain::FocoNaJanelaActiva, Qt::QueuedConnection);
   Logo = new frmLogo(AreaFilhas->viewport());
   AreaFilhas->viewport()->installEventFilter(this);
   AreaFilhas->viewport()->setMouseTracking(true);
@@ -300,6 +307,18 @@ QWidget* frmMain::MostrarJanelaFilha(QWidget* janela) {
   janela->show();
   moldura->show();
   return moldura;
+}
+
+void frmMain::FocoNaJanelaActiva() {
+  // A window whose controls are all disabled when it becomes active (a series window waiting for its
+  // list) takes no focus: the focus stays in the window active before, and the next activation of
+  // the main window (after a menu, a box or another program) would give that window the activation
+  // back and bring it in front. Its frame takes the focus instead.
+  QMdiSubWindow* moldura = AreaFilhas->activeSubWindow();
+  QWidget* foco = QApplication::focusWidget();
+  if (!moldura || moldura == foco || moldura->isAncestorOf(foco)) return;
+  if (foco && !AreaFilhas->isAncestorOf(foco)) return;  // a box, a menu or the menu bar holds it
+  moldura->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmMain::AbrirFicheiroAcesso(const QString& nomeBD) {

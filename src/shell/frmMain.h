@@ -105,6 +105,7 @@ private:
   void AjustarLogo();
   void MostrarAjudaContexto(long contexto, const QString& ficheiro = {});
   void PreencherMenuJanelas();
+  void FocoNaJanelaActiva();
   bool CriarTabelasListagens();
 
   qx::desktop::ImageList m_listaImgGlobal;

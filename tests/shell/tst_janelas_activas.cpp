@@ -22,6 +22,8 @@
 #include "listings/run/frm2004ListaPreview.h"
 #include "listings/sql/Cls2004ListaParSql.h"
 #include "platform/desktop/DialogHost.h"
+#include "serveradmin/frmAttachSerie.h"
+#include "serveradmin/frmDetachSerie.h"
 #include "serveradmin/frmListaBD.h"
 #include "shell/frmMain.h"
 #include "tabletransfer/frmUsingSQL.h"
@@ -31,6 +33,19 @@ namespace {
 QWidget* activa(frmMain& w) {
   QMdiSubWindow* s = w.AreaFilhas->activeSubWindow();
   return s ? s->widget() : nullptr;
+}
+
+// Whether the window's frame is the topmost child window.
+bool emFrente(frmMain& w, QWidget* janela) {
+  const QList<QMdiSubWindow*> filhas = w.AreaFilhas->subWindowList(QMdiArea::StackingOrder);
+  return janela && !filhas.isEmpty() && filhas.last()->widget() == janela;
+}
+
+// The database tree, opened by its menu and loaded (it finds no server here).
+QPointer<frmListaBD> abrirArvore(frmMain& w) {
+  w.mnuListaBD->trigger();
+  if (!QTest::qWaitFor([] { return frmListaBD::Instancia() && !frmListaBD::Instancia()->Timer1->isActive(); })) return {};
+  return frmListaBD::Instancia();
 }
 
 // A catalogue of the test's database (the tree and the console switch the connection strings).
@@ -158,6 +173,67 @@ private slots:
     }
     j->parentWidget()->close();
     QTRY_VERIFY(janela.isNull());
+  }
+
+  // A window opened over the database tree comes in front of it and stays there when the main window
+  // is activated again (after another program's window): "Desligar em Série", whose controls wait
+  // for its list (here for ever: no server), holds the focus, so the tree that had it does not take
+  // the activation back.
+  void janelaAbertaFicaAFrente() {
+    QPointer<frmListaBD> arvore = abrirArvore(*w);
+    QVERIFY(arvore);
+    QTRY_VERIFY(arvore->isAncestorOf(QApplication::focusWidget()));
+    w->mnuDesligarBD->trigger();
+    QPointer<QWidget> desligar = qobject_cast<frmDetachSerie*>(activa(*w));
+    QVERIFY(desligar);
+    QVERIFY(emFrente(*w, desligar));
+    QTRY_VERIFY(desligar->parentWidget()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == desligar->parentWidget());
+
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&outra));
+    outra.close();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCoreApplication::processEvents();
+    QCOMPARE(activa(*w), desligar.data());
+    QVERIFY(emFrente(*w, desligar));
+  }
+
+  // Closing a child window activates the one that was active before it, as the user left them, not
+  // the next one in the order they were opened.
+  void fecharActivaAAnterior() {
+    QPointer<frmListaBD> arvore = abrirArvore(*w);
+    QVERIFY(arvore);
+    w->mnuDesligarBD->trigger();
+    QPointer<QWidget> desligar = qobject_cast<frmDetachSerie*>(activa(*w));
+    w->mnuAnexarBD->trigger();
+    QPointer<QWidget> anexar = qobject_cast<frmAttachSerie*>(activa(*w));
+    QVERIFY(desligar && anexar);
+    QVERIFY(emFrente(*w, anexar));
+
+    // the last opened closes: the one opened before it, not the first one
+    anexar->parentWidget()->close();
+    QTRY_VERIFY(anexar.isNull());
+    QCOMPARE(activa(*w), desligar.data());
+    QVERIFY(emFrente(*w, desligar));
+
+    // the user goes to the tree and back: closing the window activates the tree, not the one opened after it
+    w->mnuAnexarBD->trigger();
+    anexar = qobject_cast<frmAttachSerie*>(activa(*w));
+    QVERIFY(anexar);
+    w->AreaFilhas->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(arvore->parentWidget()));
+    w->AreaFilhas->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(desligar->parentWidget()));
+    desligar->parentWidget()->close();
+    QTRY_VERIFY(desligar.isNull());
+    QCOMPARE(activa(*w), arvore.data());
+    QVERIFY(emFrente(*w, arvore));
+
+    arvore->Fechar();
+    QTRY_VERIFY(arvore.isNull());
+    QCOMPARE(activa(*w), anexar.data());
   }
 
   // The database tree and the catalogue both hide the main toolbar: it comes back when the last of
