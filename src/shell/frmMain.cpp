@@ -313,12 +313,14 @@ void frmMain::FocoNaJanelaActiva() {
   // A window whose controls are all disabled when it becomes active (a series window waiting for its
   // list) takes no focus: the focus stays in the window active before, and the next activation of
   // the main window (after a menu, a box or another program) would give that window the activation
-  // back and bring it in front. Its frame takes the focus instead.
+  // back and bring it in front. The window itself takes the focus instead (its keys work), or its
+  // frame when the whole window is disabled.
   QMdiSubWindow* moldura = AreaFilhas->activeSubWindow();
   QWidget* foco = QApplication::focusWidget();
   if (!moldura || moldura == foco || moldura->isAncestorOf(foco)) return;
   if (foco && !AreaFilhas->isAncestorOf(foco)) return;  // a box, a menu or the menu bar holds it
-  moldura->setFocus(Qt::ActiveWindowFocusReason);
+  QWidget* janela = moldura->widget();
+  (janela && janela->isEnabled() ? janela : moldura)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmMain::AbrirFicheiroAcesso(const QString& nomeBD) {

@@ -177,8 +177,8 @@ private slots:
 
   // A window opened over the database tree comes in front of it and stays there when the main window
   // is activated again (after another program's window): "Desligar em Série", whose controls wait
-  // for its list (here for ever: no server), holds the focus, so the tree that had it does not take
-  // the activation back.
+  // for its list (here for ever: no server), holds the focus (its keys reach it), so the tree that
+  // had it does not take the activation back.
   void janelaAbertaFicaAFrente() {
     QPointer<frmListaBD> arvore = abrirArvore(*w);
     QVERIFY(arvore);
@@ -187,8 +187,7 @@ private slots:
     QPointer<QWidget> desligar = qobject_cast<frmDetachSerie*>(activa(*w));
     QVERIFY(desligar);
     QVERIFY(emFrente(*w, desligar));
-    QTRY_VERIFY(desligar->parentWidget()->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == desligar->parentWidget());
+    QTRY_VERIFY(QApplication::focusWidget() == desligar || desligar->isAncestorOf(QApplication::focusWidget()));
 
     QWidget outra;
     outra.show();
