@@ -142,6 +142,7 @@ void Session::close() {
     m_rewrites.clear();
     m_shapes.clear();
     m_scannedShapes.clear();
+    m_lastSkeletonBatch.reset();
     {
       TrustedScope t(m_trusted);
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -334,6 +335,7 @@ int Session::stepWaiting(sqlite3_stmt* st, const QSet<QString>& writes) {
   for (int attempt = 0;; ++attempt) {
     const int rc = sqlite3_step(st);
     if ((rc & 0xff) != SQLITE_BUSY) return rc;
+    m_versionMemo = VersionMemo();  // a read transaction begun again may see another schema
     if (m_victimError) return abandonTransaction(st);  // chosen while SQLite waited
     if (inTransaction()) {
       if (!restarted && restartReadTransaction(st)) {
@@ -878,7 +880,14 @@ bool Session::runStatement(const Statement& st, const QVariantList& paramsIn, Ba
     } else {
       // a statement run by its shape: the parameters are its literals' values
       const std::vector<ShapeLiteral>& literals = out.literals();
+      struct Memo {
+        VersionMemo& m;
+        ~Memo() { m = VersionMemo(); }
+      } memo{m_versionMemo};
+      m_versionMemo.on = inTransaction();
       Translation tr = literals.empty() ? rewrite(st, slot) : rewriteShape(st, slot, literals);
+      // only one statement that changes no schema keeps the version read for it
+      if (tr.sql.size() != 1 || tr.schemaChange || !tr.intoTable.isEmpty()) m_versionMemo = VersionMemo();
       const QVariantList literalValues = literals.empty() ? QVariantList() : literalParams(tr, literals);
       const QVariantList& params = literals.empty() ? paramsIn : literalValues;
       if (tr.sql.isEmpty()) return false;

@@ -23,29 +23,21 @@ public:
   Scan(const QString& sql, Dialect d, QString& skeleton, std::vector<ShapeLiteral>& out)
       : m_s(reinterpret_cast<const char16_t*>(sql.utf16())), m_n(sql.size()), m_d(d), m_k(skeleton), m_out(out) {}
 
-  bool run() {
+  bool run(QString* lastHead) {
     m_k.resize(0);  // its room kept for the next statement
     m_k.reserve(m_n);
     m_out.clear();
     m_out.reserve(16);
-    blanks();
-    if (!word() || !sameWord(m_word, "INSERT")) return false;
-    // the head: names, words and parentheses, to the first VALUES outside them
-    int depth = 0;
-    for (;;) {
-      blanks();
-      if (m_i >= m_n) return false;
-      const char16_t c = m_s[m_i];
-      if (isLetter(c)) {
-        if (!word()) return false;
-        if (depth == 0 && sameWord(m_word, "VALUES")) break;
-      } else if (c == '[') {
-        if (!bracketed()) return false;
-      } else if (c == '(' || c == ')' || c == ',' || c == '.') {
-        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        copy(1);
-      } else {
-        return false;
+    // the head read last time, to the character after its VALUES (which ends that word), read the
+    // same again: the statements of a copy differ only after it
+    const qsizetype known = lastHead ? lastHead->size() : 0;
+    if (known > 0 && known <= m_n && QStringView(m_s, known) == QStringView(*lastHead)) {
+      m_i = known - 1;
+    } else {
+      if (!head()) return false;
+      if (lastHead) {
+        if (m_i < m_n) *lastHead = QStringView(m_s, m_i + 1).toString();
+        else lastHead->clear();
       }
     }
     blanks();
@@ -65,6 +57,29 @@ public:
   }
 
 private:
+  // The head: INSERT, then names, words and parentheses, to the first VALUES outside them.
+  bool head() {
+    blanks();
+    if (!word() || !sameWord(m_word, "INSERT")) return false;
+    int depth = 0;
+    for (;;) {
+      blanks();
+      if (m_i >= m_n) return false;
+      const char16_t c = m_s[m_i];
+      if (isLetter(c)) {
+        if (!word()) return false;
+        if (depth == 0 && sameWord(m_word, "VALUES")) return true;
+      } else if (c == '[') {
+        if (!bracketed()) return false;
+      } else if (c == '(' || c == ')' || c == ',' || c == '.') {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        copy(1);
+      } else {
+        return false;
+      }
+    }
+  }
+
   // The skeleton is the text with each literal (its quotes, its N, its digits) put as a mark: the
   // text read since the last literal is written at once when the next one is marked.
   void keep(qsizetype to) {
@@ -249,8 +264,9 @@ bool operator==(const ShapeLiteral& a, const ShapeLiteral& b) {
          a.text.isNull() == b.text.isNull();
 }
 
-bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals) {
-  if (Scan(sql, dialect, *skeleton, *literals).run()) return true;
+bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals,
+                      QString* lastHead) {
+  if (Scan(sql, dialect, *skeleton, *literals).run(lastHead)) return true;
   literals->clear();
   return false;
 }

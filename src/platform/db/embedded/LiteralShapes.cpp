@@ -181,10 +181,17 @@ std::shared_ptr<const ParsedBatch> Session::parseStatements(const QString& sql, 
   // time, the full reading decides, and the skeleton is kept only where both find the same literals
   QString& skeleton = m_skeleton;
   std::vector<ShapeLiteral> scanned;
-  if (!scanLiteralShape(sql, dialect(), &skeleton, &scanned)) return readStatements(sql, paramCount, literals);
+  if (!scanLiteralShape(sql, dialect(), &skeleton, &scanned, &m_scannedHead)) return readStatements(sql, paramCount, literals);
+  if (m_lastSkeletonBatch && skeleton == m_lastSkeleton) {
+    *paramCount = 0;
+    *literals = std::move(scanned);
+    return m_lastSkeletonBatch;
+  }
   if (auto kept = m_scannedShapes.find(skeleton)) {
     *paramCount = 0;
     *literals = std::move(scanned);
+    m_lastSkeleton = skeleton;
+    m_lastSkeletonBatch = kept;
     return kept;
   }
   auto batch = readStatements(sql, paramCount, literals);

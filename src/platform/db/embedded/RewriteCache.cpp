@@ -213,6 +213,13 @@ qint64 Session::keptSchemaVersion(const QString& schema) {
       m_lastStateName = schema.toUtf8();
     }
     if (sqlite3_txn_state(m_db, m_lastStateName.constData()) <= SQLITE_TXN_NONE) return -1;
+    if (m_versionMemo.on) {
+      if (m_versionMemo.version >= 0 && m_versionMemo.schema == schema) return m_versionMemo.version;
+      const qint64 version = schemaVersion(schema);
+      m_versionMemo.schema = schema;
+      m_versionMemo.version = version;
+      return version;
+    }
   }
   return schemaVersion(schema);
 }

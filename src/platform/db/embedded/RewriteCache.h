@@ -84,8 +84,11 @@ bool markedLiterals(const QString& sql, Dialect dialect, std::vector<ShapeLitera
 // literals, signed numbers, texts read by CONVERT or, in the desktop dialect, CDATE; names, words
 // and parentheses before VALUES): `skeleton` is the text with each literal's content left out and its
 // kind marked, so that two statements of one skeleton differ only in their literals' values. False
-// for anything else, which the full reading takes.
-bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals);
+// for anything else, which the full reading takes. `lastHead`, when given, holds the head (the text
+// to just past its VALUES) of the last text scanned with it: a text that begins with it is read on
+// from there.
+bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals,
+                      QString* lastHead = nullptr);
 
 // A batch as the front end read it.
 struct ParsedBatch {

@@ -300,6 +300,10 @@ struct TrustedScope {
   RewriteCache m_shapes;  // batches of INSERT … VALUES shapes, by shape
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
   QString m_skeleton;            // the last scanned text's skeleton (its room reused)
+  QString m_scannedHead;         // and its head (scanLiteralShape)
+  // the skeleton last found kept and its batch: a copy sends one row after another of the same one
+  QString m_lastSkeleton;
+  std::shared_ptr<const ParsedBatch> m_lastSkeletonBatch;
   QHash<QString, SqlType> m_declaredTypes;
   QList<QPair<int, QString>> m_slotTypesOf;  // literalParams' last converted slots, and their types
   std::vector<SqlType> m_slotTypes;
@@ -329,6 +333,14 @@ struct TrustedScope {
   sqlite3_stmt* m_lastVersionStatement = nullptr;
   QString m_lastStateSchema;  // keptSchemaVersion's last schema and its name for SQLite
   QByteArray m_lastStateName;
+  // A schema's version read once for one statement run inside a transaction that holds the schema's
+  // snapshot: only the session's own DDL changes it then, and the statement it serves runs none
+  // (its rewrite's check and its identity's, before and after the step).
+  struct VersionMemo {
+    bool on = false;
+    QString schema;
+    qint64 version = -1;
+  } m_versionMemo;
   struct KeptStatement {
     QString sql;
     QString context;  // the current database's schema when it was prepared

@@ -664,6 +664,37 @@ private slots:
     }
   }
 
+  // A text read on from the head remembered of the one before gives what a scan of its own gives,
+  // whether it begins with that head or only nearly.
+  void scansFromTheLastHeadAgreeWithScansOfTheirOwn() {
+    const char* const texts[] = {
+        "INSERT INTO [T] ([a], [b]) VALUES (1, 'x')",
+        "INSERT INTO [T] ([a], [b]) VALUES (-2.5, N'O''Hara')",
+        "INSERT INTO [T] ([a], [b]) VALUES (1 + 2, 'x')",  // fails after the head
+        "INSERT INTO [T] ([a], [b]) VALUES (3, '')",
+        "INSERT INTO [T] ([a], [b]) VALUES",               // ends where the head did
+        "INSERT INTO [T] ([a], [b]) VALUES(4, 'y')",
+        "INSERT INTO [T] ([a], [b]) VALUES(5, 'z')",       // the head's last character is its "("
+        "INSERT INTO [T] ([a], [b]) VALUES@(6, 'z')",
+        "INSERT INTO [T] ([a], [b]) VALUESX (7, 'z')",
+        "INSERT INTO [T] ([a], [b]) VALUE",
+        "INSERT INTO [U] ([a]) VALUES (CONVERT(DATETIME,'2020-01-01',120))",
+        "INSERT INTO [U] ([a]) VALUES (CONVERT(DATETIME,'2020-01-02',120))",
+        "UPDATE T SET a = 1",
+        "INSERT INTO [U] ([a]) VALUES (CONVERT(DATETIME,'2020-01-03',120))",
+    };
+    QString head;
+    for (const char* text : texts) {
+      const QString sql = QString::fromUtf8(text);
+      QString skeleton, ownSkeleton;
+      std::vector<ShapeLiteral> literals, own;
+      const bool scanned = scanLiteralShape(sql, Dialect::TSql, &skeleton, &literals, &head);
+      QCOMPARE(scanned, scanLiteralShape(sql, Dialect::TSql, &ownSkeleton, &own));
+      QVERIFY2(skeleton == ownSkeleton || !scanned, text);
+      QVERIFY2(literals == own, text);
+    }
+  }
+
   // Two texts share a skeleton only when they differ in their literals' values alone.
   void skeletonsPartStatementsOfOtherShapes() {
     auto skeletonOf = [](const char* sql) {
