@@ -181,6 +181,8 @@ private slots:
         // fifteen significant digits and sixteen, the least normal doubles
         0.123456789012345, 0.1234567890123456, 98765.4321098765, -98765.43210987654, 2.2250738585072014e-308,
         2.22507385850721e-308, 4.9e-308,
+        // whole numbers of fifteen digits and of sixteen over powers of ten
+        99999999999999.9, 12345678901.2345, -0.0001, 999999999999999.0, 123456789012.3456, 9999999999999.995,
         QVariant::fromValue(Currency::FromRaw(0)), QVariant::fromValue(Currency::FromRaw(-1)),
         QVariant::fromValue(Currency::FromRaw(123456789)), QVariant::fromValue(Currency::FromRaw(-50000)),
         QVariant::fromValue(Currency::FromRaw(9007199254740993LL)), QVariant::fromValue(Currency::FromRaw(9007199254740991LL)),
