@@ -1140,6 +1140,7 @@ BatchResult::~BatchResult() {
     Lock lock(m_s->mutex());
     finishStatement();
     m_s->unregisterResult(this);
+    if (m_s->m_scannedLiterals.empty()) m_s->m_scannedLiterals = std::move(m_literals);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/db/embedded/RewriteCache.h"
 
+#include <algorithm>
+
 namespace qx::db::embedded {
 
 namespace {
@@ -26,8 +28,6 @@ public:
   bool run(QString* lastHead) {
     m_k.resize(0);  // its room kept for the next statement
     m_k.reserve(m_n);
-    m_out.clear();
-    m_out.reserve(16);
     // the head read last time, to the character after its VALUES (which ends that word), read the
     // same again: the statements of a copy differ only after it
     const qsizetype known = lastHead ? lastHead->size() : 0;
@@ -51,12 +51,24 @@ public:
       return false;
     }
     blanks();
-    if (m_i != m_n || m_out.empty() || m_out.size() > kMostLiterals) return false;
+    if (m_i != m_n || m_count == 0 || m_count > kMostLiterals) return false;
+    m_out.resize(m_count);
     keep(m_n);
     return true;
   }
 
 private:
+  // The next literal, where the vector given held one already: the texts of the last statement's
+  // literals take those of this one in their room, without new ones made for every row of a copy.
+  ShapeLiteral& next(Token::Kind kind, bool national, const QString& sign) {
+    if (m_count == m_out.size()) m_out.emplace_back();
+    ShapeLiteral& l = m_out[m_count++];
+    l.kind = kind;
+    l.national = national;
+    l.sign = sign;
+    return l;
+  }
+
   // The head: INSERT, then names, words and parentheses, to the first VALUES outside them.
   bool head() {
     blanks();
@@ -130,7 +142,6 @@ private:
     const qsizetype start = m_i;
     const bool national = m_s[m_i] == 'N' || m_s[m_i] == 'n';
     m_i += national ? 2 : 1;
-    QString value;
     const qsizetype from = m_i;
     bool doubled = false;
     for (;; ++m_i) {
@@ -147,10 +158,19 @@ private:
     }
     QStringView raw(m_s + from, m_i - from);
     ++m_i;
-    // as the lexer holds it: an empty text is a null one
-    if (doubled) value = raw.toString().replace(QLatin1String("''"), QLatin1String("'"));
-    else if (!raw.isEmpty()) value = raw.toString();
-    m_out.push_back(ShapeLiteral{Token::String, std::move(value), national, QString()});
+    QString& value = next(Token::String, national, QString()).text;
+    if (raw.isEmpty()) {
+      value = QString();  // as the lexer holds it: an empty text is a null one
+    } else {
+      value.resize(raw.size());
+      QChar* out = value.data();
+      qsizetype n = 0;
+      for (qsizetype k = 0; k < raw.size(); ++k) {
+        out[n++] = raw[k];
+        if (doubled && raw[k] == QLatin1Char('\'')) ++k;  // the quote doubled inside stands once
+      }
+      value.truncate(n);
+    }
     mark(start, national ? 'N' : 's');
     return true;
   }
@@ -177,14 +197,16 @@ private:
       exponent = true;
     }
     if (m_i < m_n && !isBlank(m_s[m_i]) && m_s[m_i] != ',' && m_s[m_i] != ')') return false;
-    QString t = QStringView(m_s + from, m_i - from).toString();
+    const QStringView t(m_s + from, m_i - from);
     // a negative number too big for an integer is no literal of the shape (as the marking leaves it)
     if (!sign.isEmpty() && !exponent && !t.contains(QLatin1Char('.'))) {
       bool fits = false;
-      t.toLongLong(&fits);
+      (void)t.toLongLong(&fits);
       if (!fits) return false;
     }
-    m_out.push_back(ShapeLiteral{Token::Number, std::move(t), false, sign});
+    QString& text = next(Token::Number, false, sign).text;
+    text.resize(t.size());
+    std::copy(t.begin(), t.end(), text.data());
     mark(from, 'n');
     return true;
   }
@@ -254,6 +276,7 @@ private:
   Dialect m_d;
   QString& m_k;
   std::vector<ShapeLiteral>& m_out;
+  size_t m_count = 0;  // the literals read so far
   QStringView m_word;
 };
 

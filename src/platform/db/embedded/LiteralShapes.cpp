@@ -180,16 +180,16 @@ std::shared_ptr<const ParsedBatch> Session::parseStatements(const QString& sql, 
   // the plain form by one scan: a skeleton met before gives its batch at once; met for the first
   // time, the full reading decides, and the skeleton is kept only where both find the same literals
   QString& skeleton = m_skeleton;
-  std::vector<ShapeLiteral> scanned;
+  std::vector<ShapeLiteral>& scanned = m_scannedLiterals;  // the literals of a statement run before, their room reused
   if (!scanLiteralShape(sql, dialect(), &skeleton, &scanned, &m_scannedHead)) return readStatements(sql, paramCount, literals);
   if (m_lastSkeletonBatch && skeleton == m_lastSkeleton) {
     *paramCount = 0;
-    *literals = std::move(scanned);
+    literals->swap(scanned);
     return m_lastSkeletonBatch;
   }
   if (auto kept = m_scannedShapes.find(skeleton)) {
     *paramCount = 0;
-    *literals = std::move(scanned);
+    literals->swap(scanned);
     m_lastSkeleton = skeleton;
     m_lastSkeletonBatch = kept;
     return kept;

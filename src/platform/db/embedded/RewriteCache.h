@@ -86,7 +86,7 @@ bool markedLiterals(const QString& sql, Dialect dialect, std::vector<ShapeLitera
 // kind marked, so that two statements of one skeleton differ only in their literals' values. False
 // for anything else, which the full reading takes. `lastHead`, when given, holds the head (the text
 // to just past its VALUES) of the last text scanned with it: a text that begins with it is read on
-// from there.
+// from there. `literals` may hold those of a text scanned before: their texts' room is reused.
 bool scanLiteralShape(const QString& sql, Dialect dialect, QString* skeleton, std::vector<ShapeLiteral>* literals,
                       QString* lastHead = nullptr);
 

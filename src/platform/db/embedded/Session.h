@@ -301,6 +301,7 @@ struct TrustedScope {
   RewriteCache m_scannedShapes;  // the same batches by the skeletons of their texts (LiteralScan.cpp)
   QString m_skeleton;            // the last scanned text's skeleton (its room reused)
   QString m_scannedHead;         // and its head (scanLiteralShape)
+  std::vector<ShapeLiteral> m_scannedLiterals;  // a finished result's literals, given back for their room
   // the skeleton last found kept and its batch: a copy sends one row after another of the same one
   QString m_lastSkeleton;
   std::shared_ptr<const ParsedBatch> m_lastSkeletonBatch;

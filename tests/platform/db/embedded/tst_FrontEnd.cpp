@@ -664,14 +664,16 @@ private slots:
     }
   }
 
-  // A text read on from the head remembered of the one before gives what a scan of its own gives,
-  // whether it begins with that head or only nearly.
+  // A text read on from the head remembered of the one before, into the literals of the one before,
+  // gives what a scan of its own gives, whether it begins with that head or only nearly.
   void scansFromTheLastHeadAgreeWithScansOfTheirOwn() {
     const char* const texts[] = {
         "INSERT INTO [T] ([a], [b]) VALUES (1, 'x')",
         "INSERT INTO [T] ([a], [b]) VALUES (-2.5, N'O''Hara')",
         "INSERT INTO [T] ([a], [b]) VALUES (1 + 2, 'x')",  // fails after the head
         "INSERT INTO [T] ([a], [b]) VALUES (3, '')",
+        "INSERT INTO [T] ([a], [b]) VALUES (+4, 'a''b''''c')",
+        "INSERT INTO [T] ([a], [b]) VALUES ('d', 5)",
         "INSERT INTO [T] ([a], [b]) VALUES",               // ends where the head did
         "INSERT INTO [T] ([a], [b]) VALUES(4, 'y')",
         "INSERT INTO [T] ([a], [b]) VALUES(5, 'z')",       // the head's last character is its "("
@@ -684,10 +686,11 @@ private slots:
         "INSERT INTO [U] ([a]) VALUES (CONVERT(DATETIME,'2020-01-03',120))",
     };
     QString head;
+    std::vector<ShapeLiteral> literals;
     for (const char* text : texts) {
       const QString sql = QString::fromUtf8(text);
       QString skeleton, ownSkeleton;
-      std::vector<ShapeLiteral> literals, own;
+      std::vector<ShapeLiteral> own;
       const bool scanned = scanLiteralShape(sql, Dialect::TSql, &skeleton, &literals, &head);
       QCOMPARE(scanned, scanLiteralShape(sql, Dialect::TSql, &ownSkeleton, &own));
       QVERIFY2(skeleton == ownSkeleton || !scanned, text);
