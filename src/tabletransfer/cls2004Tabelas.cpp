@@ -108,7 +108,10 @@ cls2004Tabelas::cls2004Tabelas()
       RsDestino(std::make_unique<Recordset>()),
       RsLoteOrigem(std::make_unique<Recordset>()),
       RsLoteDestino(std::make_unique<Recordset>()),
-      AdoLote(std::make_unique<Connection>()) {}
+      AdoLote(std::make_unique<Connection>()) {
+  // The rows the copies add through it are never read back: none is kept once written.
+  RsDestino->setKeepAdded(false);
+}
 
 // The recordsets go before the batch connection they may be open on.
 cls2004Tabelas::~cls2004Tabelas() {

@@ -973,19 +973,6 @@ void Recordset::deleteCurrent() {
   if (m_keyed) m_deleted.insert(index);
 }
 
-void Recordset::AddNew() {
-  requireOpen();
-  if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
-  savePending();
-  if (m_keyed) m_keyed->countAll();  // rows added are numbered after every row of the keys
-  m_posBeforeAdd = m_pos;
-  m_newRow = Row();
-  m_newRow.values = QVariantList(m_columns.size());
-  m_newRow.original = m_newRow.values;
-  m_changed.assign(size_t(m_columns.size()), false);
-  m_editMode = adEditAdd;
-}
-
 void Recordset::Update() {
   requireOpen();
   if (m_editMode == adEditNone) return;
@@ -993,7 +980,7 @@ void Recordset::Update() {
   if (m_editMode == adEditAdd) insertNew();
   else writeChanges(m_pos);
   m_editMode = adEditNone;
-  m_newRow = Row();
+  if (m_keepAdded) m_newRow = Row();  // else its storage serves the next row added
   m_changed.assign(size_t(m_columns.size()), false);
 }
 

@@ -120,6 +120,11 @@ public:
   const QList<ColumnInfo>& Columns() const { return m_columns; }
 
   void AddNew();
+  // Rows added and written stay in the record set (it shows them, as a keyset cursor does), with
+  // the identity the engine gave them and the values the table holds. A writer of many rows that
+  // never reads them back (a table copy) may let each go once written instead: memory then stays
+  // the same however many rows are added, and the record set stands where it stood before AddNew.
+  void setKeepAdded(bool keep) { m_keepAdded = keep; }
   void Update();
   void CancelUpdate();
   // Only the current row (adAffectCurrent) can be deleted.
@@ -270,6 +275,8 @@ private:
   long m_pos = -1;            // 0-based index of the current row (m_base + index into m_rows); -1 = BOF
   EditModeEnum m_editMode = adEditNone;
   Row m_newRow;               // the row AddNew started
+  QVariantList m_emptyRow;    // a new row's values before any is set
+  bool m_keepAdded = true;
   long m_posBeforeAdd = -1;
   std::vector<bool> m_changed;  // columns set in the pending change
   QString m_currentDatabase;

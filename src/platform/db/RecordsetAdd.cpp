@@ -10,6 +10,23 @@ namespace qx::db {
 using recordset::bracketed;
 using recordset::isNullValue;
 
+void Recordset::AddNew() {
+  requireOpen();
+  if (!updatable()) fail(Error(Error::NotAllowed, QStringLiteral("O conjunto de registos é só de leitura.")));
+  savePending();
+  if (m_keyed) m_keyed->countAll();  // rows added are numbered after every row of the keys
+  m_posBeforeAdd = m_pos;
+  const qsizetype n = m_columns.size();
+  // The row's values as read before any is set: every field empty, one list shared by every new
+  // row, so that setting the first field copies nothing.
+  if (m_emptyRow.size() != n) m_emptyRow = QVariantList(n);
+  if (m_keepAdded || m_newRow.values.size() != n) m_newRow.values = QVariantList(n);
+  m_newRow.original = m_emptyRow;
+  m_newRow.deleted = false;
+  m_changed.assign(size_t(n), false);
+  m_editMode = adEditAdd;
+}
+
 const Recordset::InsertPlan& Recordset::insertPlan() {
   for (const InsertPlan& p : m_insertPlans)
     if (p.changed == m_changed) return p;
@@ -56,6 +73,12 @@ void Recordset::insertNew() {
   params.reserve(plan.bound.size());
   for (int i : plan.bound) params << bindable(i, m_newRow.values[i]);
   m_cn->runCount(plan.prepared.get(), plan.sql, params);
+  if (!m_keepAdded) {
+    // Let go at once: its values emptied in place, the list kept for the next row added.
+    for (QVariant& v : m_newRow.values) v = QVariant();
+    m_pos = m_posBeforeAdd;
+    return;
+  }
 
   // The row is written: what follows only completes what the recordset shows of it, and a failure
   // there must not leave the row pending (a second Update would insert it again). The pending row

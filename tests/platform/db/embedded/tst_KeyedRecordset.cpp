@@ -1,7 +1,7 @@
 // Keyset record sets read by window on the embedded server: a result larger than the windows
 // kept, walked every way, edited in the middle and read back elsewhere, rows changed or deleted by
-// another connection, sorted on the server; keys read in steps, one snapshot while they fill; and
-// the statements that are read as they come.
+// another connection, sorted on the server; keys read in steps, one snapshot while they fill; rows
+// added and kept, or let go once written; and the statements that are read as they come.
 
 #include <algorithm>
 
@@ -293,6 +293,48 @@ private slots:
     for (; !back.Eof(); back.MoveNext()) {
       if (++i == 2) continue;
       check(back, i);
+    }
+    QCOMPARE(i, n);
+    rs.Close();
+    back.Close();
+    m_cn->Execute(QStringLiteral("DROP TABLE Linhas"));
+  }
+
+  // The same rows added by a writer that lets each go once written: the table holds the same rows
+  // and values; a field not set reads empty while its row is added, whatever the row before held;
+  // the record set keeps only the rows it read and stands where it stood.
+  void rowsLetGoOnceWritten_data() { rowsAddedOneAfterAnother_data(); }
+  void rowsLetGoOnceWritten() {
+    QFETCH(QString, create);
+    errorOf([&] { m_cn->Execute(QStringLiteral("DROP TABLE Linhas")); });
+    m_cn->Execute(create);
+    const bool identity = create.contains(QLatin1String("IDENTITY"));
+    m_cn->Execute(identity ? QStringLiteral("INSERT INTO Linhas (Nome) VALUES ('Primeira')")
+                           : QStringLiteral("INSERT INTO Linhas (Num, Nome) VALUES (0, 'Primeira')"));
+    const long n = 2 * Recordset::kWindowRows + 3;
+    auto preco = [](long i) { return i % 2 == 0 ? QVariant(i * 0.25) : QVariant(); };
+    Recordset rs;
+    rs.setKeepAdded(false);
+    rs.Open(QStringLiteral("SELECT TOP 1 * FROM Linhas"), *m_cn, adOpenKeyset, adLockOptimistic);
+    for (long i = 1; i <= n; ++i) {
+      rs.AddNew();
+      for (const char* campo : {"Num", "Nome", "Preco", "Data"}) QVERIFY(rs.Fields(QLatin1String(campo)).Value().isNull());
+      if (!identity) rs.Fields(QStringLiteral("Num")).setValue(int(i));
+      rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Linha %1").arg(i));
+      if (preco(i).isValid()) rs.Fields(QStringLiteral("Preco")).setValue(preco(i));
+      rs.UpdateBatch(adAffectAll);
+      QCOMPARE(rs.Fields(QStringLiteral("Nome")).Value().toString(), QStringLiteral("Primeira"));
+    }
+    QCOMPARE(rs.RecordCount(), 1L);
+    Recordset back;
+    back.Open(QStringLiteral("SELECT Num, Nome, Preco FROM Linhas WHERE Nome <> 'Primeira' ORDER BY Num"), *m_other, adOpenKeyset,
+              adLockReadOnly);
+    long i = 0;
+    for (; !back.Eof(); back.MoveNext()) {
+      ++i;
+      QCOMPARE(id(back, "Num"), i + (identity ? 1 : 0));
+      QCOMPARE(back.Fields(QStringLiteral("Nome")).Value().toString(), QStringLiteral("Linha %1").arg(i));
+      QCOMPARE(back.Fields(QStringLiteral("Preco")).Value(), preco(i));
     }
     QCOMPARE(i, n);
     rs.Close();
