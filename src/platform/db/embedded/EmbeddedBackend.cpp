@@ -87,7 +87,7 @@ void Session::openServer(const ConnectionString& cs, const QString& user, const 
     throw connectError(18456, QStringLiteral("Login failed for user '%1'.").arg(login));
   m_server = server;
   m_login = login;
-  m_db = openFile(m_server->masterPath(), false, m_busyMs);
+  m_db = openFile(m_server->masterPath(), false, m_busyMs, true);  // used only under m_mutex
   setupHandle();
   m_spid = m_server->nextSpid();
   m_server->addSession(this);
@@ -112,7 +112,7 @@ void Session::openDesktop(const ConnectionString& cs, int) {
   if (fi.size() > 0 && !isSqliteFile(path))
     throw connectError(0, QStringLiteral("Unrecognized database format '%1'.").arg(QDir::toNativeSeparators(path)));
   if (fi.size() > 0) adoptTextOrder(fi.absoluteFilePath());
-  m_db = openFile(fi.absoluteFilePath(), false, m_busyMs);
+  m_db = openFile(fi.absoluteFilePath(), false, m_busyMs, true);
   m_desktop = true;
   m_desktopPath = fi.absoluteFilePath();
   m_current = fi.completeBaseName();

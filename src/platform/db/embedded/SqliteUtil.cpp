@@ -356,9 +356,10 @@ void registerTextOrder(sqlite3* db) {
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, &compareText, nullptr);
 }
 
-sqlite3* openFile(const QString& path, bool create, int busyMs) {
+sqlite3* openFile(const QString& path, bool create, int busyMs, bool callerSerialises) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                    (callerSerialises ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX);
   if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, serverVfs()) != SQLITE_OK) {
     const QString msg = lastMessage(db);
     sqlite3_close(db);

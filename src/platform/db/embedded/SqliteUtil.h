@@ -85,8 +85,10 @@ void adoptTextOrder(const QString& path);
 // that has is used as it is opened, with no handle of its own to look first.
 bool hasTextOrder(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
-// Opens a database file for the server's own work (WAL, busy time-out); throws Error.
-sqlite3* openFile(const QString& path, bool create, int busyMs = 30000);
+// Opens a database file for the server's own work (WAL, busy time-out); throws Error. A handle
+// whose every use the caller serialises under a lock of its own (a session's) is opened without
+// SQLite's own lock, which would otherwise be taken again for every call (each column of each row).
+sqlite3* openFile(const QString& path, bool create, int busyMs = 30000, bool callerSerialises = false);
 void closeFile(sqlite3* db);
 
 } // namespace qx::db::embedded
