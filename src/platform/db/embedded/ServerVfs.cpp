@@ -237,6 +237,10 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 
 sqlite3_vfs* install() {
   static sqlite3_vfs vfs = [] {
+    // SQLite keeps no count of its memory for the server, which reads none: counted, every
+    // allocation takes a lock of the whole process (a setting taken only before SQLite starts, so
+    // a program that started it before keeps its own)
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     g_real = sqlite3_vfs_find(nullptr);
     sqlite3_vfs v = *g_real;
     v.iVersion = std::min(g_real->iVersion, 3);
