@@ -3,7 +3,10 @@
 // screen painted, against Qt's own QTableView over a QSqlQueryModel reading the same columns of the
 // same table sorted by number (its connection opened too) and painted at the grid's size. The
 // reference reads a copy of the database file: only the embedded server opens the server's files.
-// Rounds in turns, the best of each kept.
+// The catalogue is opened from the database list, whose connection to the server stays open the
+// while: one is held here too, so that the server's own files are open before each round, as they
+// are when a user opens the window.
+// Rounds in turns, the best of each kept (QX_BENCH_RONDAS for more than 5, e.g. under a profiler).
 
 #include <QApplication>
 #include <QDirIterator>
@@ -70,11 +73,16 @@ int main(int argc, char** argv) {
   const QString colunas = QStringLiteral("NumListagem, DescListagem, MenuListagem, NomeMenuListagem, RefListagem, SubRefListagem, "
                                          "SQLListagem, PermiListagem, TemListagem, VersaoListagem, DataListagem, AlertaListagem");
 
+  // the database list's connection (to master, as the console's login opens it)
+  qx::db::Connection listaBases;
+  listaBases.Open(catalogo::ligacao(QStringLiteral("master")));
+
   MainWindowStandIn principal;
   QSize grelha(700, 400);
   QString primeira;
   double nosso = 1e300, par = 1e300;
-  for (int ronda = 0; ronda < 5; ++ronda) {
+  const int rondas = std::max(5, qEnvironmentVariableIntValue("QX_BENCH_RONDAS"));
+  for (int ronda = 0; ronda < rondas; ++ronda) {
     QElapsedTimer t;
     t.start();
     QPointer<frm2004ListaGestor> j = frm2004ListaGestor::Abrir();
