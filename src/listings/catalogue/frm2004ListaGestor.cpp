@@ -411,7 +411,8 @@ void frm2004ListaGestor::ConstruirGrelha(bool usarVista) {
   } catch (...) {
     filtro.clear();
   }
-  const QString layoutGuardado = GridDados->LayoutString();
+  // the layout shown, kept through a rebuild that does not take the view's own
+  const QString layoutGuardado = usarVista ? QString() : GridDados->LayoutString();
   for (;;) {
     try {
       GridDados->setRecordset(nullptr);
@@ -528,16 +529,16 @@ void frm2004ListaGestor::preencherPesquisa() {
     const long n = adoRst->RecordCount();
     const int cNome = adoRst->FieldIndex(nome), cCodigo = adoRst->FieldIndex(codigo);
     if (cNome >= 0 && cCodigo >= 0 && n > 0) {
-      // each column in one pass where the record set reads by window, not two reads per row
-      std::vector<QVariant> nomes, codigos;
-      const bool porColuna = adoRst->ColumnValues(cNome, nomes) && adoRst->ColumnValues(cCodigo, codigos) &&
-                             long(nomes.size()) >= n && long(codigos.size()) >= n;
+      // both columns in one pass where the record set reads by window, not two reads per row
+      std::vector<std::vector<QVariant>> colunas;
+      const bool porColuna = adoRst->ColumnValues({cNome, cCodigo}, colunas) && long(colunas[0].size()) >= n &&
+                             long(colunas[1].size()) >= n;
       QList<QStandardItem*> itens;
       itens.reserve(n);
       try {
         for (long r = 0; r < n; ++r) {
-          const QVariant t = porColuna ? nomes[size_t(r)] : adoRst->ValueAt(r, cNome);
-          const QVariant c = porColuna ? codigos[size_t(r)] : adoRst->ValueAt(r, cCodigo);
+          const QVariant t = porColuna ? colunas[0][size_t(r)] : adoRst->ValueAt(r, cNome);
+          const QVariant c = porColuna ? colunas[1][size_t(r)] : adoRst->ValueAt(r, cCodigo);
           auto* item = new QStandardItem(t.isNull() ? QString() : qx::vb::ToText(t));
           if (c.isValid()) item->setData(c, Qt::UserRole);
           itens << item;

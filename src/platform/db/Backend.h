@@ -94,9 +94,9 @@ public:
   // statement), -1 when unknown; and the place of a key, -1 when it is not in the result.
   virtual qint64 keyAt(qint64 place) { return -1; }
   virtual qint64 placeOf(qint64 key) { return -1; }
-  // The values of one column of every row, by place, as they are now, read in one pass (a sort in
-  // memory needs no more); false when the engine cannot.
-  virtual bool readColumn(int column, std::vector<QVariant>& values) { return false; }
+  // The values of some columns of every row, by place, as they are now, read in one pass (a sort in
+  // memory needs no more): values[i] holds those of columns[i]; false when the engine cannot.
+  virtual bool readColumns(const std::vector<int>& columns, std::vector<std::vector<QVariant>>& values) { return false; }
   // Reads the rows [first, first + count) as they are now, one value list per row; a row that is
   // gone (deleted by another connection) comes back as an empty list.
   virtual void read(qint64 first, qint64 count, std::vector<QVariantList>& rows) = 0;

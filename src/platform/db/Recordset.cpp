@@ -1136,16 +1136,27 @@ long Recordset::NextDeletedAt(long from, long to) const {
 }
 
 bool Recordset::ColumnValues(int column, std::vector<QVariant>& values) {
+  std::vector<std::vector<QVariant>> read;
+  if (!ColumnValues(std::vector<int>{column}, read)) return false;
+  values = std::move(read.front());
+  return true;
+}
+
+bool Recordset::ColumnValues(const std::vector<int>& columns, std::vector<std::vector<QVariant>>& values) {
   requireOpen();
-  if (!m_keyed || column < 0 || column >= m_columns.size()) return false;
+  if (!m_keyed || columns.empty()) return false;
+  for (const int column : columns)
+    if (column < 0 || column >= m_columns.size()) return false;
   m_keyed->countAll();
   try {
-    if (!m_keyed->readColumn(column, values)) return false;
+    if (!m_keyed->readColumns(columns, values)) return false;
   } catch (const Error& e) {
     fail(e);
   }
-  values.resize(size_t(rowTotal()));
-  for (size_t i = 0; i < m_added.size(); ++i) values[size_t(keyedCount()) + i] = m_added[i].values.value(column);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    values[c].resize(size_t(rowTotal()));
+    for (size_t i = 0; i < m_added.size(); ++i) values[c][size_t(keyedCount()) + i] = m_added[i].values.value(columns[c]);
+  }
   return true;
 }
 

@@ -169,6 +169,8 @@ public:
   // The values of a field of every row of a recordset read by window, read in one pass; false
   // when it cannot (every other recordset).
   bool ColumnValues(int column, std::vector<QVariant>& values);
+  // The same for several fields at once, in one pass: values[i] holds those of columns[i].
+  bool ColumnValues(const std::vector<int>& columns, std::vector<std::vector<QVariant>>& values);
   // Reads these rows of a recordset read by window that are not held yet, at once and without the
   // rest of their windows (the rows a sorted grid shows lie scattered through the recordset); the
   // rows held, and every other recordset, are left as they are.

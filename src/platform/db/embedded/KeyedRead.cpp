@@ -229,9 +229,15 @@ public:
   // Reads every row id left (before a write of the session, or when the session lets a database go).
   void finish() { readForward(-1); }
   qint64 keyAt(qint64 place) override { return place >= 0 && place < rowCount() ? idAt(place) : -1; }
-  bool readColumn(int column, std::vector<QVariant>& values) override {
-    const QString name = column >= 0 && column < m_columns.size() ? m_columns[column].name : QString();
-    if (name.isEmpty() || m_scanSql.isEmpty()) return false;
+  bool readColumns(const std::vector<int>& columns, std::vector<std::vector<QVariant>>& values) override {
+    if (columns.empty() || m_scanSql.isEmpty()) return false;
+    // the columns of the derived table asked for: the engine reads no other
+    QString list;
+    for (const int column : columns) {
+      const QString name = column >= 0 && column < m_columns.size() ? m_columns[column].name : QString();
+      if (name.isEmpty()) return false;
+      list += QStringLiteral("qx_scan.[%1], ").arg(QString(name).replace(']', QStringLiteral("]]")));
+    }
     readForward(-1);
     if (qint64(m_keys.size()) != rowCount()) return false;  // the keys could not all be read
     // the rows come in the table's order, mostly that of the keys: a row is looked up by its key only
@@ -245,18 +251,16 @@ public:
       }
       return place.value(key, -1);
     };
-    values.assign(m_keys.size(), QVariant());
+    const qsizetype n = qsizetype(columns.size());
+    values.assign(columns.size(), std::vector<QVariant>(m_keys.size()));
     try {
-      // the one column of the derived table: the engine reads no other
-      auto r = m_s->execute(QStringLiteral("SELECT qx_scan.[%1], qx_scan.qx_key FROM (%2) qx_scan")
-                                .arg(QString(name).replace(']', QStringLiteral("]]")), m_scanSql),
-                            {}, m_timeout);
+      auto r = m_s->execute(QStringLiteral("SELECT %1qx_scan.qx_key FROM (%2) qx_scan").arg(list, m_scanSql), {}, m_timeout);
       QVariantList row;
       size_t next = 0;
       while (r->fetch(row)) {
-        const qint64 at = placeOfKey(row.value(1).toLongLong(), next);
+        const qint64 at = placeOfKey(row.value(n).toLongLong(), next);
         if (at < 0) continue;  // a row added since the keys were read
-        values[size_t(at)] = std::move(row[0]);
+        for (qsizetype c = 0; c < n; ++c) values[size_t(c)][size_t(at)] = std::move(row[c]);
         next = size_t(at) + 1;
       }
     } catch (const Error&) {

@@ -359,6 +359,63 @@ private slots:
     QCOMPARE(qxtest::scalar(*m_cn, QStringLiteral("SELECT COUNT(*) FROM Artigos")).toInt(), int(kRows));
   }
 
+  // Several fields of every row read in one pass, by place in the record set's order (here not the
+  // table's): each value its own row's, as the rows are now (a change of another connection shows,
+  // a row it deleted holds nothing, one it added since the open is not there), the rows this record
+  // set added at the end; one field alone reads the same; a field it does not hold reads nothing.
+  void columnsReadInOnePass() {
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Id, Nome, Preco FROM Artigos WHERE Id <= 3000 ORDER BY Nome"), *m_cn, adOpenKeyset,
+            adLockOptimistic);
+    QVERIFY(rs.ReadsByWindow());
+    m_other->Execute(QStringLiteral("UPDATE Artigos SET Nome = 'Mudado' WHERE Id = 17"));
+    m_other->Execute(QStringLiteral("DELETE FROM Artigos WHERE Id = 18"));
+    m_other->Execute(QStringLiteral("INSERT INTO Artigos (Id, Nome, Preco) VALUES (9001, 'Artigo 0', 1)"));
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Id")).setValue(9002);
+    rs.Fields(QStringLiteral("Nome")).setValue(QStringLiteral("Novo"));
+    rs.Update();
+
+    std::vector<std::vector<QVariant>> v;
+    QVERIFY(rs.ColumnValues({2, 0, 1}, v));
+    QCOMPARE(v.size(), size_t(3));
+    QCOMPARE(rs.RecordCount(), 3001L);
+    for (const auto& c : v) QCOMPARE(long(c.size()), 3001L);
+    // sorted by name: Artigo 1, Artigo 10, Artigo 100, Artigo 1000, Artigo 1001 ...
+    const long first[] = {1, 10, 100, 1000, 1001};
+    for (long r = 0; r < 5; ++r) {
+      QCOMPARE(v[1][size_t(r)].toLongLong(), qlonglong(first[r]));
+      QCOMPARE(v[2][size_t(r)].toString(), QStringLiteral("Artigo %1").arg(first[r]));
+      QCOMPARE(v[0][size_t(r)].toDouble(), double(first[r]));
+    }
+    long mudado = -1, apagado = -1;
+    for (long r = 0; r < 3000; ++r) {
+      const QVariant id = v[1][size_t(r)];
+      if (!id.isValid() || id.isNull()) {
+        QCOMPARE(apagado, -1L);
+        apagado = r;
+        QVERIFY(v[2][size_t(r)].isNull() && v[0][size_t(r)].isNull());
+        continue;
+      }
+      QVERIFY(id.toLongLong() <= 3000);
+      if (id.toLongLong() == 17) {
+        mudado = r;
+        QCOMPARE(v[2][size_t(r)].toString(), QStringLiteral("Mudado"));
+      } else {
+        QCOMPARE(v[2][size_t(r)].toString(), QStringLiteral("Artigo %1").arg(id.toLongLong()));
+      }
+    }
+    QVERIFY(mudado >= 0 && apagado >= 0);
+    QCOMPARE(v[1][3000].toLongLong(), 9002LL);
+    QCOMPARE(v[2][3000].toString(), QStringLiteral("Novo"));
+
+    std::vector<QVariant> nomes;
+    QVERIFY(rs.ColumnValues(1, nomes));
+    QVERIFY(nomes == v[2]);
+    QVERIFY(!rs.ColumnValues({1, 3}, v));
+    QVERIFY(!rs.ColumnValues(std::vector<int>{}, v));
+  }
+
   void readAsTheyComeWhereKeysCannotServe_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("byWindow");
