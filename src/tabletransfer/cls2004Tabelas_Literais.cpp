@@ -5,11 +5,11 @@
 
 #include <QDateTime>
 #include <charconv>
-#include <cfenv>
 #include <cmath>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Currency.h"
+#include "platform/vb/ShortDecimal.h"
 #include "tabletransfer/cls2004Tabelas.h"
 #include "tabletransfer/cls2004Tabelas_Interno.h"
 
@@ -47,16 +47,8 @@ void EscreverMontante(QString& out, qx::vb::Currency c) {
 // Whether the shortest text that reads back as `d` has at most fifteen significant digits: then
 // `d` rounded to fifteen digits is that text, and the double nearest to it is `d` itself.
 bool QuinzeDigitos(double d) {
-  // a whole number of at most fifteen digits over a power of ten up to 10,000 whose quotient is `d`
-  // (both exact doubles, the quotient correctly rounded) is a text of those digits that reads back
-  // as `d`: the shortest has no more, and the shortest need not be made
-  if (std::fegetround() == FE_TONEAREST) {
-    static constexpr double kDez[] = {1, 10, 100, 1000, 10000};
-    for (const double p : kDez) {
-      const double n = std::nearbyint(d * p);
-      if (std::fabs(n) < 1e15 && n / p == d) return true;
-    }
-  }
+  // a short decimal of at most fifteen digits: the shortest text has no more, and need not be made
+  if (qx::vb::IsShortDecimal(d, 1e15)) return true;
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, d);
   if (r.ec != std::errc()) return false;

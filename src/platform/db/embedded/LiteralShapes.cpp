@@ -5,7 +5,6 @@
 // rules and errors as a literal the rewrite folds, or, where no conversion applies, as SQLite reads
 // the literal.
 
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <sqlite3.h>
@@ -13,6 +12,7 @@
 #include "platform/db/embedded/ColumnValues.h"
 #include "platform/db/embedded/Session.h"
 #include "platform/db/embedded/SqliteUtil.h"
+#include "platform/vb/ShortDecimal.h"
 
 namespace qx::db::embedded {
 
@@ -305,16 +305,8 @@ SqlType Session::keptSqlType(const QString& declared) {
 // Where that text is a plain decimal exactDecimal reads (at most four decimals, below 2^53), SQLite
 // reads `d` itself, which the text was made to give back: the text need not be made.
 double Session::realAsWritten(double d) {
-  // `d` the quotient of a whole number below 2^53 and a power of ten of at most four (two exact
-  // doubles, the quotient correctly rounded): the shortest text of `d` has no more digits nor
-  // decimals than those two give, and SQLite reads any such text as the double nearest to it, `d`
-  if (d != 0 && std::fegetround() == FE_TONEAREST) {
-    static constexpr double kTens[] = {1, 10, 100, 1000, 10000};
-    for (const double p : kTens) {
-      const double n = std::nearbyint(d * p);
-      if (std::fabs(n) < 9007199254740992.0 && n / p == d) return d;
-    }
-  }
+  // a short decimal below 2^53: SQLite reads its shortest text as the double nearest to it, `d`
+  if (d != 0 && qx::vb::IsShortDecimal(d, 9007199254740992.0)) return d;
   char buf[40];
   const auto r = std::to_chars(buf, buf + sizeof buf, d);
   if (r.ec == std::errc() && d != 0) {  // a zero's sign is as Qt writes it
